@@ -1,0 +1,30 @@
+# The two commands of the README; both install what is missing first.
+JOBS ?= $(shell nproc)
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+          UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: help deps run test build-release
+
+help:
+	@echo "make run    install what is missing, build, and start Quorvel"
+	@echo "make test   install what is missing, build, and run every test"
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: build-release
+	build/release/app/QuorvelGame
+
+test: build-release
+	ctest --preset release -j $(JOBS)
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	$(SAN_ENV) ctest --preset sanitize -j $(JOBS)
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz

@@ -1,0 +1,60 @@
+#pragma once
+
+// The whole game state, shared by every unit. Indices count from 1, as the players do.
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <string>
+
+namespace Quorvel {
+
+// A fixed array indexed First..Last. Storage is the bare elements, so it can sit in a file record.
+template <typename T, int First, int Last> struct TIndexedArray {
+    static_assert(First <= Last);
+    std::array<T, Last - First + 1> Items{};
+
+    static constexpr bool InRange(int I) { return I >= First && I <= Last; }
+    constexpr T& operator[](int I) {
+        assert(InRange(I));
+        return Items[static_cast<std::size_t>(I - First)];
+    }
+    constexpr const T& operator[](int I) const {
+        assert(InRange(I));
+        return Items[static_cast<std::size_t>(I - First)];
+    }
+    constexpr void Fill(const T& Value) { Items.fill(Value); }
+    bool operator==(const TIndexedArray&) const = default;
+};
+
+inline constexpr int ColumnCount = 7;
+inline constexpr int RowCount = 6;
+inline constexpr int MaxMoves = ColumnCount * RowCount;
+inline constexpr int BallsPerPlayer = MaxMoves / 2;
+inline constexpr std::size_t MaxNameLength = 25;
+
+using TColumn = TIndexedArray<std::uint8_t, 1, RowCount>;         // cells by row, top first
+using TBoard = TIndexedArray<TColumn, 1, ColumnCount>;            // Board[column][row]
+using TMoveList = TIndexedArray<std::uint8_t, 1, MaxMoves>;       // column of each move
+using TNextRows = TIndexedArray<std::uint8_t, 1, ColumnCount>;    // landing row per column
+
+extern TBoard Board;              // 0 empty, 1 player 1's ball, 2 player 2's ball
+extern TMoveList Moves;           // entries past MoveCount may hold undone or stale moves
+extern std::int32_t MoveCount;    // moves in force, 0..42
+extern TNextRows NextRow;         // 6 for an empty column, never below 1
+extern std::uint8_t CurrentPlayer; // 0 player 1, 1 player 2
+extern std::string Player1Name;   // Windows-1252 bytes, at most 25
+extern std::string Player2Name;
+extern std::int32_t BallsLeft1;
+extern std::int32_t BallsLeft2;
+extern std::int32_t RedoLimit;     // highest MoveCount that redo may reach
+extern std::int32_t CurrentColumn; // column under the mouse, and the one PlayMove plays into
+extern bool BoardDirty;            // balls left the board: the next paint starts from empty
+
+// Balls on the board, derived from what each player still holds.
+inline std::int32_t BallsOnBoard() { return MaxMoves - BallsLeft1 - BallsLeft2; }
+
+// The first 25 bytes of Name: what a name variable can hold.
+inline std::string CutName(const std::string& Name) { return Name.substr(0, MaxNameLength); }
+
+} // namespace Quorvel

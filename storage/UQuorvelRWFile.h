@@ -1,0 +1,61 @@
+#pragma once
+
+// Saved games: one 94-byte record of moves and names, no header.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "UQuorvelGlobals.h"
+
+namespace Quorvel {
+
+struct TGameRecord {
+    TMoveList Moves;               // a column 1..7 per move, 0 after the last
+    std::uint8_t Name1Length;      // 0..25; larger values are read as 25
+    std::array<char, MaxNameLength> Name1;
+    std::uint8_t Name2Length;
+    std::array<char, MaxNameLength> Name2;
+};
+static_assert(sizeof(TGameRecord) == 94);
+static_assert(offsetof(TGameRecord, Name1Length) == 42);
+static_assert(offsetof(TGameRecord, Name2Length) == 68);
+
+// A failed file operation. ErrorCode: 2 not found, 3 bad path, 4 too many open files,
+// 5 access denied, 100 file too short, 101 disk full, else the system's errno.
+// what() is the French text, UTF-8, without a final full stop.
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int Code, const std::string& Text) : std::runtime_error(Text), ErrorCode(Code) {}
+    int ErrorCode;
+};
+
+// Writes the moves in force and both names to FileName, replacing it only once the new
+// record is safely on disk. Throws EInOutError; the game is never changed.
+void SaveGame(const std::string& FileName);
+
+// Replaces the game with the one in FileName: names, then every non-zero move replayed.
+// Throws EInOutError before anything changes if the record cannot be read whole.
+void LoadGame(const std::string& FileName);
+
+// The system calls the two routines make, in one place so tests can make any of them fail.
+struct TFileCalls {
+    int (*Open)(const char* Path, int Flags, mode_t Mode);
+    ssize_t (*Read)(int Fd, void* Buffer, std::size_t Count);
+    ssize_t (*Write)(int Fd, const void* Buffer, std::size_t Count);
+    int (*Fsync)(int Fd);
+    int (*Fchmod)(int Fd, mode_t Mode);
+    int (*Close)(int Fd);
+    int (*Rename)(const char* From, const char* To);
+    int (*Unlink)(const char* Path);
+    int (*Stat)(const char* Path, struct stat* Info);
+};
+extern const TFileCalls SystemFileCalls;
+extern TFileCalls FileCalls; // SystemFileCalls unless a test swaps some out
+
+} // namespace Quorvel

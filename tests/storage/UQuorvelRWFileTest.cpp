@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "StorageTestHelpers.h"
+
+using namespace Quorvel;
+using namespace Quorvel::Test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SavedGame : public TempFolderTest {};
+
+} // namespace
+
+// The file is the move list then two length-prefixed 25-byte names, nothing else.
+TEST_F(SavedGame, OneMoveGameHasTheExactBytes) {
+    Play("4");
+    SaveGame(PathOf("GAME.QRV"));
+
+    Bytes expected(94, 0);
+    expected[0] = 4;
+    expected[42] = 8;
+    const std::string one = "Joueur 1", two = "Joueur 2";
+    std::copy(one.begin(), one.end(), expected.begin() + 43);
+    expected[68] = 8;
+    std::copy(two.begin(), two.end(), expected.begin() + 69);
+    EXPECT_EQ(ReadBytes(PathOf("GAME.QRV")), expected);
+}
+
+// Names survive a round trip byte for byte, whatever their length or bytes.
+TEST_F(SavedGame, NamesRoundTrip) {
+    const std::string cases[][2] = {
+        {"", ""},
+        {"Abcdefghijklmnopqrstuvwxy", "0123456789012345678901234"},
+        {"Ren\xe9\x20\x80\xff", "\x9c\x01"},
+    };
+    for (const auto& names : cases) {
+        Player1Name = names[0];
+        Player2Name = names[1];
+        SaveGame(PathOf("names.qrv"));
+        const Bytes bytes = ReadBytes(PathOf("names.qrv"));
+        EXPECT_EQ(bytes.size(), 94u);
+        EXPECT_EQ(bytes[42], names[0].size());
+        EXPECT_EQ(bytes[68], names[1].size());
+        Player1Name = Player2Name = "changed";
+        LoadGame(PathOf("names.qrv"));
+        EXPECT_EQ(Player1Name, names[0]);
+        EXPECT_EQ(Player2Name, names[1]);
+    }
+}
+
+namespace {
+
+struct LoadCase {
+    const char* Name;
+    Bytes File;
+    int MoveCount;
+    const char* Picture;
+    friend void PrintTo(const LoadCase& Case, std::ostream* Out) { *Out << Case.Name; }
+};
+
+const LoadCase LoadCases[] = {
+    {"ZerosBetweenMovesAreSkipped", Record({3, 0, 0, 5}), 2,
+     ".......\n.......\n.......\n.......\n.......\n..x.o..\n"},
+    {"SeventhBallInAFullColumnIsNotRecorded", Record({1, 1, 1, 1, 1, 1, 1}), 6,
+     "o......\nx......\no......\nx......\no......\nx......\n"},
+    {"ColumnBytesOffTheBoardPlaceNothing", Record({8, 4, 255, 0, 9, 4, 200, 7, 128}), 3,
+     ".......\n.......\n.......\n.......\n...o...\n...x..x\n"},
+    {"GameGoingOnAfterAWinIsReplayedWhole", Record({1, 2, 1, 2, 1, 2, 1, 2, 3}), 9,
+     ".......\n.......\nxo.....\nxo.....\nxo.....\nxox....\n"},
+};
+
+class LoadFixture : public TempFolderTest, public ::testing::WithParamInterface<LoadCase> {};
+
+} // namespace
+
+TEST_P(LoadFixture, RebuildsTheBoardByReplay) {
+    WriteBytes(PathOf("fixture.qrv"), GetParam().File);
+    Play("7777");
+    LoadGame(PathOf("fixture.qrv"));
+    EXPECT_EQ(BoardPicture(), GetParam().Picture);
+    EXPECT_EQ(MoveCount, GetParam().MoveCount);
+    EXPECT_EQ(RedoLimit, GetParam().MoveCount) << "nothing is left to redo";
+    EXPECT_EQ(BallsOnBoard(), GetParam().MoveCount);
+    EXPECT_EQ(Player1Name, "A");
+    EXPECT_EQ(Player2Name, "B");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadFixture, ::testing::ValuesIn(LoadCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(SavedGame, NameLengthAboveTwentyFiveIsCut) {
+    Bytes file = Record({2}, std::string(25, 'n'), "z");
+    file[42] = 200;
+    file[68] = 26;
+    WriteBytes(PathOf("long.qrv"), file);
+    LoadGame(PathOf("long.qrv"));
+    EXPECT_EQ(Player1Name, std::string(25, 'n'));
+    EXPECT_EQ(Player2Name, "z" + std::string(24, '\0'));
+}
+
+TEST_F(SavedGame, BytesAfterTheRecordAreIgnored) {
+    Bytes file = Record({6, 6}, "Ann", "Bob");
+    file.insert(file.end(), {1, 2, 3, 4, 5, 6, 7});
+    WriteBytes(PathOf("long.qrv"), file);
+    LoadGame(PathOf("long.qrv"));
+    EXPECT_EQ(MoveCount, 2);
+    EXPECT_EQ(Player2Name, "Bob");
+}
+
+// A short file fails on the read, before anything in the game changes.
+TEST_F(SavedGame, ShortFileFailsAndChangesNothing) {
+    Play("334");
+    Player1Name = "Ann";
+    const TGameSnapshot before;
+    for (std::size_t size : {93u, 1u, 0u}) {
+        Bytes file = Record({1, 2, 3});
+        file.resize(size);
+        WriteBytes(PathOf("short.qrv"), file);
+        ExpectInOutError([&] { LoadGame(PathOf("short.qrv")); }, 100,
+                         "Lecture au-delà de la fin de fichier");
+        EXPECT_EQ(TGameSnapshot(), before) << size << " bytes";
+    }
+}
+
+// Only the moves in force are saved, so a load gives back the position on screen.
+TEST_F(SavedGame, SaveAfterUndoKeepsOnlyTheMovesInForce) {
+    Play("3344556712");
+    UndoMove();
+    UndoMove();
+    UndoMove();
+    const std::string shown = BoardPicture();
+    SaveGame(PathOf("undone.qrv"));
+
+    const Bytes bytes = ReadBytes(PathOf("undone.qrv"));
+    EXPECT_EQ(bytes[6], 6);
+    EXPECT_EQ(bytes[7], 0) << "undone moves are not written";
+
+    Play("1");
+    SaveGame(PathOf("undone.qrv"));
+    LoadGame(PathOf("undone.qrv"));
+    EXPECT_EQ(MoveCount, 8);
+    EXPECT_EQ(RedoLimit, 8);
+    UndoMove();
+    EXPECT_EQ(BoardPicture(), shown);
+}
+
+TEST_F(SavedGame, ExistingFileIsReplacedKeepingItsPermissions) {
+    WriteBytes(PathOf("old.qrv"), Bytes(300, 9));
+    ASSERT_EQ(::chmod(PathOf("old.qrv").c_str(), 0640), 0);
+    Play("5");
+    SaveGame(PathOf("old.qrv"));
+    EXPECT_EQ(ReadBytes(PathOf("old.qrv")), Record({5}, "Joueur 1", "Joueur 2"));
+    struct stat info {};
+    ASSERT_EQ(::stat(PathOf("old.qrv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 1) << "no temporary file left";
+}
+
+TEST_F(SavedGame, NewFileHasNoExtensionAddedAndUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    SaveGame(PathOf("plain"));
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(PathOf("plain").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(info.st_size, 94);
+}
+
+TEST_F(SavedGame, SaveThroughALinkReplacesTheFileItPointsAt) {
+    fs::create_directory(Folder / "real");
+    WriteBytes(PathOf("real/game.qrv"), Bytes(94, 0));
+    fs::create_symlink("real/game.qrv", Folder / "link.qrv");
+    Play("2");
+    SaveGame(PathOf("link.qrv"));
+    EXPECT_TRUE(fs::is_symlink(Folder / "link.qrv"));
+    EXPECT_EQ(ReadBytes(PathOf("real/game.qrv"))[0], 2);
+}
+
+TEST_F(SavedGame, ReadOnlyFileLoads) {
+    WriteBytes(PathOf("ro.qrv"), Record({4}));
+    ASSERT_EQ(::chmod(PathOf("ro.qrv").c_str(), 0444), 0);
+    LoadGame(PathOf("ro.qrv"));
+    EXPECT_EQ(MoveCount, 1);
+}
+
+// Real failures of the file system, each with its code and text.
+TEST_F(SavedGame, RealFailuresRaiseTheirCodes) {
+    WriteBytes(PathOf("file"), Record({1}));
+    fs::create_directory(Folder / "folder");
+    Play("12");
+    const TGameSnapshot before;
+    struct Case {
+        bool Save;
+        std::string Path;
+        int Code;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {false, PathOf("missing.qrv"), 2, "Fichier introuvable"},
+        {false, PathOf("nofolder/game.qrv"), 3, "Nom de fichier incorrect"},
+        {false, PathOf("file/game.qrv"), 3, "Nom de fichier incorrect"},
+        {false, PathOf("folder"), 5, "Accès au fichier refusé"},
+        {true, PathOf("nofolder/game.qrv"), 3, "Nom de fichier incorrect"},
+        {true, PathOf("file/game.qrv"), 3, "Nom de fichier incorrect"},
+        {true, PathOf("folder"), 5, "Accès au fichier refusé"},
+        {true, "/dev/full", 101, "Disque plein"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Save ? "save " : "load ") + c.Path);
+        ExpectInOutError([&] { c.Save ? SaveGame(c.Path) : LoadGame(c.Path); }, c.Code, c.Text);
+        EXPECT_EQ(TGameSnapshot(), before);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_directory(Folder / "folder"));
+}
+
+TEST_F(SavedGame, SaveToADeviceWritesInPlace) {
+    SaveGame("/dev/null");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+namespace {
+
+// A small tmpfs of our own, so that a full disk and a read-only file system are real.
+class SmallFileSystem : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "needs root to mount a tmpfs";
+        }
+        if (::mount("quorvel", Folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        }
+        Mounted = true;
+    }
+    void TearDown() override {
+        if (Mounted) {
+            ::umount2(Folder.c_str(), MNT_DETACH);
+        }
+        TempFolderTest::TearDown();
+    }
+    bool Mounted = false;
+};
+
+} // namespace
+
+TEST_F(SmallFileSystem, FullDiskKeepsTheOldFile) {
+    const Bytes old = Record({7, 7}, "Old", "File");
+    WriteBytes(PathOf("game.qrv"), old);
+    {
+        std::ofstream filler(PathOf("filler"), std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    Play("1");
+    ExpectInOutError([&] { SaveGame(PathOf("game.qrv")); }, 101, "Disque plein");
+    EXPECT_EQ(ReadBytes(PathOf("game.qrv")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 2) << "temporary file removed";
+}
+
+TEST_F(SmallFileSystem, ReadOnlyFileSystemRefusesSavesButLoads) {
+    WriteBytes(PathOf("game.qrv"), Record({3}));
+    ASSERT_EQ(::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ExpectInOutError([&] { SaveGame(PathOf("game.qrv")); }, 5, "Accès au fichier refusé");
+    ExpectInOutError([&] { SaveGame(PathOf("new.qrv")); }, 5, "Accès au fichier refusé");
+    EXPECT_EQ(ReadBytes(PathOf("game.qrv")), Record({3}));
+    LoadGame(PathOf("game.qrv"));
+    EXPECT_EQ(MoveCount, 1);
+}

@@ -1,0 +1,19 @@
+// Start-up: default names are set by static initialisation, then the main window, then the
+// players dialog, then the event loop.
+
+#include <QApplication>
+
+#include "UQuorvelMain.h"
+#include "UQuorvelPlayers.h"
+
+int main(int argc, char** argv) {
+    // The game takes no options, not even Qt's own.
+    int noArguments = argc > 0 ? 1 : 0;
+    QApplication application(noArguments, argv);
+    Quorvel::QuorvelForm = new Quorvel::TQuorvelForm;
+    Quorvel::PlayersForm = new Quorvel::TPlayersForm(Quorvel::QuorvelForm);
+    Quorvel::QuorvelForm->show();
+    const int code = application.exec();
+    delete Quorvel::QuorvelForm;
+    return code;
+}

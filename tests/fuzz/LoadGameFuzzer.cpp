@@ -1,0 +1,78 @@
+// Loads arbitrary bytes as a saved game; the game must come out consistent or unchanged.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "UQuorvelGameProcess.h"
+#include "UQuorvelGetGameResult.h"
+#include "UQuorvelGlobals.h"
+#include "UQuorvelRWFile.h"
+
+using namespace Quorvel;
+
+namespace {
+
+void Require(bool Condition, const char* What) {
+    if (!Condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", What);
+        std::abort();
+    }
+}
+
+void CheckInvariants() {
+    int balls[3] = {0, 0, 0};
+    for (int c = 1; c <= ColumnCount; ++c) {
+        const int next = NextRow[c];
+        Require(next >= 1 && next <= RowCount, "landing row on the board");
+        for (int r = 1; r <= RowCount; ++r) {
+            const int cell = Board[c][r];
+            Require(cell <= 2, "cell value");
+            ++balls[cell];
+            if (r > next) {
+                Require(cell != 0, "column filled from the bottom");
+            }
+            if (r < next) {
+                Require(cell == 0, "nothing above the landing row");
+            }
+        }
+        Require(Board[c][next] == 0 || next == 1, "landing row empty unless full");
+    }
+    Require(BallsLeft1 == BallsPerPlayer - balls[1], "player 1's balls match the board");
+    Require(BallsLeft2 == BallsPerPlayer - balls[2], "player 2's balls match the board");
+    Require(balls[1] - balls[2] == CurrentPlayer, "player to move matches the counts");
+    Require(MoveCount == balls[1] + balls[2] && RedoLimit == MoveCount, "history matches");
+    Require(Player1Name.size() <= MaxNameLength && Player2Name.size() <= MaxNameLength, "names");
+    Require(GetGameResult() <= ResultPlayer2Won, "result code");
+}
+
+std::string FilePath() {
+    static const std::string path = [] {
+        char name[] = "/tmp/quorvel-fuzz-XXXXXX";
+        const int fd = ::mkstemp(name);
+        Require(fd >= 0, "temporary file");
+        ::close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    ResetGame();
+    FILE* out = std::fopen(FilePath().c_str(), "wb");
+    Require(out != nullptr && std::fwrite(Data, 1, Size, out) == Size && std::fclose(out) == 0,
+            "writing the input");
+    try {
+        LoadGame(FilePath());
+    } catch (const EInOutError& e) {
+        Require(Size < sizeof(TGameRecord) && e.ErrorCode == 100, "only short files fail");
+        Require(MoveCount == 0 && BallsOnBoard() == 0, "a failed load changes nothing");
+    }
+    CheckInvariants();
+    return 0;
+}

@@ -1,0 +1,511 @@
+#include "UQuorvelMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QToolTip>
+#include <qdrawutil.h>
+
+#include <exception>
+
+#include "UQuorvelGameProcess.h"
+#include "UQuorvelGetGameResult.h"
+#include "UQuorvelGlobals.h"
+#include "UQuorvelPlayers.h"
+#include "UQuorvelRWFile.h"
+
+namespace Quorvel {
+
+std::uint8_t GameResult = 0;
+QRect DisplayRect;
+TQuorvelForm* QuorvelForm = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 280;
+constexpr int ClientHeight = 287;
+constexpr int ToolBarHeight = 34;
+constexpr int BoardWidth = 280;
+constexpr int BoardHeight = 204;
+constexpr int PanelHeight = 49;
+constexpr int ArrowLeftPlayer1 = 56;
+constexpr int ArrowLeftPlayer2 = 192;
+const QColor StatusBackground(0, 0, 128);
+
+// Turn-arrow images in EnabledImages, after the seven button images.
+constexpr int ArrowImagePlayer1 = 7;
+
+QFont WindowFont(int PixelHeight, bool Bold) {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(PixelHeight);
+    font.setBold(Bold);
+    return font;
+}
+
+// A name may hold "<" or "&": tooltips are otherwise taken as rich text.
+QString PlainToolTip(const QString& Text) {
+    return Qt::mightBeRichText(Text) ? "<p style='white-space:pre'>" + Text.toHtmlEscaped() + "</p>"
+                                     : Text;
+}
+
+QString TurnText(int Player) {
+    return FromName(Player == 0 ? Player1Name : Player2Name) + QStringLiteral(" à vous");
+}
+
+// Places Box in the middle of the screen instead of over its parent.
+void CentreOnScreen(QWidget* Box) {
+    const QRect screen = Box->screen()->availableGeometry();
+    Box->adjustSize();
+    Box->move(screen.center() - QPoint(Box->width() / 2, Box->height() / 2));
+}
+
+} // namespace
+
+QString FromName(const std::string& Name) {
+    QStringDecoder decoder("windows-1252");
+    return decoder(QByteArrayView(Name.data(), static_cast<qsizetype>(Name.size())));
+}
+
+std::string ToName(const QString& Text) {
+    QStringEncoder encoder("windows-1252");
+    std::string name;
+    for (const char32_t ch : Text.toUcs4()) {
+        const QByteArray bytes = encoder(QString::fromUcs4(&ch, 1));
+        if (encoder.hasError() || bytes.size() != 1) {
+            encoder.resetState();
+            name += '?';
+        } else {
+            name += bytes.front();
+        }
+    }
+    return name;
+}
+
+QString ApplicationTitle() {
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString base = name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    return base.left(1) + base.mid(1).toLower();
+}
+
+// --- TImage ---------------------------------------------------------------------------
+
+TImage::TImage(QWidget* Parent) : QWidget(Parent) {
+    setMouseTracking(true);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (!Picture.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), Picture);
+    }
+}
+
+void TImage::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton) {
+        Pressed = true;
+    }
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent*) {
+    // The second press of a double click is no click of its own.
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton || !Pressed) {
+        return;
+    }
+    Pressed = false;
+    if (rect().contains(Event->position().toPoint())) {
+        emit Click();
+    }
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint pos = Event->position().toPoint();
+    emit MouseMove(pos.x(), pos.y());
+}
+
+// --- TPanel ---------------------------------------------------------------------------
+
+TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(BorderWidth);
+}
+
+void TPanel::paintEvent(QPaintEvent* Event) {
+    QFrame::paintEvent(Event);
+    QPainter painter(this);
+    for (int inset : {BorderWidth, BorderWidth + 1}) {
+        qDrawShadePanel(&painter, rect().adjusted(inset, inset, -inset, -inset), palette(), false,
+                        1);
+    }
+}
+
+// --- TImageList -----------------------------------------------------------------------
+
+TImageList::TImageList(int Width, int Height, const QStringList& Files)
+    : Width(Width), Height(Height), Files(Files) {
+    for (const QString& file : Files) {
+        Renderers.push_back(std::make_unique<QSvgRenderer>(file));
+    }
+}
+
+TImageList::~TImageList() = default;
+
+void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
+    Renderers.at(static_cast<std::size_t>(Index))->render(&Painter, QRectF(X, Y, Width, Height));
+}
+
+// --- TQuorvelForm: building the window ------------------------------------------------
+
+TQuorvelForm::TQuorvelForm()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      EnabledImages(24, 24,
+                    {":/resources/newgame.svg", ":/resources/players.svg", ":/resources/save.svg",
+                     ":/resources/undo.svg", ":/resources/redo.svg", ":/resources/quit.svg",
+                     ":/resources/open.svg", ":/resources/arrowleft.svg",
+                     ":/resources/arrowright.svg"}),
+      Balls(32, 32, {":/resources/ball1.svg", ":/resources/ball2.svg"}) {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"});
+    setObjectName("QuorvelForm");
+    setWindowTitle("Quorvel");
+    setFixedSize(ClientWidth, ClientHeight);
+    move(382, 187);
+    setFont(WindowFont(11, false));
+    setAttribute(Qt::WA_StaticContents);
+
+    ToolBar1 = new QWidget(this);
+    ToolBar1->setGeometry(0, 0, ClientWidth, ToolBarHeight);
+    NewGameBtn = AddToolButton(0, EnabledImages.File(0), "Nouvelle partie");
+    PlayersNamesBtn = AddToolButton(31, EnabledImages.File(1), "Joueurs");
+    OpenGameBtn = AddToolButton(62, EnabledImages.File(6), "Ouvrir une partie");
+    SaveGameBtn = AddToolButton(93, EnabledImages.File(2), "Sauvegarder la partie");
+    UndoBtn = AddToolButton(124, EnabledImages.File(3), "Annuler");
+    RedoBtn = AddToolButton(155, EnabledImages.File(4), "Refaire");
+    QuitBtn = AddToolButton(186, EnabledImages.File(5), "Quitter");
+    ToolButton1 = new QFrame(ToolBar1);
+    ToolButton1->setGeometry(217, 2, 8, 30);
+    ToolButton1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    connect(NewGameBtn, &QToolButton::clicked, this, &TQuorvelForm::NewGameBtnClick);
+    connect(PlayersNamesBtn, &QToolButton::clicked, this, &TQuorvelForm::PlayersNamesBtnClick);
+    connect(OpenGameBtn, &QToolButton::clicked, this, &TQuorvelForm::OpenGameBtnClick);
+    connect(SaveGameBtn, &QToolButton::clicked, this, &TQuorvelForm::SaveGameBtnClick);
+    connect(UndoBtn, &QToolButton::clicked, this, &TQuorvelForm::UndoBtnClick);
+    connect(RedoBtn, &QToolButton::clicked, this, &TQuorvelForm::RedoBtnClick);
+    connect(QuitBtn, &QToolButton::clicked, this, &TQuorvelForm::QuitBtnClick);
+
+    GameDisplay = AddImage(this, 0, ToolBarHeight, BoardWidth, BoardHeight);
+    // Opaque: its own repaints never reach the form's paint, so drawing cannot loop.
+    GameDisplay->setAttribute(Qt::WA_OpaquePaintEvent);
+    {
+        QPainter painter(&GameDisplay->Picture);
+        QSvgRenderer(QStringLiteral(":/resources/board.svg"))
+            .render(&painter, QRectF(0, 0, BoardWidth, BoardHeight));
+    }
+    WorkArea = GameDisplay->Picture.copy();
+    connect(GameDisplay, &TImage::MouseMove, this, &TQuorvelForm::GameDisplayMouseMove);
+    connect(GameDisplay, &TImage::Click, this, &TQuorvelForm::GameDisplayClick);
+
+    Panel1 = new TPanel(this);
+    Panel1->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
+    CountLabel1 = AddCountLabel(32);
+    CountLabel2 = AddCountLabel(248);
+    BallPlayer1 = AddImage(Panel1, 8, 4, 20, 20);
+    BallPlayer2 = AddImage(Panel1, 224, 4, 20, 20);
+    for (auto [image, file] : {std::pair{BallPlayer1, ":/resources/smallball1.svg"},
+                               std::pair{BallPlayer2, ":/resources/smallball2.svg"}}) {
+        image->Picture.fill(Qt::transparent);
+        QPainter painter(&image->Picture);
+        QSvgRenderer(QString(file)).render(&painter, QRectF(0, 0, 20, 20));
+    }
+    InfosLabel = new QLabel("Hello", Panel1);
+    InfosLabel->setGeometry(TPanel::BorderWidth + 2, TPanel::BorderWidth + 27, 272, 16);
+    InfosLabel->setTextFormat(Qt::PlainText);
+    InfosLabel->setAlignment(Qt::AlignCenter);
+    InfosLabel->setFont(WindowFont(13, true));
+    InfosLabel->setAutoFillBackground(true);
+    QPalette status = InfosLabel->palette();
+    status.setColor(QPalette::Window, StatusBackground);
+    status.setColor(QPalette::WindowText, Qt::white);
+    InfosLabel->setPalette(status);
+    Arrow = AddImage(Panel1, ArrowLeftPlayer2, 2, 24, 24);
+    Arrow->Picture = QImage(); // empty until the first status update
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setNameFilter("Quorvel (*.QRV)");
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setNameFilter("Quorvel (*.QRV)");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+
+    // The desktop session is ending: close without asking.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding = true; });
+}
+
+TQuorvelForm::~TQuorvelForm() = default;
+
+QToolButton* TQuorvelForm::AddToolButton(int Left, const QString& Image, const QString& Hint) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setGeometry(Left, 2, 31, 30);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(Image));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(Hint);
+    button->setFocusPolicy(Qt::NoFocus); // no keyboard commands in the main window
+    return button;
+}
+
+QLabel* TQuorvelForm::AddCountLabel(int Left) {
+    auto* label = new QLabel("21", Panel1);
+    label->setGeometry(TPanel::BorderWidth + Left, TPanel::BorderWidth + 2, 23, 24);
+    label->setFont(WindowFont(19, true));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+TImage* TQuorvelForm::AddImage(QWidget* Parent, int Left, int Top, int Width, int Height) {
+    const int offset = Parent == Panel1 ? TPanel::BorderWidth : 0;
+    auto* image = new TImage(Parent);
+    image->setGeometry(offset + Left, offset + Top, Width, Height);
+    const qreal ratio = devicePixelRatioF();
+    image->Picture = QImage(QSize(Width, Height) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image->Picture.setDevicePixelRatio(ratio);
+    image->Picture.fill(palette().color(QPalette::Window));
+    return image;
+}
+
+// --- TQuorvelForm: board view and status ----------------------------------------------
+
+void TQuorvelForm::showEvent(QShowEvent* Event) {
+    if (!Event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TQuorvelForm::paintEvent(QPaintEvent*) {
+    FormPaint();
+}
+
+void TQuorvelForm::FormShow() {
+    DisplayRect = QRect(0, 0, GameDisplay->width(), GameDisplay->height());
+    NewGame();
+    // Qt paints every window through an off-screen buffer already.
+    SetBallHints();
+}
+
+void TQuorvelForm::FormPaint() {
+    DrawGame();
+}
+
+void TQuorvelForm::SetBallHints() {
+    BallPlayer1->setToolTip(PlainToolTip(QStringLiteral("Couleur de : ") + FromName(Player1Name)));
+    BallPlayer2->setToolTip(PlainToolTip(QStringLiteral("Couleur de : ") + FromName(Player2Name)));
+}
+
+void TQuorvelForm::NewGame() {
+    ResetGame();
+    UndoBtn->setEnabled(false);
+    RedoBtn->setEnabled(false);
+    SaveGameBtn->setEnabled(false);
+    GameResult = 0;
+    BoardDirty = true;
+    UpdateInfos();
+}
+
+void TQuorvelForm::DrawGame() {
+    const int cellWidth = std::max(GameDisplay->width() / ColumnCount, 40);
+    const int cellHeight = std::max(GameDisplay->height() / RowCount, 34);
+    {
+        QPainter painter(&GameDisplay->Picture);
+        if (BoardDirty) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(DisplayRect, WorkArea, QRectF(DisplayRect.topLeft() * WorkArea.devicePixelRatio(),
+                                                            DisplayRect.size() * WorkArea.devicePixelRatio()));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            BoardDirty = false;
+        }
+        for (int c = 1; c <= ColumnCount; ++c) {
+            for (int r = 1; r <= RowCount; ++r) {
+                if (Board[c][r] != 0) {
+                    Balls.Draw(painter, (c - 1) * cellWidth + 4, (r - 1) * cellHeight + 1,
+                               Board[c][r] - 1);
+                }
+            }
+        }
+    }
+    // Only the board repaints for this: it is opaque, so the form's paint is not re-entered.
+    GameDisplay->update();
+
+    UndoBtn->setEnabled(MoveCount > 0);
+    RedoBtn->setEnabled(BallsOnBoard() < RedoLimit);
+    SaveGameBtn->setEnabled(MoveCount > 0);
+}
+
+void TQuorvelForm::UpdateInfos() {
+    for (auto [label, count] : {std::pair{CountLabel1, BallsLeft1}, std::pair{CountLabel2, BallsLeft2}}) {
+        label->setText(QString::number(count));
+        label->resize(label->sizeHint().width(), label->height());
+    }
+
+    QString hint;
+    if (GameResult == ResultInProgress) {
+        const qreal ratio = devicePixelRatioF();
+        Arrow->Picture = QImage(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+        Arrow->Picture.setDevicePixelRatio(ratio);
+        Arrow->Picture.fill(Qt::white);
+        QPainter painter(&Arrow->Picture);
+        EnabledImages.Draw(painter, 0, 0, ArrowImagePlayer1 + CurrentPlayer);
+        Arrow->move(TPanel::BorderWidth + (CurrentPlayer == 0 ? ArrowLeftPlayer1 : ArrowLeftPlayer2),
+                    Arrow->y());
+        Arrow->update();
+        hint = TurnText(CurrentPlayer);
+    } else if (GameResult == ResultDraw) {
+        hint = QStringLiteral("Partie nulle");
+    } else {
+        hint = QStringLiteral("Partie gagnée par : ") +
+               FromName(GameResult == ResultPlayer1Won ? Player1Name : Player2Name);
+    }
+    GameDisplay->setToolTip(PlainToolTip(hint));
+    InfosLabel->setText(hint);
+    if (GameResult != ResultInProgress) {
+        ShowMessage(hint);
+    }
+}
+
+void TQuorvelForm::ShowMessage(const QString& Text) {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), Text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    CentreOnScreen(&box);
+    box.exec();
+}
+
+void TQuorvelForm::ShowError(const QString& Text) {
+    // A full stop ends the text unless its last character sorts before one.
+    const QString shown = !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text;
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), shown, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    CentreOnScreen(&box);
+    box.exec();
+}
+
+// --- TQuorvelForm: commands -----------------------------------------------------------
+
+void TQuorvelForm::GameDisplayMouseMove(int X, int) {
+    CurrentColumn = std::clamp(X / (GameDisplay->width() / ColumnCount) + 1, 1, ColumnCount);
+}
+
+void TQuorvelForm::GameDisplayClick() {
+    if (GameResult == ResultInProgress) {
+        PlayMove(true);
+        repaint();
+        GameResult = GetGameResult();
+    }
+    UpdateInfos();
+}
+
+void TQuorvelForm::NewGameBtnClick() {
+    NewGame();
+    repaint();
+}
+
+void TQuorvelForm::PlayersNamesBtnClick() {
+    PlayersForm->Edit1->setText(FromName(Player1Name));
+    PlayersForm->Edit2->setText(FromName(Player2Name));
+    PlayersForm->exec();
+    if (!PlayersForm->Accepted) {
+        return;
+    }
+    Player1Name = CutName(ToName(PlayersForm->Edit1->text()));
+    Player2Name = CutName(ToName(PlayersForm->Edit2->text()));
+    SetBallHints();
+    UpdateInfos();
+}
+
+void TQuorvelForm::OpenGameBtnClick() {
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+        return;
+    }
+    try {
+        LoadGame(QFile::encodeName(OpenDialog1->selectedFiles().constFirst()).toStdString());
+    } catch (const std::exception& Error) {
+        ShowError(QString::fromUtf8(Error.what()));
+        return;
+    }
+    BoardDirty = true;
+    repaint();
+    GameResult = GetGameResult();
+    SetBallHints();
+    UpdateInfos();
+}
+
+void TQuorvelForm::SaveGameBtnClick() {
+    SaveDialog1->selectFile("GAME.QRV");
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+        return;
+    }
+    try {
+        SaveGame(QFile::encodeName(SaveDialog1->selectedFiles().constFirst()).toStdString());
+    } catch (const std::exception& Error) {
+        ShowError(QString::fromUtf8(Error.what()));
+    }
+}
+
+void TQuorvelForm::UndoBtnClick() {
+    UndoMove();
+    BoardDirty = true;
+    repaint();
+    GameResult = GetGameResult();
+    UpdateInfos();
+}
+
+void TQuorvelForm::RedoBtnClick() {
+    RedoMove();
+    repaint();
+    GameResult = GetGameResult();
+    UpdateInfos();
+}
+
+void TQuorvelForm::QuitBtnClick() {
+    close();
+}
+
+bool TQuorvelForm::FormClose() {
+    if (SessionEnding) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, "Confirmation", "Quitter Quorvel ?",
+                    QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton("&Oui", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&Non", QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    CentreOnScreen(&box);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void TQuorvelForm::closeEvent(QCloseEvent* Event) {
+    if (FormClose()) {
+        Event->accept();
+    } else {
+        Event->ignore();
+    }
+}
+
+} // namespace Quorvel

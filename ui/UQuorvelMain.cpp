@@ -83,13 +83,12 @@ std::string ToName(const QString& Text) {
     QStringEncoder encoder("windows-1252");
     std::string name;
     for (const char32_t ch : Text.toUcs4()) {
-        const QByteArray bytes = encoder(QString::fromUcs4(&ch, 1));
-        if (encoder.hasError() || bytes.size() != 1) {
-            encoder.resetState();
-            name += '?';
-        } else {
-            name += bytes.front();
-        }
+        const QString one = QString::fromUcs4(&ch, 1);
+        const QByteArray bytes = encoder(one);
+        // The encoder substitutes silently for some characters: trust only a round trip.
+        const bool kept = bytes.size() == 1 && FromName(std::string(1, bytes.front())) == one;
+        name += kept ? bytes.front() : '?';
+        encoder.resetState();
     }
     return name;
 }
@@ -120,7 +119,7 @@ void TImage::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TImage::mouseDoubleClickEvent(QMouseEvent*) {
-    // The second press of a double click is no click of its own.
+    Pressed = false; // the second press of a double click is no click of its own
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* Event) {
@@ -218,6 +217,12 @@ TQuorvelForm::TQuorvelForm()
             .render(&painter, QRectF(0, 0, BoardWidth, BoardHeight));
     }
     WorkArea = GameDisplay->Picture.copy();
+    for (int i = 0; i < 2; ++i) {
+        const qreal ratio = WorkArea.devicePixelRatio();
+        BallPictures[i] = WorkArea.copy(QRectF(4 * ratio, 1 * ratio, 32 * ratio, 32 * ratio).toRect());
+        QPainter painter(&BallPictures[i]);
+        Balls.Draw(painter, 0, 0, i);
+    }
     connect(GameDisplay, &TImage::MouseMove, this, &TQuorvelForm::GameDisplayMouseMove);
     connect(GameDisplay, &TImage::Click, this, &TQuorvelForm::GameDisplayClick);
 
@@ -334,17 +339,16 @@ void TQuorvelForm::DrawGame() {
     {
         QPainter painter(&GameDisplay->Picture);
         if (BoardDirty) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(DisplayRect, WorkArea, QRectF(DisplayRect.topLeft() * WorkArea.devicePixelRatio(),
-                                                            DisplayRect.size() * WorkArea.devicePixelRatio()));
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            const qreal ratio = WorkArea.devicePixelRatio();
+            painter.drawImage(DisplayRect, WorkArea,
+                              QRectF(DisplayRect.topLeft() * ratio, DisplayRect.size() * ratio));
             BoardDirty = false;
         }
         for (int c = 1; c <= ColumnCount; ++c) {
             for (int r = 1; r <= RowCount; ++r) {
                 if (Board[c][r] != 0) {
-                    Balls.Draw(painter, (c - 1) * cellWidth + 4, (r - 1) * cellHeight + 1,
-                               Board[c][r] - 1);
+                    painter.drawImage(QPoint((c - 1) * cellWidth + 4, (r - 1) * cellHeight + 1),
+                                      BallPictures[Board[c][r] - 1]);
                 }
             }
         }

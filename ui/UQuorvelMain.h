@@ -106,6 +106,7 @@ public:
     TImage* Arrow;
     TImageList EnabledImages;
     TImageList Balls;
+    QImage BallPictures[2]; // Balls drawn opaque over an empty hole: redrawing is idempotent
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
 

@@ -1,0 +1,84 @@
+#pragma once
+
+// Answers the modal windows a handler opens, in order, while the real boxes run.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace Quorvel::Test {
+
+struct TSeenBox {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    QString DefaultButton;
+    Qt::TextFormat Format = Qt::AutoText;
+    QPoint Centre;
+};
+
+class TModalAnswers {
+public:
+    using TAnswer = std::function<void(QWidget*)>;
+
+    TModalAnswers() {
+        Timer.setInterval(5);
+        QObject::connect(&Timer, &QTimer::timeout, [this] { Poll(); });
+        Timer.start();
+    }
+
+    // Each answer must close the window it is given.
+    void Push(TAnswer Answer) { Queue.push_back(std::move(Answer)); }
+
+    // A message box answered with Key; what it showed lands in Seen.
+    void PushKey(Qt::Key Key) {
+        Push([this, Key](QWidget* Window) {
+            Record(Window);
+            QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+            QApplication::sendEvent(Window->focusWidget() ? Window->focusWidget() : Window,
+                                    &press);
+        });
+    }
+
+    bool Done() const { return Queue.empty(); }
+    std::vector<TSeenBox> Seen;
+
+private:
+    void Record(QWidget* Window) {
+        TSeenBox seen;
+        seen.Title = Window->windowTitle();
+        seen.Centre = Window->geometry().center();
+        if (auto* box = qobject_cast<QMessageBox*>(Window)) {
+            seen.Text = box->text();
+            seen.Icon = box->icon();
+            seen.Format = box->textFormat();
+            for (QAbstractButton* button : box->buttons()) {
+                seen.Buttons << button->text();
+            }
+            if (box->defaultButton()) {
+                seen.DefaultButton = box->defaultButton()->text();
+            }
+        }
+        Seen.push_back(seen);
+    }
+
+    void Poll() {
+        QWidget* window = QApplication::activeModalWidget();
+        if (Queue.empty() || !window || !window->isVisible()) {
+            return;
+        }
+        TAnswer answer = std::move(Queue.front());
+        Queue.pop_front();
+        answer(window);
+    }
+
+    QTimer Timer;
+    std::deque<TAnswer> Queue;
+};
+
+} // namespace Quorvel::Test

@@ -1,0 +1,1 @@
+int RunPlayersTests(int, char**) { return 0; }

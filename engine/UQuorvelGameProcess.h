@@ -6,9 +6,9 @@
 
 namespace Quorvel {
 
-void ClearMoves();  // every Moves entry 0, MoveCount 0
-void ClearBoard();  // empty board, 21 balls each, player 1 to move; history untouched
-void ResetGame();   // ClearBoard, ClearMoves, RedoLimit 0
+void ClearMoves(); // every Moves entry 0, MoveCount 0
+void ClearBoard(); // empty board, 21 balls each, player 1 to move; history untouched
+void ResetGame();  // ClearBoard, ClearMoves, RedoLimit 0
 
 void AddMove(std::uint8_t Column); // appends Column; ignored once 42 moves are recorded
 void RemoveMove();                 // drops the last move in force; its entry stays in Moves

@@ -38,8 +38,8 @@ inline constexpr TIndexedArray<TDiagonal, 1, 12> Diagonals{{{
 }}};
 
 // Each scan is true when it finds four consecutive balls of one colour; Colour is then 1 or 2.
-bool CheckRow(std::uint8_t Row, std::uint8_t& Colour);       // Row 1..6, left to right
-bool CheckColumn(std::uint8_t Column, std::uint8_t& Colour); // Column 1..7, top to bottom
+bool CheckRow(std::uint8_t Row, std::uint8_t& Colour);        // Row 1..6, left to right
+bool CheckColumn(std::uint8_t Column, std::uint8_t& Colour);  // Column 1..7, top to bottom
 bool CheckDiagonal(std::uint8_t Index, std::uint8_t& Colour); // Index 1..12 of Diagonals
 
 // Rows top to bottom, then columns left to right, then diagonals 1..12: the first four found

@@ -33,17 +33,17 @@ inline constexpr int MaxMoves = ColumnCount * RowCount;
 inline constexpr int BallsPerPlayer = MaxMoves / 2;
 inline constexpr std::size_t MaxNameLength = 25;
 
-using TColumn = TIndexedArray<std::uint8_t, 1, RowCount>;         // cells by row, top first
-using TBoard = TIndexedArray<TColumn, 1, ColumnCount>;            // Board[column][row]
-using TMoveList = TIndexedArray<std::uint8_t, 1, MaxMoves>;       // column of each move
-using TNextRows = TIndexedArray<std::uint8_t, 1, ColumnCount>;    // landing row per column
+using TColumn = TIndexedArray<std::uint8_t, 1, RowCount>;      // cells by row, top first
+using TBoard = TIndexedArray<TColumn, 1, ColumnCount>;         // Board[column][row]
+using TMoveList = TIndexedArray<std::uint8_t, 1, MaxMoves>;    // column of each move
+using TNextRows = TIndexedArray<std::uint8_t, 1, ColumnCount>; // landing row per column
 
-extern TBoard Board;              // 0 empty, 1 player 1's ball, 2 player 2's ball
-extern TMoveList Moves;           // entries past MoveCount may hold undone or stale moves
-extern std::int32_t MoveCount;    // moves in force, 0..42
-extern TNextRows NextRow;         // 6 for an empty column, never below 1
+extern TBoard Board;               // 0 empty, 1 player 1's ball, 2 player 2's ball
+extern TMoveList Moves;            // entries past MoveCount may hold undone or stale moves
+extern std::int32_t MoveCount;     // moves in force, 0..42
+extern TNextRows NextRow;          // 6 for an empty column, never below 1
 extern std::uint8_t CurrentPlayer; // 0 player 1, 1 player 2
-extern std::string Player1Name;   // Windows-1252 bytes, at most 25
+extern std::string Player1Name;    // Windows-1252 bytes, at most 25
 extern std::string Player2Name;
 extern std::int32_t BallsLeft1;
 extern std::int32_t BallsLeft2;
@@ -52,9 +52,13 @@ extern std::int32_t CurrentColumn; // column under the mouse, and the one PlayMo
 extern bool BoardDirty;            // balls left the board: the next paint starts from empty
 
 // Balls on the board, derived from what each player still holds.
-inline std::int32_t BallsOnBoard() { return MaxMoves - BallsLeft1 - BallsLeft2; }
+inline std::int32_t BallsOnBoard() {
+    return MaxMoves - BallsLeft1 - BallsLeft2;
+}
 
 // The first 25 bytes of Name: what a name variable can hold.
-inline std::string CutName(const std::string& Name) { return Name.substr(0, MaxNameLength); }
+inline std::string CutName(const std::string& Name) {
+    return Name.substr(0, MaxNameLength);
+}
 
 } // namespace Quorvel

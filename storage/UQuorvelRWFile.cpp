@@ -234,8 +234,8 @@ void WriteInPlace(const std::string& Target, const TGameRecord& Record, bool Reg
 
 void SyncFolder(const std::string& Path) {
     const fs::path parent = fs::path(Path).parent_path();
-    const int fd =
-        FileCalls.Open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = FileCalls.Open(parent.empty() ? "." : parent.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
         FileCalls.Fsync(fd); // best effort: the record itself is already on disk
         FileCalls.Close(fd);

@@ -16,8 +16,8 @@
 namespace Quorvel {
 
 struct TGameRecord {
-    TMoveList Moves;               // a column 1..7 per move, 0 after the last
-    std::uint8_t Name1Length;      // 0..25; larger values are read as 25
+    TMoveList Moves;          // a column 1..7 per move, 0 after the last
+    std::uint8_t Name1Length; // 0..25; larger values are read as 25
     std::array<char, MaxNameLength> Name1;
     std::uint8_t Name2Length;
     std::array<char, MaxNameLength> Name2;

@@ -219,7 +219,8 @@ TQuorvelForm::TQuorvelForm()
     WorkArea = GameDisplay->Picture.copy();
     for (int i = 0; i < 2; ++i) {
         const qreal ratio = WorkArea.devicePixelRatio();
-        BallPictures[i] = WorkArea.copy(QRectF(4 * ratio, 1 * ratio, 32 * ratio, 32 * ratio).toRect());
+        BallPictures[i] =
+            WorkArea.copy(QRectF(4 * ratio, 1 * ratio, 32 * ratio, 32 * ratio).toRect());
         QPainter painter(&BallPictures[i]);
         Balls.Draw(painter, 0, 0, i);
     }
@@ -362,7 +363,8 @@ void TQuorvelForm::DrawGame() {
 }
 
 void TQuorvelForm::UpdateInfos() {
-    for (auto [label, count] : {std::pair{CountLabel1, BallsLeft1}, std::pair{CountLabel2, BallsLeft2}}) {
+    for (auto [label, count] :
+         {std::pair{CountLabel1, BallsLeft1}, std::pair{CountLabel2, BallsLeft2}}) {
         label->setText(QString::number(count));
         label->resize(label->sizeHint().width(), label->height());
     }
@@ -375,7 +377,8 @@ void TQuorvelForm::UpdateInfos() {
         Arrow->Picture.fill(Qt::white);
         QPainter painter(&Arrow->Picture);
         EnabledImages.Draw(painter, 0, 0, ArrowImagePlayer1 + CurrentPlayer);
-        Arrow->move(TPanel::BorderWidth + (CurrentPlayer == 0 ? ArrowLeftPlayer1 : ArrowLeftPlayer2),
+        Arrow->move(TPanel::BorderWidth +
+                        (CurrentPlayer == 0 ? ArrowLeftPlayer1 : ArrowLeftPlayer2),
                     Arrow->y());
         Arrow->update();
         hint = TurnText(CurrentPlayer);

@@ -25,7 +25,8 @@ inline Bytes ReadBytes(const std::filesystem::path& Path) {
 
 inline void WriteBytes(const std::filesystem::path& Path, const Bytes& Data) {
     std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+    out.write(reinterpret_cast<const char*>(Data.data()),
+              static_cast<std::streamsize>(Data.size()));
 }
 
 // A 94-byte record: the given move bytes, then zeros, and two names.

@@ -142,8 +142,8 @@ TEST_F(FaultInjection, EverySaveFailureKeepsTheOldFile) {
                     << "only the folder sync, or a refused temporary file, may fail quietly";
             }
         }
-        std::set<std::string> expected{"stat", "open", "fchmod", "write", "fsync", "close",
-                                       "rename"};
+        std::set<std::string> expected{"stat",  "open",  "fchmod", "write",
+                                       "fsync", "close", "rename"};
         if (e.Errno == EACCES) {
             expected.erase("open"); // a refused temporary file falls back to writing in place
         }

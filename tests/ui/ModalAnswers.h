@@ -40,8 +40,7 @@ public:
         Push([this, Key](QWidget* Window) {
             Record(Window);
             QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
-            QApplication::sendEvent(Window->focusWidget() ? Window->focusWidget() : Window,
-                                    &press);
+            QApplication::sendEvent(Window->focusWidget() ? Window->focusWidget() : Window, &press);
         });
     }
 

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <fstream>
@@ -48,7 +48,8 @@ QRect InPanel(QWidget* W) {
 
 void WriteFile(const QString& Path, const std::vector<unsigned char>& Bytes) {
     std::ofstream out(Path.toStdString(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    out.write(reinterpret_cast<const char*>(Bytes.data()),
+              static_cast<std::streamsize>(Bytes.size()));
 }
 
 std::vector<unsigned char> ReadFile(const QString& Path) {
@@ -179,7 +180,8 @@ private slots:
             QCOMPARE(button->geometry().left(), left);
             QCOMPARE(button->size(), QSize(31, 30));
             QCOMPARE(button->toolTip(), QString::fromUtf8(hint));
-            QVERIFY(button->text().isEmpty() || button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            QVERIFY(button->text().isEmpty() ||
+                    button->toolButtonStyle() == Qt::ToolButtonIconOnly);
             QCOMPARE(button->iconSize(), QSize(24, 24));
         }
         QCOMPARE(QuorvelForm->ToolButton1->geometry().left(), 217);
@@ -305,8 +307,18 @@ private slots:
     void mouseChoosesTheColumn_data() {
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("column");
-        for (auto [x, column] : {std::pair{0, 1}, {39, 1}, {40, 2}, {239, 6}, {240, 7}, {279, 7},
-                                 {280, 7}, {1000, 7}, {-1, 1}, {-39, 1}, {-40, 1}, {-500, 1}}) {
+        for (auto [x, column] : {std::pair{0, 1},
+                                 {39, 1},
+                                 {40, 2},
+                                 {239, 6},
+                                 {240, 7},
+                                 {279, 7},
+                                 {280, 7},
+                                 {1000, 7},
+                                 {-1, 1},
+                                 {-39, 1},
+                                 {-40, 1},
+                                 {-500, 1}}) {
             QTest::addRow("x=%d", x) << x << column;
         }
     }

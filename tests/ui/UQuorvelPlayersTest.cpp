@@ -58,8 +58,10 @@ private slots:
         QCOMPARE(PlayersForm->size(), QSize(355, 88));
         QCOMPARE(PlayersForm->minimumSize(), PlayersForm->maximumSize());
         const std::pair<QWidget*, QRect> controls[] = {
-            {PlayersForm->Label1, QRect(8, 30, 50, 13)},  {PlayersForm->Label2, QRect(8, 54, 50, 13)},
-            {PlayersForm->Edit1, QRect(64, 24, 161, 21)}, {PlayersForm->Edit2, QRect(64, 48, 161, 21)},
+            {PlayersForm->Label1, QRect(8, 30, 50, 13)},
+            {PlayersForm->Label2, QRect(8, 54, 50, 13)},
+            {PlayersForm->Edit1, QRect(64, 24, 161, 21)},
+            {PlayersForm->Edit2, QRect(64, 48, 161, 21)},
             {PlayersForm->Button1, QRect(264, 16, 75, 25)},
             {PlayersForm->Button2, QRect(264, 48, 75, 25)},
         };
@@ -145,7 +147,8 @@ private slots:
         CurrentColumn = 1;
         Answers->PushKey(Qt::Key_Return);
         QuorvelForm->GameDisplayClick();
-        EditNames("Zed", "", [] { PlayersForm->Button1->click(); }, Qt::Key_Return);
+        EditNames(
+            "Zed", "", [] { PlayersForm->Button1->click(); }, Qt::Key_Return);
         QCOMPARE(Answers->Seen.back().Text, QString("Partie gagnée par : Zed"));
         QCOMPARE(QuorvelForm->InfosLabel->text(), QString("Partie gagnée par : Zed"));
     }

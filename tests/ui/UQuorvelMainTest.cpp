@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "EngineTestHelpers.h"
-#include "ModalAnswers.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGetGameResult.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelMain.h"
 #include "UQuorvelPlayers.h"
+#include "UiTestHelpers.h"
 
 using namespace Quorvel;
 using Quorvel::Test::BoardPicture;
@@ -95,19 +95,13 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        Player1Name = "Joueur 1";
-        Player2Name = "Joueur 2";
         Answers = new TModalAnswers;
-        QuorvelForm = new TQuorvelForm;
-        PlayersForm = new TPlayersForm(QuorvelForm);
-        QuorvelForm->show();
+        Quorvel::Test::StartWindows();
         QVERIFY(QTest::qWaitForWindowExposed(QuorvelForm));
     }
     void cleanup() {
         QVERIFY2(Answers->Done(), "an expected modal window never opened");
-        delete QuorvelForm;
-        QuorvelForm = nullptr;
-        PlayersForm = nullptr;
+        Quorvel::Test::StopWindows();
         delete Answers;
     }
 

@@ -4,10 +4,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ModalAnswers.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelMain.h"
 #include "UQuorvelPlayers.h"
+#include "UiTestHelpers.h"
 
 using namespace Quorvel;
 using Quorvel::Test::TModalAnswers;
@@ -39,17 +39,13 @@ class PlayersTest : public QObject {
 
 private slots:
     void init() {
-        Player1Name = "Joueur 1";
-        Player2Name = "Joueur 2";
         Answers = new TModalAnswers;
-        QuorvelForm = new TQuorvelForm;
-        PlayersForm = new TPlayersForm(QuorvelForm);
-        QuorvelForm->show();
+        Quorvel::Test::StartWindows();
         QVERIFY(QTest::qWaitForWindowExposed(QuorvelForm));
     }
     void cleanup() {
         QVERIFY2(Answers->Done(), "an expected modal window never opened");
-        delete QuorvelForm;
+        Quorvel::Test::StopWindows();
         delete Answers;
     }
 

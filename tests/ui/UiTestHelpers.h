@@ -1,6 +1,7 @@
 #pragma once
 
-// Answers the modal windows a handler opens, in order, while the real boxes run.
+// Starting the windows for a test, and answering the modal windows a handler opens, in
+// order, while the real boxes run.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,6 +10,10 @@
 
 #include <deque>
 #include <functional>
+
+#include "UQuorvelGlobals.h"
+#include "UQuorvelMain.h"
+#include "UQuorvelPlayers.h"
 
 namespace Quorvel::Test {
 
@@ -79,5 +84,20 @@ private:
     QTimer Timer;
     std::deque<TAnswer> Queue;
 };
+
+// Starts the two windows as the program does, with the default names.
+inline void StartWindows() {
+    Player1Name = "Joueur 1";
+    Player2Name = "Joueur 2";
+    QuorvelForm = new TQuorvelForm;
+    PlayersForm = new TPlayersForm(QuorvelForm);
+    QuorvelForm->show();
+}
+
+inline void StopWindows() {
+    delete QuorvelForm; // owns the players dialog
+    QuorvelForm = nullptr;
+    PlayersForm = nullptr;
+}
 
 } // namespace Quorvel::Test

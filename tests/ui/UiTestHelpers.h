@@ -73,12 +73,19 @@ private:
 
     void Poll() {
         QWidget* window = QApplication::activeModalWidget();
-        if (Queue.empty() || !window || !window->isVisible()) {
+        // Wait until it has the focus, as a person would see it.
+        if (Queue.empty() || !window || !window->isVisible() || !window->isActiveWindow()) {
             return;
         }
         TAnswer answer = std::move(Queue.front());
         Queue.pop_front();
         answer(window);
+        // An answer that failed part-way leaves its window open: fail the test, do not hang.
+        QTimer::singleShot(3000, window, [window] {
+            if (window->isVisible()) {
+                window->close();
+            }
+        });
     }
 
     QTimer Timer;

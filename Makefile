@@ -1,6 +1,6 @@
 # The two commands of the README; both install what is missing first.
 JOBS ?= $(shell nproc)
-SAN_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

@@ -57,12 +57,16 @@ constexpr int ErrorDiskFull = 101;
     }
 }
 
+// The folder that holds Path.
+std::string FolderOf(const std::string& Path) {
+    const fs::path parent = fs::path(Path).parent_path();
+    return parent.empty() ? "." : parent.string();
+}
+
 // A missing file is "not found" only when its folder exists; otherwise the path is wrong.
 bool FolderExists(const std::string& Path) {
-    const fs::path parent = fs::path(Path).parent_path();
     struct stat info {};
-    return FileCalls.Stat(parent.empty() ? "." : parent.c_str(), &info) == 0 &&
-           S_ISDIR(info.st_mode);
+    return FileCalls.Stat(FolderOf(Path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 [[noreturn]] void RaiseSystemError(int Errno, const std::string& Path) {
@@ -233,9 +237,7 @@ void WriteInPlace(const std::string& Target, const TGameRecord& Record, bool Reg
 }
 
 void SyncFolder(const std::string& Path) {
-    const fs::path parent = fs::path(Path).parent_path();
-    const int fd = FileCalls.Open(parent.empty() ? "." : parent.c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = FileCalls.Open(FolderOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd >= 0) {
         FileCalls.Fsync(fd); // best effort: the record itself is already on disk
         FileCalls.Close(fd);

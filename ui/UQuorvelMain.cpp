@@ -16,7 +16,6 @@
 #include <QStringEncoder>
 #include <QSvgRenderer>
 #include <QToolButton>
-#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <exception>
@@ -48,13 +47,6 @@ const QColor StatusBackground(0, 0, 128);
 // Turn-arrow images in EnabledImages, after the seven button images.
 constexpr int ArrowImagePlayer1 = 7;
 
-QFont WindowFont(int PixelHeight, bool Bold) {
-    QFont font("MS Sans Serif");
-    font.setPixelSize(PixelHeight);
-    font.setBold(Bold);
-    return font;
-}
-
 // A name may hold "<" or "&": tooltips are otherwise taken as rich text.
 QString PlainToolTip(const QString& Text) {
     return Qt::mightBeRichText(Text) ? "<p style='white-space:pre'>" + Text.toHtmlEscaped() + "</p>"
@@ -65,6 +57,25 @@ QString TurnText(int Player) {
     return FromName(Player == 0 ? Player1Name : Player2Name) + QStringLiteral(" à vous");
 }
 
+// A picture of Width x Height logical pixels at the screen's pixel ratio, filled with Fill.
+QImage BlankPicture(int Width, int Height, qreal Ratio, const QColor& Fill) {
+    QImage picture(QSize(Width, Height) * Ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(Ratio);
+    picture.fill(Fill);
+    return picture;
+}
+
+// Renders an SVG file over the whole of Picture.
+void DrawSvg(QImage& Picture, const QString& File) {
+    QPainter painter(&Picture);
+    QSvgRenderer(File).render(&painter, QRectF(QPointF(0, 0), Picture.deviceIndependentSize()));
+}
+
+// The file chosen in Dialog, or an empty name when it was cancelled.
+QString ChosenFile(QFileDialog* Dialog) {
+    return Dialog->exec() == QDialog::Accepted ? Dialog->selectedFiles().value(0) : QString();
+}
+
 // Places Box in the middle of the screen instead of over its parent.
 void CentreOnScreen(QWidget* Box) {
     const QRect screen = Box->screen()->availableGeometry();
@@ -73,6 +84,13 @@ void CentreOnScreen(QWidget* Box) {
 }
 
 } // namespace
+
+QFont WindowFont(int PixelHeight, bool Bold) {
+    QFont font("MS Sans Serif");
+    font.setPixelSize(PixelHeight);
+    font.setBold(Bold);
+    return font;
+}
 
 QString FromName(const std::string& Name) {
     QStringDecoder decoder("windows-1252");
@@ -94,8 +112,8 @@ std::string ToName(const QString& Text) {
 }
 
 QString ApplicationTitle() {
-    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString base = name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    const QString base =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().section('.', 0, 0);
     return base.left(1) + base.mid(1).toLower();
 }
 
@@ -208,17 +226,14 @@ TQuorvelForm::TQuorvelForm()
     connect(RedoBtn, &QToolButton::clicked, this, &TQuorvelForm::RedoBtnClick);
     connect(QuitBtn, &QToolButton::clicked, this, &TQuorvelForm::QuitBtnClick);
 
+    const qreal ratio = devicePixelRatioF();
     GameDisplay = AddImage(this, 0, ToolBarHeight, BoardWidth, BoardHeight);
     // Opaque: its own repaints never reach the form's paint, so drawing cannot loop.
     GameDisplay->setAttribute(Qt::WA_OpaquePaintEvent);
-    {
-        QPainter painter(&GameDisplay->Picture);
-        QSvgRenderer(QStringLiteral(":/resources/board.svg"))
-            .render(&painter, QRectF(0, 0, BoardWidth, BoardHeight));
-    }
+    GameDisplay->Picture = BlankPicture(BoardWidth, BoardHeight, ratio, Qt::black);
+    DrawSvg(GameDisplay->Picture, ":/resources/board.svg");
     WorkArea = GameDisplay->Picture.copy();
     for (int i = 0; i < 2; ++i) {
-        const qreal ratio = WorkArea.devicePixelRatio();
         BallPictures[i] =
             WorkArea.copy(QRectF(4 * ratio, 1 * ratio, 32 * ratio, 32 * ratio).toRect());
         QPainter painter(&BallPictures[i]);
@@ -235,9 +250,8 @@ TQuorvelForm::TQuorvelForm()
     BallPlayer2 = AddImage(Panel1, 224, 4, 20, 20);
     for (auto [image, file] : {std::pair{BallPlayer1, ":/resources/smallball1.svg"},
                                std::pair{BallPlayer2, ":/resources/smallball2.svg"}}) {
-        image->Picture.fill(Qt::transparent);
-        QPainter painter(&image->Picture);
-        QSvgRenderer(QString(file)).render(&painter, QRectF(0, 0, 20, 20));
+        image->Picture = BlankPicture(20, 20, ratio, Qt::transparent);
+        DrawSvg(image->Picture, file);
     }
     InfosLabel = new QLabel("Hello", Panel1);
     InfosLabel->setGeometry(TPanel::BorderWidth + 2, TPanel::BorderWidth + 27, 272, 16);
@@ -249,8 +263,7 @@ TQuorvelForm::TQuorvelForm()
     status.setColor(QPalette::Window, StatusBackground);
     status.setColor(QPalette::WindowText, Qt::white);
     InfosLabel->setPalette(status);
-    Arrow = AddImage(Panel1, ArrowLeftPlayer2, 2, 24, 24);
-    Arrow->Picture = QImage(); // empty until the first status update
+    Arrow = AddImage(Panel1, ArrowLeftPlayer2, 2, 24, 24); // no picture until the first update
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setNameFilter("Quorvel (*.QRV)");
@@ -289,10 +302,6 @@ TImage* TQuorvelForm::AddImage(QWidget* Parent, int Left, int Top, int Width, in
     const int offset = Parent == Panel1 ? TPanel::BorderWidth : 0;
     auto* image = new TImage(Parent);
     image->setGeometry(offset + Left, offset + Top, Width, Height);
-    const qreal ratio = devicePixelRatioF();
-    image->Picture = QImage(QSize(Width, Height) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image->Picture.setDevicePixelRatio(ratio);
-    image->Picture.fill(palette().color(QPalette::Window));
     return image;
 }
 
@@ -371,10 +380,7 @@ void TQuorvelForm::UpdateInfos() {
 
     QString hint;
     if (GameResult == ResultInProgress) {
-        const qreal ratio = devicePixelRatioF();
-        Arrow->Picture = QImage(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
-        Arrow->Picture.setDevicePixelRatio(ratio);
-        Arrow->Picture.fill(Qt::white);
+        Arrow->Picture = BlankPicture(24, 24, devicePixelRatioF(), Qt::white);
         QPainter painter(&Arrow->Picture);
         EnabledImages.Draw(painter, 0, 0, ArrowImagePlayer1 + CurrentPlayer);
         Arrow->move(TPanel::BorderWidth +
@@ -395,8 +401,8 @@ void TQuorvelForm::UpdateInfos() {
     }
 }
 
-void TQuorvelForm::ShowMessage(const QString& Text) {
-    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), Text, QMessageBox::Ok, this);
+void TQuorvelForm::ShowMessage(const QString& Text, QMessageBox::Icon Icon) {
+    QMessageBox box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     CentreOnScreen(&box);
     box.exec();
@@ -404,11 +410,8 @@ void TQuorvelForm::ShowMessage(const QString& Text) {
 
 void TQuorvelForm::ShowError(const QString& Text) {
     // A full stop ends the text unless its last character sorts before one.
-    const QString shown = !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text;
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), shown, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    CentreOnScreen(&box);
-    box.exec();
+    ShowMessage(!Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
+                QMessageBox::Critical);
 }
 
 // --- TQuorvelForm: commands -----------------------------------------------------------
@@ -445,11 +448,12 @@ void TQuorvelForm::PlayersNamesBtnClick() {
 }
 
 void TQuorvelForm::OpenGameBtnClick() {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) {
+    const QString file = ChosenFile(OpenDialog1);
+    if (file.isEmpty()) {
         return;
     }
     try {
-        LoadGame(QFile::encodeName(OpenDialog1->selectedFiles().constFirst()).toStdString());
+        LoadGame(QFile::encodeName(file).toStdString());
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
         return;
@@ -463,11 +467,12 @@ void TQuorvelForm::OpenGameBtnClick() {
 
 void TQuorvelForm::SaveGameBtnClick() {
     SaveDialog1->selectFile("GAME.QRV");
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+    const QString file = ChosenFile(SaveDialog1);
+    if (file.isEmpty()) {
         return;
     }
     try {
-        SaveGame(QFile::encodeName(SaveDialog1->selectedFiles().constFirst()).toStdString());
+        SaveGame(QFile::encodeName(file).toStdString());
     } catch (const std::exception& Error) {
         ShowError(QString::fromUtf8(Error.what()));
     }

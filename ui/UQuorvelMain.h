@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QMessageBox>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -23,6 +24,9 @@ namespace Quorvel {
 extern std::uint8_t GameResult; // last judged result; 0 on every new game
 extern QRect DisplayRect;       // the board picture's rectangle, set on first show
 
+// The windows' font: "MS Sans Serif", or a look-alike, at a height in pixels.
+QFont WindowFont(int PixelHeight, bool Bold);
+
 // Names are Windows-1252 bytes in the game; these convert them for the screen and back.
 // A character Windows-1252 has not becomes "?".
 QString FromName(const std::string& Name);
@@ -37,7 +41,7 @@ class TImage : public QWidget {
     Q_OBJECT
 public:
     explicit TImage(QWidget* Parent);
-    QImage Picture; // logical size of the control, at the screen's pixel ratio
+    QImage Picture; // null, or the control's logical size at the screen's pixel ratio
 
 signals:
     void Click(); // left press and release over the picture; a double click counts once
@@ -137,7 +141,7 @@ private:
     QLabel* AddCountLabel(int Left);
     TImage* AddImage(QWidget* Parent, int Left, int Top, int Width, int Height);
     void SetBallHints();
-    void ShowMessage(const QString& Text);
+    void ShowMessage(const QString& Text, QMessageBox::Icon Icon = QMessageBox::NoIcon);
     void ShowError(const QString& Text);
     bool SessionEnding = false;
 };

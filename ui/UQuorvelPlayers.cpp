@@ -7,21 +7,11 @@
 #include <QScreen>
 
 #include "UQuorvelGlobals.h"
+#include "UQuorvelMain.h"
 
 namespace Quorvel {
 
 TPlayersForm* PlayersForm = nullptr;
-
-namespace {
-
-QFont DialogFont(bool Bold) {
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    font.setBold(Bold);
-    return font;
-}
-
-} // namespace
 
 TPlayersForm::TPlayersForm(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -30,12 +20,12 @@ TPlayersForm::TPlayersForm(QWidget* Parent)
     setObjectName("PlayersForm");
     setWindowTitle("Joueurs");
     setFixedSize(355, 88);
-    setFont(DialogFont(false));
+    setFont(WindowFont(11, false));
 
     const auto addLabel = [this](const QString& Caption, int Top) {
         auto* label = new QLabel(Caption, this);
         label->setGeometry(8, Top, 50, 13);
-        label->setFont(DialogFont(true));
+        label->setFont(WindowFont(11, true));
         return label;
     };
     const auto addEdit = [this](int Top) {
@@ -47,7 +37,7 @@ TPlayersForm::TPlayersForm(QWidget* Parent)
     const auto addButton = [this](const QString& Caption, int Top) {
         auto* button = new QPushButton(Caption, this);
         button->setGeometry(264, Top, 75, 25);
-        button->setFont(DialogFont(true));
+        button->setFont(WindowFont(11, true));
         return button;
     };
     Label1 = addLabel("Joueur 1", 30);

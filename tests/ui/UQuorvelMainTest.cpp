@@ -77,10 +77,8 @@ void Reject(QWidget* Window) {
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public Quorvel::Test::TWindowTest {
     Q_OBJECT
-
-    TModalAnswers* Answers = nullptr;
 
     void Click(int Column) {
         QTest::mouseMove(QuorvelForm->GameDisplay, QPoint((Column - 1) * 40 + 20, 100));
@@ -94,17 +92,6 @@ class MainWindowTest : public QObject {
     }
 
 private slots:
-    void init() {
-        Answers = new TModalAnswers;
-        Quorvel::Test::StartWindows();
-        QVERIFY(QTest::qWaitForWindowExposed(QuorvelForm));
-    }
-    void cleanup() {
-        QVERIFY2(Answers->Done(), "an expected modal window never opened");
-        Quorvel::Test::StopWindows();
-        delete Answers;
-    }
-
     // Before the first show the status line says "Hello"; showing replaces it.
     void statusBeforeFirstShow() {
         TQuorvelForm form;

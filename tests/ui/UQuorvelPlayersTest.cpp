@@ -12,10 +12,8 @@
 using namespace Quorvel;
 using Quorvel::Test::TModalAnswers;
 
-class PlayersTest : public QObject {
+class PlayersTest : public Quorvel::Test::TWindowTest {
     Q_OBJECT
-
-    TModalAnswers* Answers = nullptr;
 
     // Opens the dialog from the main window, types the names, then closes it with Close.
     // AfterwardsKey answers the message box that follows, if one is expected.
@@ -38,17 +36,6 @@ class PlayersTest : public QObject {
     }
 
 private slots:
-    void init() {
-        Answers = new TModalAnswers;
-        Quorvel::Test::StartWindows();
-        QVERIFY(QTest::qWaitForWindowExposed(QuorvelForm));
-    }
-    void cleanup() {
-        QVERIFY2(Answers->Done(), "an expected modal window never opened");
-        Quorvel::Test::StopWindows();
-        delete Answers;
-    }
-
     void dialogLayout() {
         QCOMPARE(PlayersForm->windowTitle(), QString("Joueurs"));
         QCOMPARE(PlayersForm->size(), QSize(355, 88));

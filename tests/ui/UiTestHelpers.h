@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -92,19 +93,31 @@ private:
     std::deque<TAnswer> Queue;
 };
 
-// Starts the two windows as the program does, with the default names.
-inline void StartWindows() {
-    Player1Name = "Joueur 1";
-    Player2Name = "Joueur 2";
-    QuorvelForm = new TQuorvelForm;
-    PlayersForm = new TPlayersForm(QuorvelForm);
-    QuorvelForm->show();
-}
+// Base of the widget test classes: each test gets the two windows started afresh, with the
+// default names, and fails if a modal window it expected never opened.
+class TWindowTest : public QObject {
+    Q_OBJECT
 
-inline void StopWindows() {
-    delete QuorvelForm; // owns the players dialog
-    QuorvelForm = nullptr;
-    PlayersForm = nullptr;
-}
+protected:
+    TModalAnswers* Answers = nullptr;
+
+private slots:
+    void init() {
+        Player1Name = "Joueur 1";
+        Player2Name = "Joueur 2";
+        Answers = new TModalAnswers;
+        QuorvelForm = new TQuorvelForm;
+        PlayersForm = new TPlayersForm(QuorvelForm);
+        QuorvelForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(QuorvelForm));
+    }
+    void cleanup() {
+        QVERIFY2(Answers->Done(), "an expected modal window never opened");
+        delete QuorvelForm; // owns the players dialog
+        QuorvelForm = nullptr;
+        PlayersForm = nullptr;
+        delete Answers;
+    }
+};
 
 } // namespace Quorvel::Test

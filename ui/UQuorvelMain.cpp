@@ -1,7 +1,9 @@
 #include "UQuorvelMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,7 +75,13 @@ void DrawSvg(QImage& Picture, const QString& File) {
 
 // The file chosen in Dialog, or an empty name when it was cancelled.
 QString ChosenFile(QFileDialog* Dialog) {
-    return Dialog->exec() == QDialog::Accepted ? Dialog->selectedFiles().value(0) : QString();
+    const bool accepted = Dialog->exec() == QDialog::Accepted;
+    // Enter on a typed name closes the dialog but can leave the name completer's list open,
+    // and that list would swallow the next click on the board.
+    for (QCompleter* completer : Dialog->findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+    return accepted ? Dialog->selectedFiles().value(0) : QString();
 }
 
 // Places Box in the middle of the screen instead of over its parent.

@@ -229,21 +229,17 @@ private slots:
         QTRY_COMPARE(ArrowSide(), 1);
     }
 
+    // One click each time: nothing left over from the file dialogs may swallow it.
     void quitThroughTheConfirmation() {
-        // Right after a modal window closes, the first click on the main window can be lost
-        // under a bare X server with no window manager; a person would click again.
-        const auto openConfirmation = [] {
-            for (int attempt = 0; attempt < 3 && !WaitForWindow("Confirmation", 1000); ++attempt) {
-                ClickAt(ButtonCentre(186));
-            }
-            return WaitForWindow("Confirmation");
-        };
-        QVERIFY2(openConfirmation(), "no confirmation box");
+        ClickAt(ButtonCentre(186));
+        QVERIFY2(WaitForWindow("Confirmation"), "no confirmation box");
         KeyTo("Confirmation", "Escape");
         QTRY_VERIFY(!WaitForWindow("Confirmation", 100));
         QCOMPARE(Game.state(), QProcess::Running);
-        QVERIFY2(openConfirmation(), "no confirmation box the second time");
+        ClickAt(ButtonCentre(186));
+        QVERIFY2(WaitForWindow("Confirmation"), "no confirmation box the second time");
         KeyTo("Confirmation", "Return");
+        // Not waitForFinished: the game may already have ended during KeyTo's wait.
         QTRY_COMPARE_WITH_TIMEOUT(Game.state(), QProcess::NotRunning, 10000);
         QCOMPARE(Game.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Game.exitCode(), 0);

@@ -4,7 +4,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: help deps run test build-release
+.PHONY: help deps run test build-release package bench
 
 help:
 	@echo "make run    install what is missing, build, and start Quorvel"
@@ -28,3 +28,7 @@ test: build-release
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz
+
+# A Debian package in build/package, installable with apt-get install ./build/package/quorvel_*.deb
+package: build-release
+	cpack --config build/release/CPackConfig.cmake -B build/package

@@ -32,3 +32,6 @@ test: build-release
 # A Debian package in build/package, installable with apt-get install ./build/package/quorvel_*.deb
 package: build-release
 	cpack --config build/release/CPackConfig.cmake -B build/package
+
+bench: build-release
+	bench/run build/release

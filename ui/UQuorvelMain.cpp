@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringDecoder>
@@ -71,6 +72,19 @@ QImage BlankPicture(int Width, int Height, qreal Ratio, const QColor& Fill) {
 void DrawSvg(QImage& Picture, const QString& File) {
     QPainter painter(&Picture);
     QSvgRenderer(File).render(&painter, QRectF(QPointF(0, 0), Picture.deviceIndependentSize()));
+}
+
+// The file dialog for Mode, made on first use (it is the costliest part of start-up) and
+// kept, so that it remembers where it was.
+QFileDialog* FileDialog(QFileDialog*& Dialog, QWidget* Parent, QFileDialog::AcceptMode Mode) {
+    if (!Dialog) {
+        Dialog = new QFileDialog(Parent);
+        Dialog->setNameFilter("Quorvel (*.QRV)");
+        Dialog->setFileMode(QFileDialog::AnyFile); // a missing file fails in the load
+        Dialog->setAcceptMode(Mode);
+        Dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    return Dialog;
 }
 
 // The file chosen in Dialog, or an empty name when it was cancelled.
@@ -182,13 +196,28 @@ void TPanel::paintEvent(QPaintEvent* Event) {
 // --- TImageList -----------------------------------------------------------------------
 
 TImageList::TImageList(int Width, int Height, const QStringList& Files)
-    : Width(Width), Height(Height), Files(Files) {
+    : Width(Width), Height(Height) {
     for (const QString& file : Files) {
         Renderers.push_back(std::make_unique<QSvgRenderer>(file));
     }
 }
 
 TImageList::~TImageList() = default;
+
+QIcon TImageList::Icon(int Index) const {
+    // Drawn here rather than by Qt's SVG icon plugin, which would cost a plugin load at start.
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(Width, Height) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        Draw(painter, 0, 0, Index);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
     Renderers.at(static_cast<std::size_t>(Index))->render(&Painter, QRectF(X, Y, Width, Height));
@@ -216,13 +245,13 @@ TQuorvelForm::TQuorvelForm()
 
     ToolBar1 = new QWidget(this);
     ToolBar1->setGeometry(0, 0, ClientWidth, ToolBarHeight);
-    NewGameBtn = AddToolButton(0, EnabledImages.File(0), "Nouvelle partie");
-    PlayersNamesBtn = AddToolButton(31, EnabledImages.File(1), "Joueurs");
-    OpenGameBtn = AddToolButton(62, EnabledImages.File(6), "Ouvrir une partie");
-    SaveGameBtn = AddToolButton(93, EnabledImages.File(2), "Sauvegarder la partie");
-    UndoBtn = AddToolButton(124, EnabledImages.File(3), "Annuler");
-    RedoBtn = AddToolButton(155, EnabledImages.File(4), "Refaire");
-    QuitBtn = AddToolButton(186, EnabledImages.File(5), "Quitter");
+    NewGameBtn = AddToolButton(0, 0, "Nouvelle partie");
+    PlayersNamesBtn = AddToolButton(31, 1, "Joueurs");
+    OpenGameBtn = AddToolButton(62, 6, "Ouvrir une partie");
+    SaveGameBtn = AddToolButton(93, 2, "Sauvegarder la partie");
+    UndoBtn = AddToolButton(124, 3, "Annuler");
+    RedoBtn = AddToolButton(155, 4, "Refaire");
+    QuitBtn = AddToolButton(186, 5, "Quitter");
     ToolButton1 = new QFrame(ToolBar1);
     ToolButton1->setGeometry(217, 2, 8, 30);
     ToolButton1->setFrameStyle(QFrame::VLine | QFrame::Sunken);
@@ -273,25 +302,17 @@ TQuorvelForm::TQuorvelForm()
     InfosLabel->setPalette(status);
     Arrow = AddImage(Panel1, ArrowLeftPlayer2, 2, 24, 24); // no picture until the first update
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setNameFilter("Quorvel (*.QRV)");
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setNameFilter("Quorvel (*.QRV)");
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-
     // The desktop session is ending: close without asking.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding = true; });
 }
 
 TQuorvelForm::~TQuorvelForm() = default;
 
-QToolButton* TQuorvelForm::AddToolButton(int Left, const QString& Image, const QString& Hint) {
+QToolButton* TQuorvelForm::AddToolButton(int Left, int Image, const QString& Hint) {
     auto* button = new QToolButton(ToolBar1);
     button->setGeometry(Left, 2, 31, 30);
     button->setAutoRaise(true);
-    button->setIcon(QIcon(Image));
+    button->setIcon(EnabledImages.Icon(Image)); // greyed by Qt while disabled
     button->setIconSize(QSize(24, 24));
     button->setToolTip(Hint);
     button->setFocusPolicy(Qt::NoFocus); // no keyboard commands in the main window
@@ -456,7 +477,7 @@ void TQuorvelForm::PlayersNamesBtnClick() {
 }
 
 void TQuorvelForm::OpenGameBtnClick() {
-    const QString file = ChosenFile(OpenDialog1);
+    const QString file = ChosenFile(FileDialog(OpenDialog1, this, QFileDialog::AcceptOpen));
     if (file.isEmpty()) {
         return;
     }
@@ -474,7 +495,7 @@ void TQuorvelForm::OpenGameBtnClick() {
 }
 
 void TQuorvelForm::SaveGameBtnClick() {
-    SaveDialog1->selectFile("GAME.QRV");
+    FileDialog(SaveDialog1, this, QFileDialog::AcceptSave)->selectFile("GAME.QRV");
     const QString file = ChosenFile(SaveDialog1);
     if (file.isEmpty()) {
         return;

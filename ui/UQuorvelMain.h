@@ -3,6 +3,7 @@
 // The main window: toolbar, board picture and status panel, and every command.
 
 #include <QFrame>
+#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QRect>
@@ -75,12 +76,11 @@ public:
     TImageList(int Width, int Height, const QStringList& Files);
     ~TImageList();
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
-    QString File(int Index) const { return Files.at(Index); }
+    QIcon Icon(int Index) const; // sharp at pixel ratios 1 and 2
     int Width;
     int Height;
 
 private:
-    QStringList Files;
     std::vector<std::unique_ptr<QSvgRenderer>> Renderers;
 };
 
@@ -111,8 +111,8 @@ public:
     TImageList EnabledImages;
     TImageList Balls;
     QImage BallPictures[2]; // Balls drawn opaque over an empty hole: redrawing is idempotent
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    QFileDialog* OpenDialog1 = nullptr; // made on first use
+    QFileDialog* SaveDialog1 = nullptr;
 
     void FormShow();
     void FormPaint();
@@ -137,7 +137,7 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    QToolButton* AddToolButton(int Left, const QString& Image, const QString& Hint);
+    QToolButton* AddToolButton(int Left, int Image, const QString& Hint);
     QLabel* AddCountLabel(int Left);
     TImage* AddImage(QWidget* Parent, int Left, int Top, int Width, int Height);
     void SetBallHints();

@@ -1,4 +1,5 @@
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -422,6 +423,29 @@ private slots:
         QCOMPARE(QuorvelForm->BallPlayer2->toolTip(), QString("Couleur de : Bob"));
         QVERIFY(!QuorvelForm->RedoBtn->isEnabled());
         QVERIFY(QuorvelForm->UndoBtn->isEnabled());
+    }
+
+    // The filter shows saved games whatever the letter case of their extension.
+    void openDialogListsSavedGamesInAnyCase() {
+        QTemporaryDir folder;
+        for (const char* name : {"a.QRV", "b.qrv", "c.Qrv", "d.txt"}) {
+            WriteFile(folder.filePath(name), {});
+        }
+        QStringList listed;
+        Answers->Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            dialog->setDirectory(folder.path());
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            const QModelIndex root = model->index(folder.path());
+            QTRY_COMPARE(model->rowCount(root), 3);
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                listed << model->index(row, 0, root).data().toString();
+            }
+            Reject(Window);
+        });
+        QuorvelForm->OpenGameBtn->click();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"a.QRV", "b.qrv", "c.Qrv"}));
     }
 
     void openMissingFileShowsTheError() {

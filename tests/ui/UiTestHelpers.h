@@ -82,13 +82,16 @@ private:
         Queue.pop_front();
         answer(window);
         // An answer that failed part-way leaves its window open: fail the test, do not hang.
-        QTimer::singleShot(3000, window, [window] {
-            if (window->isVisible()) {
+        // A window reopened and answered since is left alone.
+        const int answered = ++Answered;
+        QTimer::singleShot(3000, window, [this, window, answered] {
+            if (Answered == answered && window->isVisible()) {
                 window->close();
             }
         });
     }
 
+    int Answered = 0;
     QTimer Timer;
     std::deque<TAnswer> Queue;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "UQuorvelGameProcess.h"
@@ -49,26 +50,23 @@ void CheckInvariants() {
     Require(GetGameResult() <= ResultPlayer2Won, "result code");
 }
 
-std::string FilePath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/quorvel-fuzz-XXXXXX";
-        const int fd = ::mkstemp(name);
-        Require(fd >= 0, "temporary file");
-        ::close(fd);
-        return std::string(name);
-    }();
-    return path;
+// The input lives in an anonymous memory file, so nothing is left on disk; LoadGame opens it
+// by its /proc path like any other file.
+int InputFd() {
+    static const int fd = ::memfd_create("quorvel-fuzz-input", 0);
+    Require(fd >= 0, "memory file");
+    return fd;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     ResetGame();
-    FILE* out = std::fopen(FilePath().c_str(), "wb");
-    Require(out != nullptr && std::fwrite(Data, 1, Size, out) == Size && std::fclose(out) == 0,
+    const int fd = InputFd();
+    Require(::ftruncate(fd, 0) == 0 && ::pwrite(fd, Data, Size, 0) == static_cast<ssize_t>(Size),
             "writing the input");
     try {
-        LoadGame(FilePath());
+        LoadGame("/proc/self/fd/" + std::to_string(fd));
     } catch (const EInOutError& e) {
         Require(Size < sizeof(TGameRecord) && e.ErrorCode == 100, "only short files fail");
         Require(MoveCount == 0 && BallsOnBoard() == 0, "a failed load changes nothing");

@@ -62,6 +62,8 @@ int InputFd() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     ResetGame();
+    CurrentColumn = 4; // one move in play, which a failed load must keep
+    PlayMove(true);
     const int fd = InputFd();
     Require(::ftruncate(fd, 0) == 0 && ::pwrite(fd, Data, Size, 0) == static_cast<ssize_t>(Size),
             "writing the input");
@@ -69,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         LoadGame("/proc/self/fd/" + std::to_string(fd));
     } catch (const EInOutError& e) {
         Require(Size < sizeof(TGameRecord) && e.ErrorCode == 100, "only short files fail");
-        Require(MoveCount == 0 && BallsOnBoard() == 0, "a failed load changes nothing");
+        Require(MoveCount == 1 && Board[4][RowCount] == 1, "a failed load changes nothing");
     }
     CheckInvariants();
     return 0;

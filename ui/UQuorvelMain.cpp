@@ -433,6 +433,7 @@ void TQuorvelForm::UpdateInfos() {
 void TQuorvelForm::ShowMessage(const QString& Text, QMessageBox::Icon Icon) {
     QMessageBox box(Icon, ApplicationTitle(), Text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setIcon(QIcon()); // the plain box: its text and "OK" only
     CentreOnScreen(&box);
     box.exec();
 }

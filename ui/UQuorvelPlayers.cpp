@@ -38,6 +38,7 @@ TPlayersForm::TPlayersForm(QWidget* Parent)
         auto* button = new QPushButton(Caption, this);
         button->setGeometry(264, Top, 75, 25);
         button->setFont(WindowFont(11, true));
+        button->setAutoDefault(false); // neither is the default button
         return button;
     };
     Label1 = addLabel("Joueur 1", 30);
@@ -79,8 +80,11 @@ void TPlayersForm::FormKeyDown(QKeyEvent* Event) {
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
     if (Event->key() == Qt::Key_Escape) {
         close();
-    } else if (enter && qobject_cast<QLineEdit*>(focusWidget())) {
-        // Neither button is the default: Enter in an edit accepts nothing.
+    } else if (enter) {
+        // Enter presses a focused button, like Space; in an edit it accepts nothing.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        }
     } else {
         QDialog::keyPressEvent(Event);
     }

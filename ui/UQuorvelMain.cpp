@@ -204,19 +204,15 @@ TImageList::TImageList(int Width, int Height, const QStringList& Files)
 
 TImageList::~TImageList() = default;
 
-QIcon TImageList::Icon(int Index) const {
+QIcon TImageList::Icon(int Index, qreal Ratio) const {
     // Drawn here rather than by Qt's SVG icon plugin, which would cost a plugin load at start.
-    QIcon icon;
-    for (qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(Width, Height) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        Draw(painter, 0, 0, Index);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    QPixmap pixmap(QSize(Width, Height) * Ratio);
+    pixmap.setDevicePixelRatio(Ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    Draw(painter, 0, 0, Index);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
@@ -312,7 +308,7 @@ QToolButton* TQuorvelForm::AddToolButton(int Left, int Image, const QString& Hin
     auto* button = new QToolButton(ToolBar1);
     button->setGeometry(Left, 2, 31, 30);
     button->setAutoRaise(true);
-    button->setIcon(EnabledImages.Icon(Image)); // greyed by Qt while disabled
+    button->setIcon(EnabledImages.Icon(Image, devicePixelRatioF())); // greyed by Qt while disabled
     button->setIconSize(QSize(24, 24));
     button->setToolTip(Hint);
     button->setFocusPolicy(Qt::NoFocus); // no keyboard commands in the main window

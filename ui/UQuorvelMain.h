@@ -76,7 +76,7 @@ public:
     TImageList(int Width, int Height, const QStringList& Files);
     ~TImageList();
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
-    QIcon Icon(int Index) const; // sharp at pixel ratios 1 and 2
+    QIcon Icon(int Index, qreal Ratio) const; // drawn at the screen's pixel ratio
     int Width;
     int Height;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: default names are set by static initialisation, then the main window, then the
 // players dialog, then the event loop.
 

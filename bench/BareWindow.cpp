@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: an empty window of the game's size and place. With --text it also shows
 // one line of text, which is what any program that writes pays for the font system.
 

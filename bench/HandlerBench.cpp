@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time of one click (play, repaint, judge, status) and of one undo 41 moves deep, on
 // the offscreen platform. Prints table rows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time until the window is on screen, and peak memory after start-up, of the game
 // and of a bare Qt window, run alternately on the same X server. Prints table rows.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Resets, moves, and undo/redo by replaying the move list from an empty board.

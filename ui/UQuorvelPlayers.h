@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The players dialog: two names, "&Ok" or "&Annuler". Created once and reused.

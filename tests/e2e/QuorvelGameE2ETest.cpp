@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the real program as a person would: pointer, clicks and keys through xdotool,
 // and reads back what is on the screen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads arbitrary bytes as a saved game; the game must come out consistent or unchanged.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every widget test class in one offscreen application.
 
 #include <QApplication>

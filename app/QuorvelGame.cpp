@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     // The game takes no options, not even Qt's own.
     int noArguments = argc > 0 ? 1 : 0;
     QApplication application(noArguments, argv);
+    // Names the desktop entry: it is the app id on Wayland, where the compositor finds the
+    // program's name and icon by it. X11 keeps WM_CLASS "QuorvelGame" (StartupWMClass).
+    QGuiApplication::setDesktopFileName("org.quorvel.Quorvel");
     Quorvel::QuorvelForm = new Quorvel::TQuorvelForm;
     Quorvel::PlayersForm = new Quorvel::TPlayersForm(Quorvel::QuorvelForm);
     Quorvel::QuorvelForm->show();

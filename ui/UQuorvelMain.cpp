@@ -2,6 +2,7 @@
 #include "UQuorvelMain.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -23,6 +24,7 @@
 #include <qdrawutil.h>
 
 #include <exception>
+#include <tuple>
 
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGetGameResult.h"
@@ -57,8 +59,45 @@ QString PlainToolTip(const QString& Text) {
                                      : Text;
 }
 
+QString PlayerName(int Player) {
+    return FromName(Player == 0 ? Player1Name : Player2Name);
+}
+
 QString TurnText(int Player) {
-    return FromName(Player == 0 ? Player1Name : Player2Name) + QStringLiteral(" à vous");
+    return PlayerName(Player) + QStringLiteral(" à vous");
+}
+
+// What a screen reader says of the board: the balls of each column from the bottom up, then
+// Status, the status line's text.
+QString BoardDescription(const QString& Status) {
+    QStringList parts{QStringLiteral("Boules jaunes : ") + PlayerName(0),
+                      QStringLiteral("Boules bleues : ") + PlayerName(1),
+                      QStringLiteral("Colonnes de bas en haut")};
+    for (int c = 1; c <= ColumnCount; ++c) {
+        QStringList balls;
+        for (int r = RowCount; r >= 1; --r) {
+            if (Board[c][r] != 0) {
+                balls << (Board[c][r] == 1 ? QStringLiteral("jaune") : QStringLiteral("bleue"));
+            }
+        }
+        parts << QStringLiteral("Colonne %1 : %2")
+                     .arg(c)
+                     .arg(balls.isEmpty() ? QStringLiteral("vide") : balls.join(", "));
+    }
+    parts << Status;
+    return parts.join(". ");
+}
+
+// Screen readers ignore a label's new text, but speak a new description of the window that
+// has the focus: the window's description follows the status line, and is sent again on each
+// update, so that an unchanged status is heard too.
+void AnnounceStatus(QWidget* Window, const QString& Status) {
+    if (Window->accessibleDescription() != Status) {
+        Window->setAccessibleDescription(Status);
+    } else {
+        QAccessibleEvent event(Window, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // A picture of Width x Height logical pixels at the screen's pixel ratio, filled with Fill.
@@ -262,6 +301,7 @@ TQuorvelForm::TQuorvelForm()
 
     const qreal ratio = devicePixelRatioF();
     GameDisplay = AddImage(this, 0, ToolBarHeight, BoardWidth, BoardHeight);
+    GameDisplay->setAccessibleName("Plateau"); // its description is the position
     // Opaque: its own repaints never reach the form's paint, so drawing cannot loop.
     GameDisplay->setAttribute(Qt::WA_OpaquePaintEvent);
     GameDisplay->Picture = BlankPicture(BoardWidth, BoardHeight, ratio, Qt::black);
@@ -312,6 +352,7 @@ QToolButton* TQuorvelForm::AddToolButton(int Left, int Image, const QString& Hin
     button->setIcon(EnabledImages.Icon(Image, devicePixelRatioF())); // greyed by Qt while disabled
     button->setIconSize(QSize(24, 24));
     button->setToolTip(Hint);
+    button->setAccessibleName(Hint);     // it shows no text of its own
     button->setFocusPolicy(Qt::NoFocus); // no keyboard commands in the main window
     return button;
 }
@@ -398,10 +439,12 @@ void TQuorvelForm::DrawGame() {
 }
 
 void TQuorvelForm::UpdateInfos() {
-    for (auto [label, count] :
-         {std::pair{CountLabel1, BallsLeft1}, std::pair{CountLabel2, BallsLeft2}}) {
+    for (auto [label, count, player] :
+         {std::tuple{CountLabel1, BallsLeft1, 0}, std::tuple{CountLabel2, BallsLeft2, 1}}) {
         label->setText(QString::number(count));
         label->resize(label->sizeHint().width(), label->height());
+        label->setAccessibleName(QStringLiteral("Boules de ") + PlayerName(player) + " : " +
+                                 label->text());
     }
 
     QString hint;
@@ -413,6 +456,7 @@ void TQuorvelForm::UpdateInfos() {
                         (CurrentPlayer == 0 ? ArrowLeftPlayer1 : ArrowLeftPlayer2),
                     Arrow->y());
         Arrow->update();
+        Arrow->setAccessibleName(QStringLiteral("Au tour de : ") + PlayerName(CurrentPlayer));
         hint = TurnText(CurrentPlayer);
     } else if (GameResult == ResultDraw) {
         hint = QStringLiteral("Partie nulle");
@@ -422,6 +466,8 @@ void TQuorvelForm::UpdateInfos() {
     }
     GameDisplay->setToolTip(PlainToolTip(hint));
     InfosLabel->setText(hint);
+    GameDisplay->setAccessibleDescription(BoardDescription(hint));
+    AnnounceStatus(this, hint);
     if (GameResult != ResultInProgress) {
         ShowMessage(hint);
     }

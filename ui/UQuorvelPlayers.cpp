@@ -46,6 +46,9 @@ TPlayersForm::TPlayersForm(QWidget* Parent)
     Label2 = addLabel("Joueur 2", 54);
     Edit1 = addEdit(24);
     Edit2 = addEdit(48);
+    // Names the edits for screen readers; the captions have no shortcut letter to take.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
     Button1 = addButton("&Ok", 16);
     Button2 = addButton("&Annuler", 48);
     setTabOrder(Edit1, Edit2);

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -86,6 +87,21 @@ QString BoardDescription(const QString& Status) {
     }
     parts << Status;
     return parts.join(". ");
+}
+
+// Qt presents a plain top-level widget and a plain picture control as fillers. Screen readers
+// follow the focus in a frame, and speak pictures by name.
+QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) {
+    if (!Object || !Object->isWidgetType()) {
+        return nullptr;
+    }
+    if (ClassName == QLatin1String("Quorvel::TQuorvelForm")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Window);
+    }
+    if (ClassName == QLatin1String("Quorvel::TImage")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
+    }
+    return nullptr;
 }
 
 // Screen readers ignore a label's new text, but speak a new description of the window that
@@ -272,6 +288,7 @@ TQuorvelForm::TQuorvelForm()
                      ":/resources/arrowright.svg"}),
       Balls(32, 32, {":/resources/ball1.svg", ":/resources/ball2.svg"}) {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Sans Serif"});
+    QAccessible::installFactory(AccessibleRole); // once: Qt keeps no duplicates
     setObjectName("QuorvelForm");
     setWindowTitle("Quorvel");
     setFixedSize(ClientWidth, ClientHeight);
@@ -322,10 +339,12 @@ TQuorvelForm::TQuorvelForm()
     CountLabel2 = AddCountLabel(248);
     BallPlayer1 = AddImage(Panel1, 8, 4, 20, 20);
     BallPlayer2 = AddImage(Panel1, 224, 4, 20, 20);
-    for (auto [image, file] : {std::pair{BallPlayer1, ":/resources/smallball1.svg"},
-                               std::pair{BallPlayer2, ":/resources/smallball2.svg"}}) {
+    for (auto [image, file, name] :
+         {std::tuple{BallPlayer1, ":/resources/smallball1.svg", "Boule jaune"},
+          std::tuple{BallPlayer2, ":/resources/smallball2.svg", "Boule bleue"}}) {
         image->Picture = BlankPicture(20, 20, ratio, Qt::transparent);
         DrawSvg(image->Picture, file);
+        image->setAccessibleName(name);
     }
     InfosLabel = new QLabel("Hello", Panel1);
     InfosLabel->setGeometry(TPanel::BorderWidth + 2, TPanel::BorderWidth + 27, 272, 16);
@@ -396,8 +415,11 @@ void TQuorvelForm::FormPaint() {
 }
 
 void TQuorvelForm::SetBallHints() {
-    BallPlayer1->setToolTip(PlainToolTip(QStringLiteral("Couleur de : ") + FromName(Player1Name)));
-    BallPlayer2->setToolTip(PlainToolTip(QStringLiteral("Couleur de : ") + FromName(Player2Name)));
+    for (auto [ball, player] : {std::pair{BallPlayer1, 0}, std::pair{BallPlayer2, 1}}) {
+        const QString hint = QStringLiteral("Couleur de : ") + PlayerName(player);
+        ball->setToolTip(PlainToolTip(hint));
+        ball->setAccessibleDescription(hint); // not the tooltip, which may be marked up
+    }
 }
 
 void TQuorvelForm::NewGame() {

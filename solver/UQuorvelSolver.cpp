@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelSolver.h"
+
+#include <algorithm>
+
+#include "UQuorvelBook.h"
+
+namespace Quorvel {
+
+namespace {
+
+constexpr TIndexedArray<int, 1, TPosition::Width> CentreFirst{{{4, 3, 5, 2, 6, 1, 7}}};
+
+// Score of a win with the mover's next ball, and of a loss to the opponent's next ball.
+int WinNow(const TPosition& P) {
+    return (TPosition::Cells + 1 - P.MoveCount()) / 2;
+}
+int LoseNext(const TPosition& P) {
+    return -(TPosition::Cells - P.MoveCount()) / 2;
+}
+
+// A position and its mirror share one table entry, under the smaller of their keys.
+struct TTableKey {
+    std::uint64_t Key;
+    bool Mirrored;
+    explicit TTableKey(const TPosition& P) {
+        const std::uint64_t K = P.Key();
+        const std::uint64_t M = P.MirrorKey();
+        Mirrored = M < K;
+        Key = Mirrored ? M : K;
+    }
+    int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
+};
+
+} // namespace
+
+TSolver::TSolver(int TableLog2, bool UseBook) : Table(TableLog2), UseBook(UseBook) {}
+
+// Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
+// bound of the score, one at or above Beta a lower bound, one between them the score.
+int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
+    ++ExploredCount;
+    const std::uint64_t Next = P.NonLosingMoves();
+    if (Next == 0)
+        return LoseNext(P);
+    if (P.MoveCount() >= TPosition::Cells - 2)
+        return 0; // neither side can make four with the last two balls
+
+    // The opponent cannot win with its next ball, nor the mover with this one.
+    int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
+    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    int BestColumn = 0;
+    const TTableKey Key(P);
+    TBounds Known;
+    if (Table.Find(Key.Key, Known)) {
+        Lower = std::max(Lower, Known.Lower);
+        Upper = std::min(Upper, Known.Upper);
+        BestColumn = Key.Column(Known.BestColumn);
+    } else if (UseBook && P.MoveCount() <= BookDepth()) {
+        int Score;
+        if (BookScore(P, Score))
+            return Score;
+    }
+    if (Lower >= Upper || Lower >= Beta)
+        return Lower;
+    if (Upper <= Alpha)
+        return Upper;
+    const int A0 = std::max(Alpha, Lower);
+    int A = A0;
+    const int B = std::min(Beta, Upper);
+
+    // Move order: the table's best column, then the moves that open the most fours.
+    struct TMove {
+        std::uint64_t Cell;
+        int Column;
+        int Order;
+    };
+    TMove List[TPosition::Width];
+    int Count = 0;
+    for (int I = 1; I <= TPosition::Width; ++I) {
+        const int C = CentreFirst[I];
+        const std::uint64_t Cell = Next & TPosition::ColumnMask(C);
+        if (!Cell)
+            continue;
+        const int Order = C == BestColumn ? 1000 : P.MoveScore(Cell);
+        int J = Count++;
+        for (; J > 0 && List[J - 1].Order < Order; --J)
+            List[J] = List[J - 1];
+        List[J] = {Cell, C, Order};
+    }
+
+    // A child already known to lose by enough cuts this node off without a search.
+    TPosition Children[TPosition::Width];
+    for (int I = 0; I < Count; ++I) {
+        Children[I] = P;
+        Children[I].PlayCell(List[I].Cell);
+        TBounds ChildKnown;
+        if (Table.Find(TTableKey(Children[I]).Key, ChildKnown) && -ChildKnown.Upper >= B) {
+            Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});
+            return -ChildKnown.Upper;
+        }
+    }
+
+    int Best = -TPosition::Cells;
+    int Chosen = 0;
+    for (int I = 0; I < Count; ++I) {
+        const TPosition& Child = Children[I];
+        const int Score = -Negamax(Child, -B, -A);
+        if (Score > Best) {
+            Best = Score;
+            Chosen = List[I].Column;
+        }
+        if (Score >= B) { // cut-off: this move already refutes the window
+            Table.Store(Key.Key, {Score, Upper, Key.Column(Chosen)});
+            return Score;
+        }
+        A = std::max(A, Score);
+    }
+    if (Best <= A0) {
+        Best = std::max(Best, Lower);
+        Table.Store(Key.Key, {Lower, Best, Key.Column(Chosen)});
+    } else {
+        Table.Store(Key.Key, {Best, Best, Key.Column(Chosen)});
+    }
+    return Best;
+}
+
+int TSolver::Solve(const TPosition& P) {
+    if (P.MoveCount() >= TPosition::Cells)
+        return 0;
+    if (P.CanWinNext())
+        return WinNow(P);
+    int Score;
+    if (UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score))
+        return Score;
+    int Min = LoseNext(P);
+    int Max = WinNow(P) - 1;
+    // Null-window searches narrow Min..Max, probing near 0 first: the sign is the cheap part.
+    while (Min < Max) {
+        int Mid = Min + (Max - Min) / 2;
+        if (Mid <= 0 && Min / 2 < Mid)
+            Mid = Min / 2;
+        else if (Mid >= 0 && Max / 2 > Mid)
+            Mid = Max / 2;
+        const int R = Negamax(P, Mid, Mid + 1);
+        if (R <= Mid)
+            Max = R;
+        else
+            Min = R;
+    }
+    return Min;
+}
+
+TColumnScores TSolver::ScoreMoves(const TPosition& P) {
+    TColumnScores Scores;
+    for (int C = 1; C <= TPosition::Width; ++C) {
+        if (!P.CanPlay(C)) {
+            Scores[C] = NoScore;
+        } else if (P.IsWinningMove(C)) {
+            Scores[C] = WinNow(P);
+        } else {
+            TPosition Child = P;
+            Child.Play(C);
+            Scores[C] = -Solve(Child);
+        }
+    }
+    return Scores;
+}
+
+int TSolver::WinDrawLoss(const TPosition& P) {
+    if (P.MoveCount() >= TPosition::Cells)
+        return 0;
+    if (P.CanWinNext())
+        return 1;
+    int Score;
+    if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
+        Score = Negamax(P, -1, 1);
+    return (Score > 0) - (Score < 0);
+}
+
+} // namespace Quorvel

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Exact scores of positions under perfect play by both sides.
+//
+// A score is seen from the side to move: 0 a draw; when the side to move can force a win,
+// 22 minus its own balls on the board once its winning ball has dropped; when the opponent
+// can, the same count for the opponent, negated. The empty board scores +1.
+
+#include <cstdint>
+
+#include "UQuorvelGlobals.h"
+#include "UQuorvelPosition.h"
+#include "UQuorvelTransTable.h"
+
+namespace Quorvel {
+
+inline constexpr int NoScore = -100; // a full column in TColumnScores
+using TColumnScores = TIndexedArray<int, 1, TPosition::Width>;
+
+class TSolver {
+public:
+    // A table of 2^TableLog2 entries of 8 bytes; UseBook false searches every position.
+    explicit TSolver(int TableLog2 = 24, bool UseBook = true);
+
+    // P must not hold a four already. A full board scores 0.
+    int Solve(const TPosition& P);
+    // The score of each column: NoScore when full, a four at once as that win.
+    TColumnScores ScoreMoves(const TPosition& P);
+    // 1 the side to move can force a win, 0 a draw, -1 a loss; cheaper than Solve.
+    int WinDrawLoss(const TPosition& P);
+
+    std::uint64_t Explored() const { return ExploredCount; } // calls of the search so far
+    void ResetExplored() { ExploredCount = 0; }
+    void ClearTable() { Table.Clear(); }
+    std::size_t TableBytes() const { return Table.Bytes(); }
+
+private:
+    TTransTable Table;
+    bool UseBook;
+    std::uint64_t ExploredCount = 0;
+
+    int Negamax(const TPosition& P, int Alpha, int Beta);
+};
+
+} // namespace Quorvel

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -75,6 +76,11 @@ TModalAnswers::TAnswer ChooseFile(const QString& Path) {
 
 void Reject(QWidget* Window) {
     qobject_cast<QDialog*>(Window)->reject();
+}
+
+// What a screen reader is told of W.
+QString AccessibleText(QWidget* W, QAccessible::Text Kind) {
+    return QAccessible::queryAccessibleInterface(W)->text(Kind);
 }
 
 } // namespace
@@ -279,6 +285,108 @@ private slots:
         QTextDocument tooltip;
         tooltip.setHtml(QuorvelForm->BallPlayer2->toolTip());
         QCOMPARE(tooltip.toPlainText(), QString("Couleur de : <b>Bold</b>"));
+    }
+
+    // Screen readers get a name for every control that shows no text, and the position.
+    void accessibleNamesAndDescriptions() {
+        const QString empty = "Colonne 1 : vide. Colonne 2 : vide. Colonne 3 : vide. Colonne 4 : "
+                              "vide. Colonne 5 : vide. Colonne 6 : vide. Colonne 7 : vide";
+        const QString colours = "Boules jaunes : Joueur 1. Boules bleues : Joueur 2. Colonnes "
+                                "de bas en haut. ";
+        for (QToolButton* button : QuorvelForm->ToolBar1->findChildren<QToolButton*>()) {
+            QVERIFY(!button->toolTip().isEmpty());
+            QCOMPARE(AccessibleText(button, QAccessible::Name), button->toolTip());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(QuorvelForm)->role(), QAccessible::Window);
+        auto* board = QAccessible::queryAccessibleInterface(QuorvelForm->GameDisplay);
+        QCOMPARE(board->role(), QAccessible::Graphic);
+        QCOMPARE(board->text(QAccessible::Name), QString("Plateau"));
+        QCOMPARE(board->text(QAccessible::Description), colours + empty + ". Joueur 1 à vous");
+        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
+                 QString("Au tour de : Joueur 1"));
+        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
+                 QString("Boules de Joueur 1 : 21"));
+        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer1, QAccessible::Name),
+                 QString("Boule jaune"));
+        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer2, QAccessible::Description),
+                 QString("Couleur de : Joueur 2"));
+
+        ClickAll("112");
+        QCOMPARE(board->text(QAccessible::Description),
+                 colours + "Colonne 1 : jaune, bleue. Colonne 2 : jaune. Colonne 3 : vide. "
+                           "Colonne 4 : vide. Colonne 5 : vide. Colonne 6 : vide. Colonne 7 : "
+                           "vide. Joueur 2 à vous");
+        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
+                 QString("Au tour de : Joueur 2"));
+        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
+                 QString("Boules de Joueur 1 : 19"));
+        QCOMPARE(AccessibleText(QuorvelForm->CountLabel2, QAccessible::Name),
+                 QString("Boules de Joueur 2 : 20"));
+
+        // The names follow a change of names, as typed, and the descriptions stay plain.
+        Answers->Push([](QWidget*) {
+            PlayersForm->Edit1->setText("Bonnie & Clyde");
+            PlayersForm->Edit2->setText("<b>Bold</b>");
+            PlayersForm->Button1->click();
+        });
+        QuorvelForm->PlayersNamesBtn->click();
+        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
+                 QString("Boules de Bonnie & Clyde : 19"));
+        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
+                 QString("Au tour de : <b>Bold</b>"));
+        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer2, QAccessible::Description),
+                 QString("Couleur de : <b>Bold</b>"));
+        QVERIFY(board->text(QAccessible::Description)
+                    .startsWith("Boules jaunes : Bonnie & Clyde. Boules bleues : <b>Bold</b>."));
+    }
+
+    // The window's description, which screen readers speak, follows the status line after
+    // each command. (That it reaches them as an event is checked on the real bus.)
+    void statusAnnounced_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("status");
+        for (const char* row : {"move", "full column", "undo", "redo", "new game"}) {
+            QTest::newRow(row) << row << "Joueur 1 à vous";
+        }
+        QTest::newRow("open") << "open" << QString("Bob à vous");
+        QTest::newRow("names") << "names" << QString("Zoé à vous");
+    }
+    void statusAnnounced() {
+        QFETCH(QString, command);
+        QFETCH(QString, status);
+        QTemporaryDir folder;
+        std::vector<unsigned char> bytes(94, 0);
+        bytes[0] = 5;
+        bytes[68] = 3;
+        std::copy_n("Bob", 3, bytes.begin() + 69);
+        WriteFile(folder.filePath("saved.QRV"), bytes);
+        ClickAll("111111");
+        QuorvelForm->UndoBtn->click(); // five balls in column 1, player 2 to move
+        QCOMPARE(QuorvelForm->accessibleDescription(), QString("Joueur 2 à vous"));
+
+        if (command == "move") {
+            Click(1);
+        } else if (command == "full column") {
+            Click(1);
+            Click(1);
+        } else if (command == "undo") {
+            QuorvelForm->UndoBtn->click();
+        } else if (command == "redo") {
+            QuorvelForm->RedoBtn->click();
+        } else if (command == "new game") {
+            QuorvelForm->NewGameBtn->click();
+        } else if (command == "open") {
+            Answers->Push(ChooseFile(folder.filePath("saved.QRV")));
+            QuorvelForm->OpenGameBtn->click();
+        } else if (command == "names") {
+            Answers->Push([](QWidget*) {
+                PlayersForm->Edit2->setText("Zoé");
+                PlayersForm->Button1->click();
+            });
+            QuorvelForm->PlayersNamesBtn->click();
+        }
+        QCOMPARE(QuorvelForm->InfosLabel->text(), status);
+        QCOMPARE(QuorvelForm->accessibleDescription(), status);
     }
 
     void namesDecodedFromWindows1252() {

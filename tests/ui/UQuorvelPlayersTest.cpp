@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,19 @@ private slots:
         QCOMPARE(PlayersForm->Edit1->nextInFocusChain(), PlayersForm->Edit2);
         QCOMPARE(PlayersForm->Edit2->nextInFocusChain(), PlayersForm->Button1);
         QCOMPARE(PlayersForm->Button1->nextInFocusChain(), PlayersForm->Button2);
+    }
+
+    // Screen readers name each edit by its caption, and know which caption labels it.
+    void editsLabelledByTheirCaptions() {
+        for (auto [edit, label] : {std::pair{PlayersForm->Edit1, PlayersForm->Label1},
+                                   std::pair{PlayersForm->Edit2, PlayersForm->Label2}}) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+            QCOMPARE(iface->text(QAccessible::Name), label->text());
+            const auto relations = iface->relations(QAccessible::Label); // its labels
+            QCOMPARE(relations.size(), 1);
+            QCOMPARE(relations.first().first->object(), label);
+        }
+        QCOMPARE(PlayersForm->Label2->text(), QString("Joueur 2"));
     }
 
     // Accepted names reach the status line and the ball tooltips at once.

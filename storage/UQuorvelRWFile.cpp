@@ -20,10 +20,14 @@ const TFileCalls SystemFileCalls = {
     ::write,
     ::fsync,
     ::fchmod,
+    ::fchown,
+    ::ftruncate,
     ::close,
     ::rename,
+    ::linkat,
     ::unlink,
     [](const char* Path, struct stat* Info) { return ::stat(Path, Info); },
+    [](int Fd, struct stat* Info) { return ::fstat(Fd, Info); },
 };
 TFileCalls FileCalls = SystemFileCalls;
 
@@ -58,6 +62,16 @@ constexpr int ErrorDiskFull = 101;
     }
 }
 
+// Calls Call again for as long as a signal interrupts it before it has done anything.
+template <typename F> auto Retried(F Call) {
+    for (;;) {
+        const auto result = Call();
+        if (result != -1 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
 // The folder that holds Path.
 std::string FolderOf(const std::string& Path) {
     const fs::path parent = fs::path(Path).parent_path();
@@ -67,7 +81,9 @@ std::string FolderOf(const std::string& Path) {
 // A missing file is "not found" only when its folder exists; otherwise the path is wrong.
 bool FolderExists(const std::string& Path) {
     struct stat info {};
-    return FileCalls.Stat(FolderOf(Path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const std::string folder = FolderOf(Path);
+    return Retried([&] { return FileCalls.Stat(folder.c_str(), &info); }) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 [[noreturn]] void RaiseSystemError(int Errno, const std::string& Path) {
@@ -76,6 +92,7 @@ bool FolderExists(const std::string& Path) {
         RaiseInOutError(FolderExists(Path) ? ErrorFileNotFound : ErrorPathNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
         RaiseInOutError(ErrorPathNotFound);
     case EMFILE:
     case ENFILE:
@@ -95,7 +112,8 @@ bool FolderExists(const std::string& Path) {
 }
 
 // An open file that is closed on every path; a failed close is an error unless one is
-// already being reported.
+// already being reported. A close is never repeated: the descriptor is gone whatever it
+// returns, and an interrupted one has still closed it.
 class TOpenFile {
 public:
     TOpenFile(const std::string& Path, int Fd) : FPath(Path), FFd(Fd) {}
@@ -116,7 +134,7 @@ public:
     void Close() {
         const int fd = FFd;
         FFd = -1; // closed even when close reports an error
-        Check(FileCalls.Close(fd));
+        Check(FileCalls.Close(fd) != 0 && errno != EINTR ? -1 : 0);
     }
 
 private:
@@ -127,10 +145,7 @@ private:
 void WriteAll(const TOpenFile& File, const void* Data, std::size_t Size) {
     const auto* bytes = static_cast<const unsigned char*>(Data);
     while (Size > 0) {
-        const ssize_t n = FileCalls.Write(File.Fd(), bytes, Size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t n = Retried([&] { return FileCalls.Write(File.Fd(), bytes, Size); });
         if (n == 0) {
             errno = ENOSPC;
         }
@@ -140,23 +155,22 @@ void WriteAll(const TOpenFile& File, const void* Data, std::size_t Size) {
     }
 }
 
+// Never waits, even for the other end of a pipe; on a regular file O_NONBLOCK does nothing.
 TOpenFile OpenFile(const std::string& Path, int Flags) {
-    const int fd = FileCalls.Open(Path.c_str(), Flags | O_CLOEXEC, 0);
+    const int fd =
+        Retried([&] { return FileCalls.Open(Path.c_str(), Flags | O_NONBLOCK | O_CLOEXEC, 0); });
     if (fd < 0) {
         RaiseSystemError(errno, Path);
     }
     return TOpenFile(Path, fd);
 }
 
-// Reads Size bytes; false at an end of file before that.
+// Reads Size bytes; false at an end of file before that, or when a pipe holds no more yet.
 bool ReadAll(const TOpenFile& File, void* Data, std::size_t Size) {
     auto* bytes = static_cast<unsigned char*>(Data);
     while (Size > 0) {
-        const ssize_t n = FileCalls.Read(File.Fd(), bytes, Size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n == 0) {
+        const ssize_t n = Retried([&] { return FileCalls.Read(File.Fd(), bytes, Size); });
+        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
             return false;
         }
         File.Check(n > 0 ? 0 : -1);
@@ -211,38 +225,140 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// A new, empty file beside Target. Returns -1 with errno set when the folder refuses it.
-int CreateTempBeside(const std::string& Target, std::string& TempPath) {
-    const fs::path target(Target);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        TempPath = (target.parent_path() / ("." + target.filename().string() + "." +
-                                            std::to_string(random() % 1000000) + ".tmp"))
-                       .string();
-        const int fd =
-            FileCalls.Open(TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
+// A new file being written beside the one it replaces. Unnamed (O_TMPFILE) where the file
+// system allows it, so that a save cut short leaves nothing behind; it gets a name only
+// once the record is on disk.
+struct TTempFile {
+    int Fd = -1;
+    std::string Path; // empty while the file has no name
+};
+
+// A short name in Folder, whatever the length of the target's name.
+std::string TempName(const std::string& Folder) {
+    static std::random_device random;
+    return (fs::path(Folder) / (".quorvel-" + std::to_string(random() % 1000000) + ".tmp"))
+        .string();
 }
 
-void WriteInPlace(const std::string& Target, const TGameRecord& Record, bool Regular) {
-    TOpenFile file = OpenFile(Target, O_WRONLY | O_TRUNC);
-    WriteAll(file, &Record, sizeof Record);
-    if (Regular) {
-        file.Check(FileCalls.Fsync(file.Fd()));
+// Fd is -1, with errno set, when the folder refuses a new file.
+TTempFile CreateTemp(const std::string& Folder) {
+    TTempFile temp;
+    temp.Fd = Retried(
+        [&] { return FileCalls.Open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+    // EISDIR: a kernel that has no unnamed files.
+    if (temp.Fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) {
+        return temp;
     }
-    file.Close();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp.Path = TempName(Folder);
+        temp.Fd = Retried([&] {
+            return FileCalls.Open(temp.Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        });
+        if (temp.Fd >= 0 || errno != EEXIST) {
+            return temp;
+        }
+    }
+    return temp;
+}
+
+// Gives the unnamed temporary file a name in Folder: through /proc, or straight from the
+// descriptor where /proc is missing (which needs privileges).
+void NameTemp(TTempFile& Temp, const TOpenFile& File, const std::string& Folder) {
+    const std::string self = "/proc/self/fd/" + std::to_string(Temp.Fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TempName(Folder);
+        int result = Retried([&] {
+            return FileCalls.Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                    AT_SYMLINK_FOLLOW);
+        });
+        if (result != 0 && errno == ENOENT) {
+            result = Retried([&] {
+                return FileCalls.Linkat(Temp.Fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+            });
+        }
+        if (result == 0) {
+            Temp.Path = name;
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    File.Check(-1);
+}
+
+// The new file takes the old one's owner and group as far as the user may give them: root
+// keeps both, anyone else the group when they belong to it.
+void KeepOwner(const TOpenFile& File, const struct stat& Old) {
+    const auto allowed = [&](uid_t Owner) {
+        if (Retried([&] { return FileCalls.Fchown(File.Fd(), Owner, Old.st_gid); }) == 0) {
+            return true;
+        }
+        if (errno != EPERM && errno != EINVAL) {
+            File.Check(-1);
+        }
+        return false;
+    };
+    if (!allowed(Old.st_uid)) {
+        allowed(static_cast<uid_t>(-1));
+    }
 }
 
 void SyncFolder(const std::string& Path) {
-    const int fd = FileCalls.Open(FolderOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const std::string folder = FolderOf(Path);
+    const int fd = Retried(
+        [&] { return FileCalls.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     if (fd >= 0) {
         FileCalls.Fsync(fd); // best effort: the record itself is already on disk
         FileCalls.Close(fd);
     }
+}
+
+// Writes Record to a new file beside Target and moves it over Target; the new file keeps
+// Old's owner and permissions when Old is given. False, with nothing changed, when Target
+// exists but its folder refuses new files.
+bool ReplaceFile(const std::string& Target, const TGameRecord& Record, const struct stat* Old) {
+    const std::string folder = FolderOf(Target);
+    TTempFile temp = CreateTemp(folder);
+    if (temp.Fd < 0) {
+        const int error = errno;
+        if (Old && (error == EACCES || error == EPERM || error == EROFS)) {
+            return false;
+        }
+        RaiseSystemError(error, Target);
+    }
+
+    try {
+        TOpenFile file(Target, temp.Fd);
+        if (Old) {
+            KeepOwner(file, *Old); // before the mode: a change of owner clears set-id bits
+        }
+        const mode_t mode = Old ? Old->st_mode & 07777 : NewFileMode();
+        file.Check(Retried([&] { return FileCalls.Fchmod(file.Fd(), mode); }));
+        WriteAll(file, &Record, sizeof Record);
+        file.Check(Retried([&] { return FileCalls.Fsync(file.Fd()); }));
+        if (temp.Path.empty()) {
+            NameTemp(temp, file, folder);
+        }
+        file.Close();
+        file.Check(Retried([&] { return FileCalls.Rename(temp.Path.c_str(), Target.c_str()); }));
+    } catch (...) {
+        if (!temp.Path.empty()) {
+            FileCalls.Unlink(temp.Path.c_str());
+        }
+        throw;
+    }
+    SyncFolder(Target);
+    return true;
+}
+
+// Writes Record over the start of File and only then cuts what follows: a failed write
+// leaves the old record, and a failure after it leaves a file that loads as the new game.
+void WriteInPlace(TOpenFile& File, const TGameRecord& Record) {
+    WriteAll(File, &Record, sizeof Record);
+    File.Check(Retried([&] { return FileCalls.Ftruncate(File.Fd(), sizeof Record); }));
+    File.Check(Retried([&] { return FileCalls.Fsync(File.Fd()); }));
+    File.Close();
 }
 
 } // namespace
@@ -251,42 +367,27 @@ void SaveGame(const std::string& FileName) {
     const TGameRecord record = MakeRecord();
     const std::string target = FollowLinks(FileName);
 
-    struct stat info {};
-    const bool exists = FileCalls.Stat(target.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT) {
-        RaiseSystemError(errno, target);
-    }
-    if (exists && S_ISDIR(info.st_mode)) {
-        RaiseInOutError(ErrorAccessDenied);
-    }
-    if (exists && !S_ISREG(info.st_mode)) {
-        WriteInPlace(target, record, false); // a device or a pipe cannot be replaced
+    // Opened for writing first, as by any program that writes to it: a file the user may
+    // not write is refused even where its folder would let it be replaced.
+    const int fd = Retried(
+        [&] { return FileCalls.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0); });
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            RaiseSystemError(errno, target);
+        }
+        ReplaceFile(target, record, nullptr);
         return;
     }
 
-    std::string tempPath;
-    const int fd = CreateTempBeside(target, tempPath);
-    if (fd < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM || error == EROFS)) {
-            WriteInPlace(target, record, true); // the folder is closed but the file may not be
-            return;
-        }
-        RaiseSystemError(error, target);
+    TOpenFile existing(target, fd); // closed without a check unless written to
+    struct stat info {};
+    existing.Check(Retried([&] { return FileCalls.Fstat(fd, &info); }));
+    if (!S_ISREG(info.st_mode)) {
+        WriteAll(existing, &record, sizeof record); // a device or a pipe cannot be replaced
+        existing.Close();
+    } else if (!ReplaceFile(target, record, &info)) {
+        WriteInPlace(existing, record); // the folder is closed but the file is not
     }
-
-    try {
-        TOpenFile file(tempPath, fd);
-        file.Check(FileCalls.Fchmod(file.Fd(), exists ? info.st_mode & 07777 : NewFileMode()));
-        WriteAll(file, &record, sizeof record);
-        file.Check(FileCalls.Fsync(file.Fd()));
-        file.Close();
-        file.Check(FileCalls.Rename(tempPath.c_str(), target.c_str()));
-    } catch (...) {
-        FileCalls.Unlink(tempPath.c_str());
-        throw;
-    }
-    SyncFolder(target);
 }
 
 void LoadGame(const std::string& FileName) {

@@ -37,7 +37,8 @@ public:
 };
 
 // Writes the moves in force and both names to FileName, replacing it only once the new
-// record is safely on disk. Throws EInOutError; the game is never changed.
+// record is safely on disk. A file the user may not write is refused (5), and a pipe or
+// device is written without waiting. Throws EInOutError; the game is never changed.
 void SaveGame(const std::string& FileName);
 
 // Replaces the game with the one in FileName: names, then every non-zero move replayed.
@@ -51,10 +52,14 @@ struct TFileCalls {
     ssize_t (*Write)(int Fd, const void* Buffer, std::size_t Count);
     int (*Fsync)(int Fd);
     int (*Fchmod)(int Fd, mode_t Mode);
+    int (*Fchown)(int Fd, uid_t Owner, gid_t Group);
+    int (*Ftruncate)(int Fd, off_t Length);
     int (*Close)(int Fd);
     int (*Rename)(const char* From, const char* To);
+    int (*Linkat)(int FromFolder, const char* From, int ToFolder, const char* To, int Flags);
     int (*Unlink)(const char* Path);
     int (*Stat)(const char* Path, struct stat* Info);
+    int (*Fstat)(int Fd, struct stat* Info);
 };
 extern const TFileCalls SystemFileCalls;
 extern TFileCalls FileCalls; // SystemFileCalls unless a test swaps some out

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,6 +197,8 @@ TEST_F(SavedGame, ReadOnlyFileLoads) {
 TEST_F(SavedGame, RealFailuresRaiseTheirCodes) {
     WriteBytes(PathOf("file"), Record({1}));
     fs::create_directory(Folder / "folder");
+    fs::create_symlink("loop2", Folder / "loop1");
+    fs::create_symlink("loop1", Folder / "loop2");
     Play("12");
     const TGameSnapshot before;
     struct Case {
@@ -213,6 +216,8 @@ TEST_F(SavedGame, RealFailuresRaiseTheirCodes) {
         {true, PathOf("file/game.qrv"), 3, "Nom de fichier incorrect"},
         {true, PathOf("folder"), 5, "Accès au fichier refusé"},
         {true, "/dev/full", 101, "Disque plein"},
+        {false, PathOf("loop1"), 3, "Nom de fichier incorrect"},
+        {true, PathOf("loop1"), 3, "Nom de fichier incorrect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.Save ? "save " : "load ") + c.Path);
@@ -226,6 +231,119 @@ TEST_F(SavedGame, RealFailuresRaiseTheirCodes) {
 TEST_F(SavedGame, SaveToADeviceWritesInPlace) {
     SaveGame("/dev/null");
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Names as long as the file system allows save and load like any other.
+TEST_F(SavedGame, LongestNamesSaveAndLoad) {
+    for (const std::size_t length : {244u, 250u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".QRV";
+        ResetGame();
+        Play("52");
+        SaveGame(PathOf(name));
+        ResetGame();
+        LoadGame(PathOf(name));
+        EXPECT_EQ(MoveCount, 2) << length;
+        SaveGame(PathOf(name)); // over the existing file
+        EXPECT_EQ(ReadBytes(PathOf(name)), Record({5, 2}, "Joueur 1", "Joueur 2")) << length;
+    }
+}
+
+// A named pipe with nobody at the other end: open and save return at once with an error.
+TEST_F(SavedGame, PipeWithNoOneAtTheOtherEndNeverBlocks) {
+    ASSERT_EQ(::mkfifo(PathOf("pipe.QRV").c_str(), 0644), 0);
+    Play("12");
+    const TChildResult load = RunInChild([&] { LoadGame(PathOf("pipe.QRV")); });
+    EXPECT_TRUE(load.Finished) << "the open waited for a writer";
+    EXPECT_EQ(load.Code, 100);
+    EXPECT_EQ(load.Text, "Lecture au-delà de la fin de fichier");
+    const TChildResult save = RunInChild([&] { SaveGame(PathOf("pipe.QRV")); });
+    EXPECT_TRUE(save.Finished) << "the open waited for a reader";
+    EXPECT_EQ(save.Code, ENXIO);
+    EXPECT_EQ(save.Text, "Erreur E/S " + std::to_string(ENXIO));
+    EXPECT_TRUE(fs::is_fifo(Folder / "pipe.QRV"));
+}
+
+// With the other end open, a pipe carries the record both ways.
+TEST_F(SavedGame, PipeWithTheOtherEndOpenCarriesTheRecord) {
+    ASSERT_EQ(::mkfifo(PathOf("pipe.QRV").c_str(), 0644), 0);
+    const int reader = ::open(PathOf("pipe.QRV").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Play("4");
+    SaveGame(PathOf("pipe.QRV"));
+    Bytes got(200);
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), 200))));
+    ::close(reader);
+    EXPECT_EQ(got, Record({4}, "Joueur 1", "Joueur 2"));
+
+    const int writer = ::open(PathOf("pipe.QRV").c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const Bytes file = Record({5, 5}, "Ann", "Bob");
+    ASSERT_EQ(::write(writer, file.data(), file.size()), 94);
+    LoadGame(PathOf("pipe.QRV"));
+    ::close(writer);
+    EXPECT_EQ(MoveCount, 2);
+    EXPECT_EQ(Player1Name, "Ann");
+}
+
+namespace {
+
+// A folder another user may write, in which that user runs saves.
+class SharedFolder : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_EQ(::chmod(Folder.c_str(), 0777), 0);
+    }
+    // As OtherUser when the tests run as root, as the test's own user otherwise.
+    std::optional<uid_t> User() const {
+        return ::geteuid() == 0 ? std::optional<uid_t>(OtherUser) : std::nullopt;
+    }
+};
+
+} // namespace
+
+// A file the user may not write is refused as by any program that opens it for writing,
+// although the folder would let a rename replace it.
+TEST_F(SharedFolder, FileTheUserMayNotWriteIsRefused) {
+    const Bytes old = Record({7}, "Old", "File");
+    WriteBytes(PathOf("mine.qrv"), old);
+    ASSERT_EQ(::chmod(PathOf("mine.qrv").c_str(), 0444), 0);
+    WriteBytes(PathOf("theirs.qrv"), old);
+    ASSERT_EQ(::chmod(PathOf("theirs.qrv").c_str(), 0644), 0);
+    if (User()) {
+        ASSERT_EQ(::chown(PathOf("mine.qrv").c_str(), *User(), *User()), 0);
+    }
+    Play("3");
+    std::vector<std::string> files{"mine.qrv"};
+    if (User()) {
+        files.push_back("theirs.qrv"); // root's file, in a folder the other user may write
+    }
+    for (const std::string& name : files) {
+        const TChildResult result = RunInChild([&] { SaveGame(PathOf(name)); }, User());
+        ASSERT_TRUE(result.Finished) << name;
+        EXPECT_EQ(result.Code, 5) << name;
+        EXPECT_EQ(result.Text, "Accès au fichier refusé");
+        EXPECT_EQ(ReadBytes(PathOf(name)), old) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 2) << "no temporary file left";
+}
+
+// Root replacing another user's file gives it back to that user and group, with its mode.
+TEST_F(SharedFolder, RootKeepsTheOwnerAndGroupOfAReplacedFile) {
+    if (!User()) {
+        GTEST_SKIP() << "needs root to give a file away";
+    }
+    WriteBytes(PathOf("theirs.qrv"), Record({7}));
+    ASSERT_EQ(::chown(PathOf("theirs.qrv").c_str(), *User(), *User() - 1), 0);
+    ASSERT_EQ(::chmod(PathOf("theirs.qrv").c_str(), 0640), 0);
+    Play("6");
+    SaveGame(PathOf("theirs.qrv"));
+    struct stat info {};
+    ASSERT_EQ(::stat(PathOf("theirs.qrv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, *User());
+    EXPECT_EQ(info.st_gid, *User() - 1);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(PathOf("theirs.qrv")), Record({6}, "Joueur 1", "Joueur 2"));
 }
 
 namespace {

@@ -13,16 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QSvgRenderer>
 #include <QToolButton>
-#include <qdrawutil.h>
 
 #include <exception>
 #include <tuple>
@@ -195,86 +192,6 @@ QString ApplicationTitle() {
     return base.left(1) + base.mid(1).toLower();
 }
 
-// --- TImage ---------------------------------------------------------------------------
-
-TImage::TImage(QWidget* Parent) : QWidget(Parent) {
-    setMouseTracking(true);
-}
-
-void TImage::paintEvent(QPaintEvent*) {
-    if (!Picture.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), Picture);
-    }
-}
-
-void TImage::mousePressEvent(QMouseEvent* Event) {
-    if (Event->button() == Qt::LeftButton) {
-        Pressed = true;
-    }
-}
-
-void TImage::mouseDoubleClickEvent(QMouseEvent*) {
-    Pressed = false; // the second press of a double click is no click of its own
-}
-
-void TImage::mouseReleaseEvent(QMouseEvent* Event) {
-    if (Event->button() != Qt::LeftButton || !Pressed) {
-        return;
-    }
-    Pressed = false;
-    if (rect().contains(Event->position().toPoint())) {
-        emit Click();
-    }
-}
-
-void TImage::mouseMoveEvent(QMouseEvent* Event) {
-    const QPoint pos = Event->position().toPoint();
-    emit MouseMove(pos.x(), pos.y());
-}
-
-// --- TPanel ---------------------------------------------------------------------------
-
-TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {
-    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(BorderWidth);
-}
-
-void TPanel::paintEvent(QPaintEvent* Event) {
-    QFrame::paintEvent(Event);
-    QPainter painter(this);
-    for (int inset : {BorderWidth, BorderWidth + 1}) {
-        qDrawShadePanel(&painter, rect().adjusted(inset, inset, -inset, -inset), palette(), false,
-                        1);
-    }
-}
-
-// --- TImageList -----------------------------------------------------------------------
-
-TImageList::TImageList(int Width, int Height, const QStringList& Files)
-    : Width(Width), Height(Height) {
-    for (const QString& file : Files) {
-        Renderers.push_back(std::make_unique<QSvgRenderer>(file));
-    }
-}
-
-TImageList::~TImageList() = default;
-
-QIcon TImageList::Icon(int Index, qreal Ratio) const {
-    // Drawn here rather than by Qt's SVG icon plugin, which would cost a plugin load at start.
-    QPixmap pixmap(QSize(Width, Height) * Ratio);
-    pixmap.setDevicePixelRatio(Ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    Draw(painter, 0, 0, Index);
-    painter.end();
-    return QIcon(pixmap);
-}
-
-void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
-    Renderers.at(static_cast<std::size_t>(Index))->render(&Painter, QRectF(X, Y, Width, Height));
-}
-
 // --- TQuorvelForm: building the window ------------------------------------------------
 
 TQuorvelForm::TQuorvelForm()
@@ -337,8 +254,8 @@ TQuorvelForm::TQuorvelForm()
     Panel1->setGeometry(0, ClientHeight - PanelHeight, ClientWidth, PanelHeight);
     CountLabel1 = AddCountLabel(32);
     CountLabel2 = AddCountLabel(248);
-    BallPlayer1 = AddImage(Panel1, 8, 4, 20, 20);
-    BallPlayer2 = AddImage(Panel1, 224, 4, 20, 20);
+    BallPlayer1 = AddImage(Panel1, TPanel::BorderWidth + 8, TPanel::BorderWidth + 4, 20, 20);
+    BallPlayer2 = AddImage(Panel1, TPanel::BorderWidth + 224, TPanel::BorderWidth + 4, 20, 20);
     for (auto [image, file, name] :
          {std::tuple{BallPlayer1, ":/resources/smallball1.svg", "Boule jaune"},
           std::tuple{BallPlayer2, ":/resources/smallball2.svg", "Boule bleue"}}) {
@@ -356,7 +273,9 @@ TQuorvelForm::TQuorvelForm()
     status.setColor(QPalette::Window, StatusBackground);
     status.setColor(QPalette::WindowText, Qt::white);
     InfosLabel->setPalette(status);
-    Arrow = AddImage(Panel1, ArrowLeftPlayer2, 2, 24, 24); // no picture until the first update
+    // No picture until the first update.
+    Arrow =
+        AddImage(Panel1, TPanel::BorderWidth + ArrowLeftPlayer2, TPanel::BorderWidth + 2, 24, 24);
 
     // The desktop session is ending: close without asking.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding = true; });
@@ -385,9 +304,8 @@ QLabel* TQuorvelForm::AddCountLabel(int Left) {
 }
 
 TImage* TQuorvelForm::AddImage(QWidget* Parent, int Left, int Top, int Width, int Height) {
-    const int offset = Parent == Panel1 ? TPanel::BorderWidth : 0;
     auto* image = new TImage(Parent);
-    image->setGeometry(offset + Left, offset + Top, Width, Height);
+    image->setGeometry(Left, Top, Width, Height);
     return image;
 }
 

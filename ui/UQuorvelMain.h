@@ -4,7 +4,6 @@
 // The main window: toolbar, board picture and status panel, and every command.
 
 #include <QFrame>
-#include <QIcon>
 #include <QImage>
 #include <QMessageBox>
 #include <QRect>
@@ -12,13 +11,12 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "UQuorvelControls.h"
 
 class QFileDialog;
 class QLabel;
-class QSvgRenderer;
 class QToolButton;
 
 namespace Quorvel {
@@ -38,77 +36,30 @@ std::string ToName(const QString& Text);
 // the first letter ("Quorvelgame").
 QString ApplicationTitle();
 
-// A picture control: shows its off-screen Picture and reports clicks and mouse moves.
-class TImage : public QWidget {
-    Q_OBJECT
-public:
-    explicit TImage(QWidget* Parent);
-    QImage Picture; // null, or the control's logical size at the screen's pixel ratio
-
-signals:
-    void Click(); // left press and release over the picture; a double click counts once
-    void MouseMove(int X, int Y);
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-    void mouseDoubleClickEvent(QMouseEvent* Event) override;
-    void mouseMoveEvent(QMouseEvent* Event) override;
-
-private:
-    bool Pressed = false;
-};
-
-// A panel with a sunken two-pixel border and two raised one-pixel bevels inside it.
-class TPanel : public QFrame {
-    Q_OBJECT
-public:
-    static constexpr int BorderWidth = 2; // children are placed inside the border
-    explicit TPanel(QWidget* Parent);
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-};
-
-// Pictures of one size, drawn from SVG so that they stay sharp at any pixel ratio.
-class TImageList {
-public:
-    TImageList(int Width, int Height, const QStringList& Files);
-    ~TImageList();
-    void Draw(QPainter& Painter, int X, int Y, int Index) const;
-    QIcon Icon(int Index, qreal Ratio) const; // drawn at the screen's pixel ratio
-    int Width;
-    int Height;
-
-private:
-    std::vector<std::unique_ptr<QSvgRenderer>> Renderers;
-};
-
 class TQuorvelForm : public QWidget {
     Q_OBJECT
 public:
     TQuorvelForm();
     ~TQuorvelForm() override;
 
-    QWidget* ToolBar1;
-    QToolButton* NewGameBtn;
-    QToolButton* PlayersNamesBtn;
-    QToolButton* OpenGameBtn;
-    QToolButton* SaveGameBtn;
-    QToolButton* UndoBtn;
-    QToolButton* RedoBtn;
-    QToolButton* QuitBtn;
-    QFrame* ToolButton1;
-    TImage* GameDisplay;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* NewGameBtn = nullptr;
+    QToolButton* PlayersNamesBtn = nullptr;
+    QToolButton* OpenGameBtn = nullptr;
+    QToolButton* SaveGameBtn = nullptr;
+    QToolButton* UndoBtn = nullptr;
+    QToolButton* RedoBtn = nullptr;
+    QToolButton* QuitBtn = nullptr;
+    QFrame* ToolButton1 = nullptr;
+    TImage* GameDisplay = nullptr;
     QImage WorkArea; // the empty board, for restoring GameDisplay
-    TPanel* Panel1;
-    QLabel* CountLabel1;
-    QLabel* CountLabel2;
-    TImage* BallPlayer1;
-    TImage* BallPlayer2;
-    QLabel* InfosLabel;
-    TImage* Arrow;
+    TPanel* Panel1 = nullptr;
+    QLabel* CountLabel1 = nullptr;
+    QLabel* CountLabel2 = nullptr;
+    TImage* BallPlayer1 = nullptr;
+    TImage* BallPlayer2 = nullptr;
+    QLabel* InfosLabel = nullptr;
+    TImage* Arrow = nullptr;
     TImageList EnabledImages;
     TImageList Balls;
     QImage BallPictures[2]; // Balls drawn opaque over an empty hole: redrawing is idempotent
@@ -140,7 +91,8 @@ protected:
 private:
     QToolButton* AddToolButton(int Left, int Image, const QString& Hint);
     QLabel* AddCountLabel(int Left);
-    TImage* AddImage(QWidget* Parent, int Left, int Top, int Width, int Height);
+    TImage* AddImage(QWidget* Parent, int Left, int Top, int Width,
+                     int Height); // in Parent's own coordinates
     void SetBallHints();
     void ShowMessage(const QString& Text, QMessageBox::Icon Icon = QMessageBox::NoIcon);
     void ShowError(const QString& Text);

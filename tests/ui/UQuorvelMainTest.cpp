@@ -10,7 +10,10 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <new>
 
 #include "EngineTestHelpers.h"
 #include "UQuorvelGameProcess.h"
@@ -174,6 +177,24 @@ private slots:
             QCOMPARE(button->iconSize(), QSize(24, 24));
         }
         QCOMPARE(QuorvelForm->ToolButton1->geometry().left(), 217);
+    }
+
+    // The layout owes nothing to what the window's memory held before it was built: here
+    // every word of that memory points at the window itself.
+    void childrenPlacedWhateverTheMemoryHeld() {
+        void* memory = ::operator new(sizeof(TQuorvelForm));
+        auto* words = static_cast<std::uintptr_t*>(memory);
+        std::fill(words, words + sizeof(TQuorvelForm) / sizeof *words,
+                  reinterpret_cast<std::uintptr_t>(memory));
+        auto* form = new (memory) TQuorvelForm;
+        const QRect board = form->GameDisplay->geometry();
+        const QRect ball = InPanel(form->BallPlayer1);
+        const QRect arrow = InPanel(form->Arrow);
+        form->~TQuorvelForm();
+        ::operator delete(memory);
+        QCOMPARE(board, QRect(0, 34, 280, 204));
+        QCOMPARE(ball, QRect(8, 4, 20, 20));
+        QCOMPARE(arrow, QRect(192, 2, 24, 24));
     }
 
     // A ball dropped through the engine appears at its cell on the next paint.

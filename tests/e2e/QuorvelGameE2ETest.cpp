@@ -2,9 +2,11 @@
 // Plays the real program as a person would: pointer, clicks and keys through xdotool,
 // and reads back what is on the screen.
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +164,23 @@ private slots:
         QVERIFY2(WaitForWindow("Quorvel"), "the main window did not appear");
         QTRY_COMPARE_WITH_TIMEOUT(BoardOnScreen(), QString(".......\n").repeated(6), 10000);
         QTRY_COMPARE(ArrowSide(), 1);
+    }
+
+    // On X11 the desktop entry's StartupWMClass must be the window's class, so that docks
+    // and task bars match the window to its entry.
+    void windowClassIsTheDesktopEntrys() {
+        QFile entry(QUORVEL_DESKTOP_FILE);
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString startupClass =
+            QRegularExpression("^StartupWMClass=(.+)$", QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(entry.readAll()))
+                .captured(1);
+        QCOMPARE(startupClass, QString("QuorvelGame"));
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--class", "^" + startupClass + "$"});
+        QVERIFY(search.waitForFinished(10000));
+        QVERIFY2(!search.readAllStandardOutput().trimmed().isEmpty(),
+                 "no window of the desktop entry's class");
     }
 
     void playToAWin() {

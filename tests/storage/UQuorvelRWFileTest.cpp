@@ -389,7 +389,7 @@ TEST_F(SmallFileSystem, FullDiskKeepsTheOldFile) {
 
 TEST_F(SmallFileSystem, ReadOnlyFileSystemRefusesSavesButLoads) {
     WriteBytes(PathOf("game.qrv"), Record({3}));
-    ASSERT_EQ(::mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(::mount("quorvel", Folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     ExpectInOutError([&] { SaveGame(PathOf("game.qrv")); }, 5, "Accès au fichier refusé");
     ExpectInOutError([&] { SaveGame(PathOf("new.qrv")); }, 5, "Accès au fichier refusé");
     EXPECT_EQ(ReadBytes(PathOf("game.qrv")), Record({3}));

@@ -86,31 +86,56 @@ QString BoardDescription(const QString& Status) {
     return parts.join(". ");
 }
 
-// Qt presents a plain top-level widget and a plain picture control as fillers. Screen readers
-// follow the focus in a frame, and speak pictures by name.
+// The main window as screen readers see it: a frame (Qt would present a plain top-level
+// widget as a filler) whose description is the status line, read out when it is activated.
+// The description is read live, so it sends no change events of its own.
+class TFormAccessible : public QAccessibleWidget {
+public:
+    explicit TFormAccessible(TQuorvelForm* Form) : QAccessibleWidget(Form, QAccessible::Window) {}
+    QString text(QAccessible::Text Kind) const override {
+        if (Kind == QAccessible::Description) {
+            return static_cast<TQuorvelForm*>(widget())->InfosLabel->text();
+        }
+        return QAccessibleWidget::text(Kind);
+    }
+};
+
+// The status line as a notification named by its text. Screen readers ignore a label's new
+// text, and Qt 6.4 sends a description change without the new text; a notification that is
+// shown is spoken wherever the focus is. See AnnounceStatus.
+class TStatusAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusAccessible(QLabel* Label)
+        : QAccessibleWidget(Label, QAccessible::Notification) {}
+    QString text(QAccessible::Text Kind) const override {
+        return Kind == QAccessible::Name ? static_cast<QLabel*>(widget())->text()
+                                         : QAccessibleWidget::text(Kind);
+    }
+};
+
+constexpr const char* StatusName = "InfosLabel";
+
 QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) {
     if (!Object || !Object->isWidgetType()) {
         return nullptr;
     }
     if (ClassName == QLatin1String("Quorvel::TQuorvelForm")) {
-        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Window);
+        return new TFormAccessible(static_cast<TQuorvelForm*>(Object));
     }
-    if (ClassName == QLatin1String("Quorvel::TImage")) {
+    if (ClassName == QLatin1String("QLabel") && Object->objectName() == StatusName) {
+        return new TStatusAccessible(static_cast<QLabel*>(Object));
+    }
+    if (ClassName == QLatin1String("Quorvel::TImage")) { // a picture, spoken by its name
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
     }
     return nullptr;
 }
 
-// Screen readers ignore a label's new text, but speak a new description of the window that
-// has the focus: the window's description follows the status line, and is sent again on each
-// update, so that an unchanged status is heard too.
-void AnnounceStatus(QWidget* Window, const QString& Status) {
-    if (Window->accessibleDescription() != Status) {
-        Window->setAccessibleDescription(Status);
-    } else {
-        QAccessibleEvent event(Window, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+// Tells screen readers the status line's text, changed or not: its notification is shown
+// again.
+void AnnounceStatus(QLabel* Status) {
+    QAccessibleEvent shown(Status, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 // A picture of Width x Height logical pixels at the screen's pixel ratio, filled with Fill.
@@ -263,7 +288,10 @@ TQuorvelForm::TQuorvelForm()
         DrawSvg(image->Picture, file);
         image->setAccessibleName(name);
     }
-    InfosLabel = new QLabel("Hello", Panel1);
+    // Named before it has a text: Qt keeps the first accessible interface it makes for it.
+    InfosLabel = new QLabel(Panel1);
+    InfosLabel->setObjectName(StatusName);
+    InfosLabel->setText("Hello");
     InfosLabel->setGeometry(TPanel::BorderWidth + 2, TPanel::BorderWidth + 27, 272, 16);
     InfosLabel->setTextFormat(Qt::PlainText);
     InfosLabel->setAlignment(Qt::AlignCenter);
@@ -407,7 +435,7 @@ void TQuorvelForm::UpdateInfos() {
     GameDisplay->setToolTip(PlainToolTip(hint));
     InfosLabel->setText(hint);
     GameDisplay->setAccessibleDescription(BoardDescription(hint));
-    AnnounceStatus(this, hint);
+    AnnounceStatus(InfosLabel);
     if (GameResult != ResultInProgress) {
         ShowMessage(hint);
     }

@@ -361,8 +361,8 @@ private slots:
                     .startsWith("Boules jaunes : Bonnie & Clyde. Boules bleues : <b>Bold</b>."));
     }
 
-    // The window's description, which screen readers speak, follows the status line after
-    // each command. (That it reaches them as an event is checked on the real bus.)
+    // Screen readers find the status line as a notification, and the window described by it,
+    // after each command. (That the notification is shown anew is checked on the real bus.)
     void statusAnnounced_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("status");
@@ -383,7 +383,11 @@ private slots:
         WriteFile(folder.filePath("saved.QRV"), bytes);
         ClickAll("111111");
         QuorvelForm->UndoBtn->click(); // five balls in column 1, player 2 to move
-        QCOMPARE(QuorvelForm->accessibleDescription(), QString("Joueur 2 à vous"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(QuorvelForm);
+        QAccessibleInterface* statusLine =
+            QAccessible::queryAccessibleInterface(QuorvelForm->InfosLabel);
+        QCOMPARE(statusLine->role(), QAccessible::Notification);
+        QCOMPARE(window->text(QAccessible::Description), QString("Joueur 2 à vous"));
 
         if (command == "move") {
             Click(1);
@@ -407,7 +411,8 @@ private slots:
             QuorvelForm->PlayersNamesBtn->click();
         }
         QCOMPARE(QuorvelForm->InfosLabel->text(), status);
-        QCOMPARE(QuorvelForm->accessibleDescription(), status);
+        QCOMPARE(statusLine->text(QAccessible::Name), status);
+        QCOMPARE(window->text(QAccessible::Description), status);
     }
 
     void namesDecodedFromWindows1252() {

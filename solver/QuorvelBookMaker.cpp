@@ -53,8 +53,8 @@ int main(int Argc, char** Argv) {
     }
     const int Depth = std::atoi(Argv[1]);
     const std::string Output = Argv[2];
-    const int Threads = Argc > 3 ? std::atoi(Argv[3])
-                                 : static_cast<int>(std::thread::hardware_concurrency());
+    const int Threads =
+        Argc > 3 ? std::atoi(Argv[3]) : static_cast<int>(std::thread::hardware_concurrency());
     if (Depth < 0 || Depth > 12 || Threads < 1) {
         std::cerr << "quorvel-book-maker: DEPTH 0..12, THREADS at least 1\n";
         return 2;
@@ -88,8 +88,10 @@ int main(int Argc, char** Argv) {
     std::atomic<std::size_t> NextChunk{0};
     std::atomic<std::size_t> Done{0};
     std::mutex Lock;
+    // One table for every thread: neighbouring positions share most of their subtrees.
+    TTransTable Table(28);
     auto Work = [&] {
-        TSolver Solver(25, false);
+        TSolver Solver(Table, false);
         for (;;) {
             const std::size_t First = NextChunk.fetch_add(Chunk);
             if (First >= Todo.size())
@@ -143,14 +145,15 @@ int main(int Argc, char** Argv) {
         }
     const auto Bytes = EncodeBook(Depth, Entries);
     std::ofstream Out(Output, std::ios::binary);
-    Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    Out.write(reinterpret_cast<const char*>(Bytes.data()),
+              static_cast<std::streamsize>(Bytes.size()));
     if (!Out.flush()) {
         std::perror(Output.c_str());
         return 1;
     }
     const double Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    std::cerr << "book: depth " << Depth << ", " << Entries.size() << " positions, "
-              << Bytes.size() << " bytes, " << Threads << " threads, " << Seconds << " s\n";
+    std::cerr << "book: depth " << Depth << ", " << Entries.size() << " positions, " << Bytes.size()
+              << " bytes, " << Threads << " threads, " << Seconds << " s\n";
     return 0;
 }

@@ -14,9 +14,9 @@ asm(".section .rodata\n"
     ".global QuorvelBookEnd\n"
     "QuorvelBookData:\n"
     ".incbin \"" QUORVEL_STR(QUORVEL_BOOK_FILE) "\"\n"
-    "QuorvelBookEnd:\n"
-    ".byte 0\n"
-    ".previous\n");
+                                                "QuorvelBookEnd:\n"
+                                                ".byte 0\n"
+                                                ".previous\n");
 
 namespace Quorvel {
 
@@ -36,9 +36,8 @@ const TLoadedBook& Book() {
     std::call_once(Once, [] {
         std::vector<TBookEntry> Entries;
         int Depth;
-        const std::span<const std::uint8_t> Data(QuorvelBookData,
-                                                 static_cast<std::size_t>(QuorvelBookEnd -
-                                                                          QuorvelBookData));
+        const std::span<const std::uint8_t> Data(
+            QuorvelBookData, static_cast<std::size_t>(QuorvelBookEnd - QuorvelBookData));
         if (!DecodeBook(Data, Depth, Entries))
             return;
         Loaded.Depth = Depth;
@@ -110,8 +109,8 @@ std::vector<std::uint8_t> EncodeBook(int Depth, std::vector<TBookEntry> Entries)
 
 bool DecodeBook(std::span<const std::uint8_t> Data, int& Depth, std::vector<TBookEntry>& Entries) {
     Entries.clear();
-    if (Data.size() < 10 || Data[0] != 'Q' || Data[1] != 'R' || Data[2] != 'V' ||
-        Data[3] != 'B' || Data[4] != 1)
+    if (Data.size() < 10 || Data[0] != 'Q' || Data[1] != 'R' || Data[2] != 'V' || Data[3] != 'B' ||
+        Data[4] != 1)
         return false;
     Depth = Data[5];
     std::uint32_t Count = 0;

@@ -16,13 +16,13 @@ public:
     static constexpr int Height = 6;
     static constexpr int Cells = Width * Height;
 
-    bool CanPlay(int Column) const; // Column 1..7; false for a full column
-    void Play(int Column);          // CanPlay(Column) must hold
+    bool CanPlay(int Column) const;       // Column 1..7; false for a full column
+    void Play(int Column);                // CanPlay(Column) must hold
     bool IsWinningMove(int Column) const; // CanPlay(Column): the mover makes four with it
     bool CanWinNext() const;              // some playable column makes four at once
     bool HasFour() const;                 // the player who moved last has four in a line
     int MoveCount() const { return Moves; }
-    int ColumnHeight(int Column) const; // balls in Column, 0..6
+    int ColumnHeight(int Column) const;          // balls in Column, 0..6
     int CellOwner(int Column, int Height) const; // 0 empty, 1 player 1, 2 player 2; Height 0..5
 
     std::uint64_t Key() const;       // unique for the position, below 2^49
@@ -32,9 +32,9 @@ public:
     // Moves that do not hand the opponent a four at once, as a bit per landing cell; 0 when
     // every move loses. Only meaningful when the mover cannot win at once.
     std::uint64_t NonLosingMoves() const;
-    std::uint64_t PossibleMoves() const;       // landing cell of every playable column
-    int MoveScore(std::uint64_t Move) const;   // open fours the mover holds after playing Move
-    void PlayCell(std::uint64_t Move);         // Move: one landing cell bit
+    std::uint64_t PossibleMoves() const;     // landing cell of every playable column
+    int MoveScore(std::uint64_t Move) const; // open fours the mover holds after playing Move
+    void PlayCell(std::uint64_t Move);       // Move: one landing cell bit
     static std::uint64_t ColumnMask(int Column);
 
 private:
@@ -42,7 +42,7 @@ private:
     std::uint64_t Mask = 0;    // all balls
     int Moves = 0;
 
-    std::uint64_t WinningCells() const;   // empty cells that would give the mover four
+    std::uint64_t WinningCells() const; // empty cells that would give the mover four
     std::uint64_t OpponentWinningCells() const;
 };
 

@@ -34,7 +34,10 @@ struct TTableKey {
 
 } // namespace
 
-TSolver::TSolver(int TableLog2, bool UseBook) : Table(TableLog2), UseBook(UseBook) {}
+TSolver::TSolver(int TableLog2, bool UseBook)
+    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook) {}
+
+TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(UseBook) {}
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
@@ -69,9 +72,11 @@ int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     int A = A0;
     const int B = std::min(Beta, Upper);
 
-    // Move order: the table's best column, then the moves that open the most fours.
+    // The children's table slots are fetched together while the moves are ordered: most of
+    // them miss the cache.
     struct TMove {
-        std::uint64_t Cell;
+        TPosition Child;
+        std::uint64_t ChildKey;
         int Column;
         int Order;
     };
@@ -82,20 +87,22 @@ int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
         const std::uint64_t Cell = Next & TPosition::ColumnMask(C);
         if (!Cell)
             continue;
-        const int Order = C == BestColumn ? 1000 : P.MoveScore(Cell);
+        TMove M{P, 0, C, 0};
+        M.Child.PlayCell(Cell);
+        M.ChildKey = TTableKey(M.Child).Key;
+        Table.Prefetch(M.ChildKey);
+        // Move order: the table's best column, then the moves that open the most fours.
+        M.Order = C == BestColumn ? 1000 : P.MoveScore(Cell);
         int J = Count++;
-        for (; J > 0 && List[J - 1].Order < Order; --J)
+        for (; J > 0 && List[J - 1].Order < M.Order; --J)
             List[J] = List[J - 1];
-        List[J] = {Cell, C, Order};
+        List[J] = M;
     }
 
     // A child already known to lose by enough cuts this node off without a search.
-    TPosition Children[TPosition::Width];
     for (int I = 0; I < Count; ++I) {
-        Children[I] = P;
-        Children[I].PlayCell(List[I].Cell);
         TBounds ChildKnown;
-        if (Table.Find(TTableKey(Children[I]).Key, ChildKnown) && -ChildKnown.Upper >= B) {
+        if (Table.Find(List[I].ChildKey, ChildKnown) && -ChildKnown.Upper >= B) {
             Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});
             return -ChildKnown.Upper;
         }
@@ -104,8 +111,7 @@ int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     int Best = -TPosition::Cells;
     int Chosen = 0;
     for (int I = 0; I < Count; ++I) {
-        const TPosition& Child = Children[I];
-        const int Score = -Negamax(Child, -B, -A);
+        const int Score = -Negamax(List[I].Child, -B, -A);
         if (Score > Best) {
             Best = Score;
             Chosen = List[I].Column;

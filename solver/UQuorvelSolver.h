@@ -8,6 +8,7 @@
 // can, the same count for the opponent, negated. The empty board scores +1.
 
 #include <cstdint>
+#include <memory>
 
 #include "UQuorvelGlobals.h"
 #include "UQuorvelPosition.h"
@@ -22,6 +23,8 @@ class TSolver {
 public:
     // A table of 2^TableLog2 entries of 8 bytes; UseBook false searches every position.
     explicit TSolver(int TableLog2 = 24, bool UseBook = true);
+    // Searches with a table that other solvers may use at the same time.
+    TSolver(TTransTable& Shared, bool UseBook);
 
     // P must not hold a four already. A full board scores 0.
     int Solve(const TPosition& P);
@@ -36,7 +39,8 @@ public:
     std::size_t TableBytes() const { return Table.Bytes(); }
 
 private:
-    TTransTable Table;
+    std::unique_ptr<TTransTable> OwnTable;
+    TTransTable& Table;
     bool UseBook;
     std::uint64_t ExploredCount = 0;
 

@@ -2,6 +2,7 @@
 #include "UQuorvelTransTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,12 @@ TBounds Unpack(std::uint64_t E) {
             static_cast<int>(E & 7)};
 }
 
+// Threads may share a table: each entry is one word, read and written whole. A lost update
+// only loses a bound; every entry that is read is one that some search proved.
+std::uint64_t Load(std::uint64_t& Slot) {
+    return std::atomic_ref<std::uint64_t>(Slot).load(std::memory_order_relaxed);
+}
+
 // Balls of the position whose key is Key: each column's key has its top bit just above them.
 int BallsOf(std::uint64_t Key) {
     int Balls = 0;
@@ -63,11 +70,19 @@ int BallsOf(std::uint64_t Key) {
 
 } // namespace
 
+void TTransTable::Prefetch(std::uint64_t Key) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&Slots[Slot(Key, IndexMask)]);
+#else
+    (void)Key;
+#endif
+}
+
 bool TTransTable::Find(std::uint64_t Key, TBounds& Out) const {
-    const std::uint64_t* Bucket = &Slots[Slot(Key, IndexMask)];
+    std::uint64_t* Bucket = &Slots[Slot(Key, IndexMask)];
     for (int I = 0; I < 2; ++I) {
         // A stored entry always has non-zero bound bits, so an all-zero slot is empty.
-        const std::uint64_t E = Bucket[I];
+        const std::uint64_t E = Load(Bucket[I]);
         if (E != 0 && (E >> KeyShift) == Key) {
             Out = Unpack(E);
             return true;
@@ -78,28 +93,29 @@ bool TTransTable::Find(std::uint64_t Key, TBounds& Out) const {
 
 void TTransTable::Store(std::uint64_t Key, TBounds In) {
     std::uint64_t* Bucket = &Slots[Slot(Key, IndexMask)];
+    const std::uint64_t Resident[2] = {Load(Bucket[0]), Load(Bucket[1])};
     // Replace the same position, else an empty slot, else the position with more balls: its
     // subtree is the smaller one to search again.
-    std::uint64_t* E = nullptr;
-    for (int I = 0; I < 2 && !E; ++I)
-        if (Bucket[I] != 0 && (Bucket[I] >> KeyShift) == Key) {
-            E = &Bucket[I];
-            const TBounds Old = Unpack(*E);
+    int Into = -1;
+    for (int I = 0; I < 2 && Into < 0; ++I)
+        if (Resident[I] != 0 && (Resident[I] >> KeyShift) == Key) {
+            Into = I;
+            const TBounds Old = Unpack(Resident[I]);
             In.Lower = std::max(In.Lower, Old.Lower);
             In.Upper = std::min(In.Upper, Old.Upper);
             if (In.BestColumn == 0)
                 In.BestColumn = Old.BestColumn;
         }
-    if (!E)
-        for (int I = 0; I < 2 && !E; ++I)
-            if (Bucket[I] == 0)
-                E = &Bucket[I];
-    if (!E)
-        E = BallsOf(Bucket[0] >> KeyShift) >= BallsOf(Bucket[1] >> KeyShift) ? &Bucket[0]
-                                                                              : &Bucket[1];
-    *E = (Key << KeyShift) | (static_cast<std::uint64_t>(In.Lower + Offset) << 9) |
-         (static_cast<std::uint64_t>(In.Upper + Offset) << 3) |
-         static_cast<std::uint64_t>(In.BestColumn);
+    for (int I = 0; I < 2 && Into < 0; ++I)
+        if (Resident[I] == 0)
+            Into = I;
+    if (Into < 0)
+        Into = BallsOf(Resident[0] >> KeyShift) >= BallsOf(Resident[1] >> KeyShift) ? 0 : 1;
+    std::atomic_ref<std::uint64_t>(Bucket[Into])
+        .store((Key << KeyShift) | (static_cast<std::uint64_t>(In.Lower + Offset) << 9) |
+                   (static_cast<std::uint64_t>(In.Upper + Offset) << 3) |
+                   static_cast<std::uint64_t>(In.BestColumn),
+               std::memory_order_relaxed);
 }
 
 } // namespace Quorvel

@@ -16,6 +16,7 @@ struct TBounds {
     int BestColumn;
 };
 
+// Safe to share between threads that search at the same time.
 class TTransTable {
 public:
     explicit TTransTable(int SizeLog2 = 24); // 2^SizeLog2 slots of 8 bytes
@@ -24,6 +25,7 @@ public:
     void Clear();
     // False when the position is not stored; Key from TPosition::Key().
     bool Find(std::uint64_t Key, TBounds& Out) const;
+    void Prefetch(std::uint64_t Key) const; // a hint that Find(Key) follows soon
     // Narrows what is stored for Key by the new bounds, or replaces another position's entry.
     void Store(std::uint64_t Key, TBounds In);
 

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SolverTestHelpers.h"
+#include "UQuorvelGameProcess.h"
+#include "UQuorvelGetGameResult.h"
+#include "UQuorvelGlobals.h"
+#include "UQuorvelPosition.h"
+
+using namespace Quorvel;
+
+namespace {
+
+struct TParseCase {
+    const char* Moves;
+    int FirstBad; // 0 when valid
+};
+
+class ParseMovesTest : public ::testing::TestWithParam<TParseCase> {};
+
+// A move string is rejected at its first bad move: another character, a full column, or a
+// move after a four.
+TEST_P(ParseMovesTest, RejectsAtTheFirstBadMove) {
+    TPosition P;
+    EXPECT_EQ(ParseMoves(GetParam().Moves, P), GetParam().FirstBad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseMovesTest,
+                         ::testing::Values(TParseCase{"", 0}, TParseCase{"4453", 0},
+                                           TParseCase{"1111111", 7}, TParseCase{"111111", 0},
+                                           TParseCase{"0", 1}, TParseCase{"448", 3},
+                                           TParseCase{"44 5", 3}, TParseCase{"4a", 2},
+                                           TParseCase{"1212121", 0}, // player 1 makes four
+                                           TParseCase{"12121212", 8}, TParseCase{"1122334", 0},
+                                           TParseCase{"11223345", 8},
+                                           // rising diagonal by player 1, from 1 to 4
+                                           TParseCase{"34145332244", 0},
+                                           TParseCase{"341453322441", 12}));
+
+// The solver's four detection agrees with the game's own judge after every move of random
+// games, played until someone makes four or the board is full.
+TEST(PositionTest, FourDetectionAgreesWithTheGame) {
+    std::mt19937 Random(20261222);
+    for (int Game = 0; Game < 2000; ++Game) {
+        ResetGame();
+        TPosition P;
+        while (P.MoveCount() < TPosition::Cells && !P.HasFour()) {
+            int C;
+            do {
+                C = static_cast<int>(Random() % TPosition::Width) + 1;
+            } while (!P.CanPlay(C));
+            const bool Wins = P.IsWinningMove(C);
+            P.Play(C);
+            CurrentColumn = C;
+            PlayMove(true);
+            const std::uint8_t Result = GetGameResult();
+            const std::uint8_t LastMover =
+                P.MoveCount() % 2 == 1 ? ResultPlayer1Won : ResultPlayer2Won;
+            ASSERT_EQ(P.HasFour(), Result == LastMover) << "game " << Game;
+            ASSERT_EQ(Wins, P.HasFour());
+            if (!P.HasFour()) {
+                ASSERT_EQ(Result == ResultDraw, P.MoveCount() == TPosition::Cells);
+            }
+        }
+    }
+}
+
+// Cells as the game numbers them agree with the bitboards.
+TEST(PositionTest, CellsAndHeightsFollowThePlay) {
+    TPosition P;
+    ASSERT_EQ(ParseMoves("4452", P), 0);
+    EXPECT_EQ(P.ColumnHeight(4), 2);
+    EXPECT_EQ(P.CellOwner(4, 0), 1);
+    EXPECT_EQ(P.CellOwner(4, 1), 2);
+    EXPECT_EQ(P.CellOwner(5, 0), 1);
+    EXPECT_EQ(P.CellOwner(2, 0), 2);
+    EXPECT_EQ(P.CellOwner(1, 0), 0);
+    EXPECT_EQ(P.Mirror().CellOwner(6, 0), 2);
+    EXPECT_EQ(P.Mirror().MirrorKey(), P.Key());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SolverTestHelpers.h"
+#include "UQuorvelBook.h"
+#include "UQuorvelSolver.h"
+
+using namespace Quorvel;
+using Quorvel::Test::PlainMinimax;
+using Quorvel::Test::RandomPosition;
+
+namespace {
+
+// Near the end, the solver agrees with plain minimax on the score and on every column.
+TEST(SolverTest, AgreesWithPlainMinimax) {
+    std::mt19937 Random(42);
+    TSolver Solver(16, false);
+    for (int N = 0; N < 150; ++N) {
+        std::string Moves;
+        const TPosition P = RandomPosition(Random, 30 + static_cast<int>(Random() % 3), &Moves);
+        ASSERT_EQ(Solver.Solve(P), PlainMinimax(P)) << Moves;
+        const TColumnScores Scores = Solver.ScoreMoves(P);
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            if (!P.CanPlay(C)) {
+                EXPECT_EQ(Scores[C], NoScore) << Moves << " column " << C;
+                continue;
+            }
+            TPosition Child = P;
+            Child.Play(C);
+            const int Expected = P.IsWinningMove(C) ? (TPosition::Cells + 1 - P.MoveCount()) / 2
+                                                    : -PlainMinimax(Child);
+            EXPECT_EQ(Scores[C], Expected) << Moves << " column " << C;
+        }
+    }
+}
+
+// Win, draw or loss is the sign of the score, whatever the table already holds.
+TEST(SolverTest, WinDrawLossIsTheSignOfTheScore) {
+    std::mt19937 Random(7);
+    TSolver Solver(18, false);
+    TSolver Fresh(18, false);
+    for (int N = 0; N < 200; ++N) {
+        const TPosition P = RandomPosition(Random, 24 + static_cast<int>(Random() % 8));
+        const int Score = Fresh.Solve(P);
+        Fresh.ClearTable();
+        EXPECT_EQ(Solver.WinDrawLoss(P), (Score > 0) - (Score < 0));
+    }
+}
+
+// A position and its mirror have the same score, and mirrored columns the same scores.
+TEST(SolverTest, MirrorScoresTheSame) {
+    std::mt19937 Random(99);
+    TSolver Solver(20, false);
+    for (int N = 0; N < 40; ++N) {
+        const TPosition P = RandomPosition(Random, 18 + static_cast<int>(Random() % 8));
+        const TColumnScores Scores = Solver.ScoreMoves(P);
+        Solver.ClearTable();
+        const TColumnScores Mirrored = Solver.ScoreMoves(P.Mirror());
+        for (int C = 1; C <= TPosition::Width; ++C)
+            EXPECT_EQ(Scores[C], Mirrored[TPosition::Width + 1 - C]);
+    }
+}
+
+// Edge cases of the score: a four at once, a loss to the opponent's next ball, a full board.
+TEST(SolverTest, ScoresAtTheEdges) {
+    TSolver Solver(16, false);
+    TPosition P;
+    ASSERT_EQ(ParseMoves("121212", P), 0);
+    EXPECT_EQ(Solver.Solve(P), 18); // player 1's fourth ball wins: 22 - 4
+    ASSERT_EQ(ParseMoves("31415", P), 0);
+    EXPECT_EQ(Solver.Solve(P), -18); // two open ends: player 1's fourth ball wins
+    EXPECT_EQ(Solver.WinDrawLoss(P), -1);
+
+    // A drawn game, just before its last ball and once the board is full.
+    std::mt19937 Random(3);
+    for (;;) {
+        P = TPosition{};
+        while (P.MoveCount() < TPosition::Cells && !P.HasFour()) {
+            int C;
+            do {
+                C = static_cast<int>(Random() % TPosition::Width) + 1;
+            } while (!P.CanPlay(C));
+            if (P.MoveCount() == TPosition::Cells - 1 && !P.IsWinningMove(C)) {
+                EXPECT_EQ(Solver.Solve(P), 0);
+            }
+            P.Play(C);
+        }
+        if (!P.HasFour())
+            break;
+    }
+    EXPECT_EQ(Solver.Solve(P), 0);
+    EXPECT_EQ(Solver.WinDrawLoss(P), 0);
+}
+
+// Counting the positions explored: a search explores some, and the count can be reset.
+TEST(SolverTest, CountsPositionsExplored) {
+    TSolver Solver(16, false);
+    TPosition P;
+    ASSERT_EQ(ParseMoves("4444335", P), 0);
+    Solver.Solve(P);
+    EXPECT_GT(Solver.Explored(), 0u);
+    Solver.ResetExplored();
+    EXPECT_EQ(Solver.Explored(), 0u);
+}
+
+// The game is solved: the first player wins, by the middle column only; its neighbours give
+// the second player a draw, the outer columns a win.
+TEST(SolverTest, FirstMovesOfTheSolvedGame) {
+    ASSERT_GE(BookDepth(), 2);
+    TSolver Solver;
+    const TPosition Empty;
+    EXPECT_EQ(Solver.Solve(Empty), 1);
+    const TColumnScores Scores = Solver.ScoreMoves(Empty);
+    const int Expected[] = {-2, -1, 0, 1, 0, -1, -2};
+    for (int C = 1; C <= TPosition::Width; ++C)
+        EXPECT_EQ(Scores[C], Expected[C - 1]) << "column " << C;
+}
+
+} // namespace

@@ -5,7 +5,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: help deps run test build-release package bench
+.PHONY: help deps run test build-release package bench book
 
 help:
 	@echo "make run    install what is missing, build, and start Quorvel"
@@ -36,3 +36,11 @@ package: build-release
 
 bench: build-release
 	bench/run build/release
+
+# The opening book: every position with at most BOOK_DEPTH balls, searched on every core.
+# Hours of work, resumable: an interrupted run goes on from solver/QuorvelBook.bin.progress.
+BOOK_DEPTH ?= 7
+book: build-release
+	build/release/solver/quorvel-book-maker $(BOOK_DEPTH) solver/QuorvelBook.bin.new
+	mv solver/QuorvelBook.bin.new solver/QuorvelBook.bin
+	rm -f solver/QuorvelBook.bin.new.progress

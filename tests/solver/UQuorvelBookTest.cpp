@@ -41,4 +41,55 @@ TEST(BookTest, CodesTellPositionsApart) {
     EXPECT_NE(BookCode(Empty), BookCode(One));
 }
 
+// Book entries at its full depth, searched again without it, and shallower entries, which
+// follow from their children, checked against those.
+TEST(BookTest, EntriesAgreeWithTheSearch) {
+    ASSERT_GE(BookDepth(), 1);
+    std::mt19937 Random(5);
+    TSolver Search(22, false);
+#ifdef QUORVEL_SANITIZED_BUILD
+    const int Searched = 1; // several seconds each under the sanitizers
+#else
+    const int Searched = 4;
+#endif
+    for (int N = 0; N < Searched; ++N) {
+        std::string Moves;
+        const TPosition P = RandomPosition(Random, BookDepth(), &Moves);
+        int Score;
+        ASSERT_TRUE(BookScore(P, Score)) << Moves;
+        EXPECT_EQ(Score, Search.Solve(P)) << Moves;
+    }
+    for (int N = 0; N < 300; ++N) {
+        std::string Moves;
+        const TPosition P =
+            RandomPosition(Random, static_cast<int>(Random() % BookDepth()), &Moves);
+        int Score;
+        ASSERT_TRUE(BookScore(P, Score)) << Moves;
+        int Best = -TPosition::Cells;
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            if (!P.CanPlay(C))
+                continue;
+            TPosition Child = P;
+            Child.Play(C);
+            int ChildScore;
+            if (Child.CanWinNext())
+                ChildScore = (TPosition::Cells + 1 - Child.MoveCount()) / 2;
+            else
+                ASSERT_TRUE(BookScore(Child, ChildScore)) << Moves << C;
+            Best = std::max(Best, -ChildScore);
+        }
+        EXPECT_EQ(Score, Best) << Moves;
+    }
+}
+
+// Positions past the book's depth, or won at once, are not in it.
+TEST(BookTest, KnowsOnlyItsOwnPositions) {
+    TPosition P;
+    ASSERT_EQ(ParseMoves("121212", P), 0); // player 1 wins at once
+    int Score;
+    EXPECT_FALSE(BookScore(P, Score));
+    std::mt19937 Random(8);
+    EXPECT_FALSE(BookScore(RandomPosition(Random, BookDepth() + 1), Score));
+}
+
 } // namespace

@@ -319,30 +319,32 @@ private slots:
             QCOMPARE(AccessibleText(button, QAccessible::Name), button->toolTip());
         }
         QCOMPARE(QAccessible::queryAccessibleInterface(QuorvelForm)->role(), QAccessible::Window);
-        auto* board = QAccessible::queryAccessibleInterface(QuorvelForm->GameDisplay);
-        QCOMPARE(board->role(), QAccessible::Graphic);
-        QCOMPARE(board->text(QAccessible::Name), QString("Plateau"));
-        QCOMPARE(board->text(QAccessible::Description), colours + empty + ". Joueur 1 à vous");
-        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
-                 QString("Au tour de : Joueur 1"));
-        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
-                 QString("Boules de Joueur 1 : 21"));
-        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer1, QAccessible::Name),
-                 QString("Boule jaune"));
-        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer2, QAccessible::Description),
-                 QString("Couleur de : Joueur 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(QuorvelForm->GameDisplay)->role(),
+                 QAccessible::Graphic);
+        using TSeen = std::tuple<QWidget*, QAccessible::Text, QString>;
+        const auto expect = [](std::initializer_list<TSeen> Seen) {
+            for (const auto& [widget, kind, text] : Seen) {
+                QCOMPARE(AccessibleText(widget, kind), text);
+            }
+        };
+        const auto name = QAccessible::Name;
+        const auto description = QAccessible::Description;
+        TQuorvelForm* f = QuorvelForm;
+        expect({{f->GameDisplay, name, "Plateau"},
+                {f->GameDisplay, description, colours + empty + ". Joueur 1 à vous"},
+                {f->Arrow, name, "Au tour de : Joueur 1"},
+                {f->CountLabel1, name, "Boules de Joueur 1 : 21"},
+                {f->BallPlayer1, name, "Boule jaune"},
+                {f->BallPlayer2, description, "Couleur de : Joueur 2"}});
 
         ClickAll("112");
-        QCOMPARE(board->text(QAccessible::Description),
+        expect({{f->GameDisplay, description,
                  colours + "Colonne 1 : jaune, bleue. Colonne 2 : jaune. Colonne 3 : vide. "
                            "Colonne 4 : vide. Colonne 5 : vide. Colonne 6 : vide. Colonne 7 : "
-                           "vide. Joueur 2 à vous");
-        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
-                 QString("Au tour de : Joueur 2"));
-        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
-                 QString("Boules de Joueur 1 : 19"));
-        QCOMPARE(AccessibleText(QuorvelForm->CountLabel2, QAccessible::Name),
-                 QString("Boules de Joueur 2 : 20"));
+                           "vide. Joueur 2 à vous"},
+                {f->Arrow, name, "Au tour de : Joueur 2"},
+                {f->CountLabel1, name, "Boules de Joueur 1 : 19"},
+                {f->CountLabel2, name, "Boules de Joueur 2 : 20"}});
 
         // The names follow a change of names, as typed, and the descriptions stay plain.
         Answers->Push([](QWidget*) {
@@ -351,13 +353,10 @@ private slots:
             PlayersForm->Button1->click();
         });
         QuorvelForm->PlayersNamesBtn->click();
-        QCOMPARE(AccessibleText(QuorvelForm->CountLabel1, QAccessible::Name),
-                 QString("Boules de Bonnie & Clyde : 19"));
-        QCOMPARE(AccessibleText(QuorvelForm->Arrow, QAccessible::Name),
-                 QString("Au tour de : <b>Bold</b>"));
-        QCOMPARE(AccessibleText(QuorvelForm->BallPlayer2, QAccessible::Description),
-                 QString("Couleur de : <b>Bold</b>"));
-        QVERIFY(board->text(QAccessible::Description)
+        expect({{f->CountLabel1, name, "Boules de Bonnie & Clyde : 19"},
+                {f->Arrow, name, "Au tour de : <b>Bold</b>"},
+                {f->BallPlayer2, description, "Couleur de : <b>Bold</b>"}});
+        QVERIFY(AccessibleText(f->GameDisplay, description)
                     .startsWith("Boules jaunes : Bonnie & Clyde. Boules bleues : <b>Bold</b>."));
     }
 

@@ -9,21 +9,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "FuzzHelpers.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGetGameResult.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelRWFile.h"
 
 using namespace Quorvel;
+using Quorvel::Test::Require;
 
 namespace {
-
-void Require(bool Condition, const char* What) {
-    if (!Condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", What);
-        std::abort();
-    }
-}
 
 void CheckInvariants() {
     int balls[3] = {0, 0, 0};

@@ -1,27 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Parses arbitrary bytes as a move string: the verdict must match a replay of the prefix,
-// and a short valid position must be solvable.
+// and a valid position near the end must score as its best column does.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzHelpers.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
-
-namespace {
-
-void Require(bool Condition, const char* What) {
-    if (!Condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", What);
-        std::abort();
-    }
-}
-
-} // namespace
+using Quorvel::Test::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::string_view Moves(reinterpret_cast<const char*>(Data), Size);

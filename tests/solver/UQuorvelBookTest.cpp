@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,26 +60,17 @@ TEST(BookTest, EntriesAgreeWithTheSearch) {
         ASSERT_TRUE(BookScore(P, Score)) << Moves;
         EXPECT_EQ(Score, Search.Solve(P)) << Moves;
     }
+    // Each child's score comes from the book too, so the best of them must be the entry.
+    TSolver WithBook;
     for (int N = 0; N < 300; ++N) {
         std::string Moves;
         const TPosition P =
             RandomPosition(Random, static_cast<int>(Random() % BookDepth()), &Moves);
         int Score;
         ASSERT_TRUE(BookScore(P, Score)) << Moves;
-        int Best = -TPosition::Cells;
-        for (int C = 1; C <= TPosition::Width; ++C) {
-            if (!P.CanPlay(C))
-                continue;
-            TPosition Child = P;
-            Child.Play(C);
-            int ChildScore;
-            if (Child.CanWinNext())
-                ChildScore = (TPosition::Cells + 1 - Child.MoveCount()) / 2;
-            else
-                ASSERT_TRUE(BookScore(Child, ChildScore)) << Moves << C;
-            Best = std::max(Best, -ChildScore);
-        }
-        EXPECT_EQ(Score, Best) << Moves;
+        const TColumnScores Children = WithBook.ScoreMoves(P);
+        EXPECT_EQ(Score, *std::max_element(Children.Items.begin(), Children.Items.end())) << Moves;
+        EXPECT_EQ(WithBook.Explored(), 0u) << Moves;
     }
 }
 

@@ -243,11 +243,15 @@ std::string TempName(const std::string& Folder) {
 // Fd is -1, with errno set, when the folder refuses a new file.
 TTempFile CreateTemp(const std::string& Folder) {
     TTempFile temp;
-    temp.Fd = Retried(
-        [&] { return FileCalls.Open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
-    // EISDIR: a kernel that has no unnamed files.
-    if (temp.Fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) {
-        return temp;
+    struct stat proc {};
+    // An unnamed file is named through /proc in the end.
+    if (Retried([&] { return FileCalls.Stat("/proc/self/fd", &proc); }) == 0) {
+        temp.Fd = Retried(
+            [&] { return FileCalls.Open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+        // EISDIR: a kernel that has no unnamed files.
+        if (temp.Fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) {
+            return temp;
+        }
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp.Path = TempName(Folder);
@@ -261,21 +265,15 @@ TTempFile CreateTemp(const std::string& Folder) {
     return temp;
 }
 
-// Gives the unnamed temporary file a name in Folder: through /proc, or straight from the
-// descriptor where /proc is missing (which needs privileges).
+// Gives the unnamed temporary file a name in Folder.
 void NameTemp(TTempFile& Temp, const TOpenFile& File, const std::string& Folder) {
     const std::string self = "/proc/self/fd/" + std::to_string(Temp.Fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TempName(Folder);
-        int result = Retried([&] {
+        const int result = Retried([&] {
             return FileCalls.Linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
                                     AT_SYMLINK_FOLLOW);
         });
-        if (result != 0 && errno == ENOENT) {
-            result = Retried([&] {
-                return FileCalls.Linkat(Temp.Fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-            });
-        }
         if (result == 0) {
             Temp.Path = name;
             return;

@@ -326,6 +326,15 @@ TEST_F(SharedFolder, FileTheUserMayNotWriteIsRefused) {
         EXPECT_EQ(ReadBytes(PathOf(name)), old) << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 2) << "no temporary file left";
+
+    // The same user still saves a new file, and then replaces it.
+    for (int round = 0; round < 2; ++round) {
+        const TChildResult result = RunInChild([&] { SaveGame(PathOf("new.qrv")); }, User());
+        ASSERT_TRUE(result.Finished);
+        EXPECT_EQ(result.Code, 0) << result.Text;
+    }
+    EXPECT_EQ(ReadBytes(PathOf("new.qrv")), Record({3}, "Joueur 1", "Joueur 2"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 3);
 }
 
 // Root replacing another user's file gives it back to that user and group, with its mode.

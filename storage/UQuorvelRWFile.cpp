@@ -8,6 +8,8 @@
 #include <random>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "UQuorvelGameProcess.h"
@@ -350,6 +352,34 @@ bool ReplaceFile(const std::string& Target, const TGameRecord& Record, const str
     return true;
 }
 
+// While it lives, SIGPIPE is held back from this thread, so that a write to a pipe with no
+// reader left fails with EPIPE instead of ending the program; one raised meanwhile is dropped.
+class TPipeSignalHeld {
+public:
+    TPipeSignalHeld() {
+        sigemptyset(&FPipe);
+        sigaddset(&FPipe, SIGPIPE);
+        sigset_t pending;
+        FWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+    }
+    ~TPipeSignalHeld() {
+        sigset_t pending;
+        if (!FWasPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            sigtimedwait(&FPipe, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
+    }
+    TPipeSignalHeld(const TPipeSignalHeld&) = delete;
+    TPipeSignalHeld& operator=(const TPipeSignalHeld&) = delete;
+
+private:
+    sigset_t FPipe;
+    sigset_t FOld;
+    bool FWasPending;
+};
+
 // Writes Record over the start of File and only then cuts what follows: a failed write
 // leaves the old record, and a failure after it leaves a file that loads as the new game.
 void WriteInPlace(TOpenFile& File, const TGameRecord& Record) {
@@ -381,6 +411,7 @@ void SaveGame(const std::string& FileName) {
     struct stat info {};
     existing.Check(Retried([&] { return FileCalls.Fstat(fd, &info); }));
     if (!S_ISREG(info.st_mode)) {
+        const TPipeSignalHeld held; // a pipe whose reader left must not end the program
         WriteAll(existing, &record, sizeof record); // a device or a pipe cannot be replaced
         existing.Close();
     } else if (!ReplaceFile(target, record, &info)) {

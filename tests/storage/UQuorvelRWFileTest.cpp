@@ -285,6 +285,26 @@ TEST_F(SavedGame, PipeWithTheOtherEndOpenCarriesTheRecord) {
     EXPECT_EQ(Player1Name, "Ann");
 }
 
+// A pipe whose reader leaves between the open and the write: the save fails with EPIPE, and
+// the program goes on.
+TEST_F(SavedGame, PipeWhoseReaderLeavesFailsTheSave) {
+    ASSERT_EQ(::mkfifo(PathOf("pipe.QRV").c_str(), 0644), 0);
+    Play("4");
+    const TChildResult save = RunInChild([&] {
+        static int Reader = -1;
+        Reader = ::open(PathOf("pipe.QRV").c_str(), O_RDONLY | O_NONBLOCK);
+        FileCalls.Open = [](const char* Path, int Flags, mode_t Mode) {
+            const int Fd = SystemFileCalls.Open(Path, Flags, Mode);
+            ::close(Reader); // the reader goes away once the save has the pipe open
+            return Fd;
+        };
+        SaveGame(PathOf("pipe.QRV"));
+    });
+    EXPECT_TRUE(save.Finished) << "the save ended the program";
+    EXPECT_EQ(save.Code, EPIPE);
+    EXPECT_EQ(save.Text, "Erreur E/S " + std::to_string(EPIPE));
+}
+
 namespace {
 
 // A folder another user may write, in which that user runs saves.

@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace Quorvel {
+
+namespace {
+
+// Code points of Windows-1252 bytes 0x80..0x9F; the rest are Latin-1.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t CodePoint(unsigned char Byte) {
+    return Byte >= 0x80 && Byte < 0xA0 ? HighControls[Byte - 0x80u] : Byte;
+}
+
+void AppendUtf8(std::string& Out, char32_t C) {
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+        Out += static_cast<char>(0xC0 | (C >> 6));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        Out += static_cast<char>(0xE0 | (C >> 12));
+        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+}
+
+bool IsControl(char32_t C) {
+    return C < 0x20 || (C >= 0x7F && C < 0xA0);
+}
+
+// A name as the text shows it: one character a byte, so its length is its width. Control
+// characters, which a terminal would obey, show as "?".
+struct TShownName {
+    std::string Text;
+    std::size_t Width;
+};
+
+TShownName ShownName(const std::string& Bytes, int Player) {
+    if (Bytes.empty()) {
+        return {"Joueur " + std::to_string(Player), 8};
+    }
+    std::string text;
+    for (const char b : Bytes) {
+        const char32_t c = CodePoint(static_cast<unsigned char>(b));
+        AppendUtf8(text, IsControl(c) ? U'?' : c);
+    }
+    return {text, Bytes.size()};
+}
+
+std::string Padded(const std::string& Text, std::size_t Width, std::size_t Wanted) {
+    return Text + std::string(Wanted > Width ? Wanted - Width : 0, ' ');
+}
+
+std::string Ordinal(int N) {
+    return std::to_string(N) + (N == 1 ? "re" : "e");
+}
+
+// "3", "3 et 5", "2, 3 et 5"
+std::string ColumnList(const std::vector<int>& Columns) {
+    std::string text;
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == Columns.size() ? " et " : ", ";
+        }
+        text += std::to_string(Columns[i]);
+    }
+    return text;
+}
+
+std::string VerdictText(const TMoveReview& Move) {
+    switch (Move.Verdict) {
+    case TVerdict::Best:
+        return "meilleur coup";
+    case TVerdict::Good:
+        return "bon coup : " + OutcomeText(Move.Score);
+    case TVerdict::Mistake:
+        return "erreur : " + OutcomeText(Move.Score);
+    case TVerdict::Decisive:
+        return "erreur décisive : " + OutcomeText(Move.Score);
+    case TVerdict::AfterEnd:
+        break;
+    }
+    return "après la fin de la partie";
+}
+
+const char* VerdictKey(TVerdict Verdict) {
+    switch (Verdict) {
+    case TVerdict::Best:
+        return "best";
+    case TVerdict::Good:
+        return "good";
+    case TVerdict::Mistake:
+        return "mistake";
+    case TVerdict::Decisive:
+        return "decisive";
+    case TVerdict::AfterEnd:
+        break;
+    }
+    return "after-end";
+}
+
+std::string ResultText(const TGameReview& Review, const TShownName& Name1,
+                       const TShownName& Name2) {
+    switch (Review.Result) {
+    case TReviewResult::Player1:
+    case TReviewResult::Player2: {
+        const TShownName& winner = Review.Result == TReviewResult::Player1 ? Name1 : Name2;
+        return winner.Text + " gagne au coup " + std::to_string(Review.EndMove);
+    }
+    case TReviewResult::Draw:
+        return "match nul";
+    case TReviewResult::Unfinished:
+        break;
+    }
+    const std::size_t played = Review.Moves.size();
+    if (played == 0) {
+        return "partie inachevée, aucun coup joué";
+    }
+    return "partie inachevée après " + std::to_string(played) + (played == 1 ? " coup" : " coups");
+}
+
+// "tenait le nul jusqu'au coup 14 ; erreur décisive : coup 14, colonne 6 ; la colonne 3
+// gardait le nul"
+std::string DecisiveText(const TMoveReview& Move, const TShownName& Mover) {
+    const std::string held = Move.Forced > 0 ? "la victoire" : "le nul";
+    const std::vector<int> keeping = KeepingColumns(Move);
+    std::string text = Mover.Text + " tenait " + held + " jusqu'au coup " +
+                       std::to_string(Move.Number) + " ; erreur décisive : coup " +
+                       std::to_string(Move.Number) + ", colonne " + std::to_string(Move.Column) +
+                       " ; ";
+    text += keeping.size() == 1 ? "la colonne " : "les colonnes ";
+    text += ColumnList(keeping);
+    text += keeping.size() == 1 ? " gardait " : " gardaient ";
+    return text + held;
+}
+
+void WriteJsonString(std::ostream& Out, const std::string& Utf8) {
+    Out << '"';
+    for (const char b : Utf8) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c == '"' || c == '\\') {
+            Out << '\\' << b;
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            Out << escaped;
+        } else {
+            Out << b;
+        }
+    }
+    Out << '"';
+}
+
+void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
+    Out << '[';
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        Out << (i > 0 ? ", " : "") << Columns[i];
+    }
+    Out << ']';
+}
+
+} // namespace
+
+std::string Utf8FromWindows1252(std::string_view Bytes) {
+    std::string text;
+    for (const char b : Bytes) {
+        AppendUtf8(text, CodePoint(static_cast<unsigned char>(b)));
+    }
+    return text;
+}
+
+std::string OutcomeText(int Score) {
+    if (Score > 0) {
+        return "gagne avec sa " + Ordinal(BallsPerPlayer + 1 - Score) + " boule";
+    }
+    if (Score < 0) {
+        return "perd avec la " + Ordinal(BallsPerPlayer + 1 + Score) + " boule adverse";
+    }
+    return "nul";
+}
+
+std::string BoardPicture(const TPosition& P, bool Colours) {
+    // Yellow and light blue balls in navy holes, as in the game's window.
+    static constexpr const char* Navy = "\x1b[44m";
+    static constexpr const char* Reset = "\x1b[0m";
+    static constexpr std::array<const char*, 3> Balls = {"\x1b[30m●", "\x1b[93m●", "\x1b[96m●"};
+    static constexpr std::array<char, 3> Plain = {'.', 'X', 'O'};
+
+    std::string picture = " 1 2 3 4 5 6 7\n";
+    for (int height = TPosition::Height - 1; height >= 0; --height) {
+        picture += Colours ? std::string(Navy) + ' ' : std::string("|");
+        for (int c = 1; c <= TPosition::Width; ++c) {
+            const auto owner = static_cast<std::size_t>(P.CellOwner(c, height));
+            if (c > 1) {
+                picture += ' ';
+            }
+            if (Colours) {
+                picture += Balls[owner];
+            } else {
+                picture += Plain[owner];
+            }
+        }
+        picture += Colours ? std::string(" ") + Reset + "\n" : std::string("|\n");
+    }
+    picture += Colours ? std::string(Navy) + std::string(15, ' ') + Reset + "\n"
+                       : std::string("+-------------+\n");
+    return picture;
+}
+
+void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours) {
+    const TShownName name1 = ShownName(Player1Name, 1);
+    const TShownName name2 = ShownName(Player2Name, 2);
+    const std::size_t nameWidth = std::max<std::size_t>({6, name1.Width, name2.Width});
+    constexpr std::size_t ForcedWidth = 30; // "perd avec la 21e boule adverse"
+    constexpr std::size_t BestWidth = 10;   // "Meilleures"
+
+    Out << "Analyse de la partie : " << name1.Text << " (X, jaune) contre " << name2.Text
+        << " (O, bleu)\n\n";
+    if (Review.Moves.empty()) {
+        Out << "Aucun coup à analyser.\n";
+    } else {
+        Out << "Coup  " << Padded("Joueur", 6, nameWidth) << "  Col.  "
+            << Padded("Avant le coup", 13, ForcedWidth) << "  "
+            << Padded("Meilleures", 10, BestWidth) << "  Verdict\n";
+    }
+    for (const TMoveReview& move : Review.Moves) {
+        const TShownName& mover = move.Player == 1 ? name1 : name2;
+        char number[16];
+        std::snprintf(number, sizeof number, "%4d  ", move.Number);
+        char column[16];
+        std::snprintf(column, sizeof column, "  %4d  ", move.Column);
+        Out << number << Padded(mover.Text, mover.Width, nameWidth) << column;
+        if (move.Verdict == TVerdict::AfterEnd) {
+            Out << std::string(ForcedWidth + 2 + BestWidth + 2, ' ');
+        } else {
+            const std::string forced = OutcomeText(move.Forced);
+            std::string best;
+            for (const int c : BestColumns(move)) {
+                best += (best.empty() ? "" : ",") + std::to_string(c);
+            }
+            Out << Padded(forced, forced.size(), ForcedWidth) << "  "
+                << Padded(best, best.size(), BestWidth) << "  ";
+        }
+        Out << VerdictText(move) << '\n';
+    }
+
+    Out << "\nRésultat : " << ResultText(Review, name1, name2) << '\n';
+    if (Review.Decisive != 0) {
+        const TMoveReview& move = Review.Moves[static_cast<std::size_t>(Review.Decisive - 1)];
+        Out << DecisiveText(move, move.Player == 1 ? name1 : name2) << '\n';
+    } else if (!Review.Moves.empty()) {
+        Out << "Aucune erreur décisive\n";
+    }
+    if (Review.EndMove != 0 && static_cast<std::size_t>(Review.EndMove) < Review.Moves.size()) {
+        const std::size_t after = Review.Moves.size() - static_cast<std::size_t>(Review.EndMove);
+        Out << after << (after == 1 ? " coup joué" : " coups joués")
+            << " après la fin de la partie, non analysé" << (after == 1 ? "" : "s") << '\n';
+    }
+
+    Out << '\n'
+        << (BoardMove == 0 ? std::string("Plateau vide :")
+                           : "Position après le coup " + std::to_string(BoardMove) + " :")
+        << '\n'
+        << BoardPicture(PositionAfter(BoardMove), Colours);
+    if (Colours) {
+        Out << "\x1b[93m●\x1b[0m " << name1.Text << "   \x1b[96m●\x1b[0m " << name2.Text << '\n';
+    } else {
+        Out << "X " << name1.Text << "   O " << name2.Text << '\n';
+    }
+}
+
+void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
+    Out << "{\n  \"players\": [";
+    WriteJsonString(Out, Utf8FromWindows1252(Player1Name));
+    Out << ", ";
+    WriteJsonString(Out, Utf8FromWindows1252(Player2Name));
+    Out << "],\n  \"moves\": [";
+    for (std::size_t i = 0; i < Review.Moves.size(); ++i) {
+        const TMoveReview& move = Review.Moves[i];
+        Out << (i > 0 ? "," : "") << "\n    {\"number\": " << move.Number
+            << ", \"player\": " << move.Player << ", \"column\": " << move.Column
+            << ", \"scores\": ";
+        if (move.Verdict == TVerdict::AfterEnd) {
+            Out << "null, \"score\": null";
+        } else {
+            Out << '[';
+            for (int c = 1; c <= ColumnCount; ++c) {
+                Out << (c > 1 ? ", " : "");
+                if (move.Scores[c] == NoScore) {
+                    Out << "null";
+                } else {
+                    Out << move.Scores[c];
+                }
+            }
+            Out << "], \"score\": " << move.Score;
+        }
+        Out << ", \"best\": ";
+        WriteJsonColumns(Out, BestColumns(move));
+        Out << ", \"verdict\": \"" << VerdictKey(move.Verdict) << "\"}";
+    }
+    Out << (Review.Moves.empty() ? "" : "\n  ") << "],\n  \"result\": \"";
+    switch (Review.Result) {
+    case TReviewResult::Player1:
+        Out << "player1";
+        break;
+    case TReviewResult::Player2:
+        Out << "player2";
+        break;
+    case TReviewResult::Draw:
+        Out << "draw";
+        break;
+    case TReviewResult::Unfinished:
+        Out << "unfinished";
+        break;
+    }
+    Out << "\",\n  \"decisive\": ";
+    if (Review.Decisive != 0) {
+        Out << Review.Decisive;
+    } else {
+        Out << "null";
+    }
+    Out << "\n}\n";
+}
+
+} // namespace Quorvel

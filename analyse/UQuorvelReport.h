@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The review written out: a French text with a picture of the board, or JSON.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "UQuorvelPosition.h"
+#include "UQuorvelReview.h"
+
+namespace Quorvel {
+
+// Windows-1252 bytes as UTF-8; the five bytes the code page leaves out become the control
+// characters of the same number, as the game reads them.
+std::string Utf8FromWindows1252(std::string_view Bytes);
+
+// What a score promises the side it is seen from: "gagne avec sa 18e boule", "nul",
+// "perd avec la 20e boule adverse".
+std::string OutcomeText(int Score);
+
+// The board, top row first, in the players' colours when Colours is set, else with X for
+// player 1 and O for player 2.
+std::string BoardPicture(const TPosition& P, bool Colours);
+
+// The review of the game in force, a move a line, its summary, then the board after
+// BoardMove moves (0..MoveCount). Names are those of the game in force.
+void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours);
+
+// The same review as one JSON object: players, moves, result, decisive.
+void WriteJsonReview(std::ostream& Out, const TGameReview& Review);
+
+} // namespace Quorvel

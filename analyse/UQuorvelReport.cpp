@@ -221,7 +221,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     const TShownName name2 = ShownName(Player2Name, 2);
     const std::size_t nameWidth = std::max<std::size_t>({6, name1.Width, name2.Width});
     constexpr std::size_t ForcedWidth = 30; // "perd avec la 21e boule adverse"
-    constexpr std::size_t BestWidth = 10;   // "Meilleures"
+    constexpr std::size_t BestWidth = 13;   // "1,2,3,4,5,6,7"
 
     Out << "Analyse de la partie : " << name1.Text << " (X, jaune) contre " << name2.Text
         << " (O, bleu)\n\n";

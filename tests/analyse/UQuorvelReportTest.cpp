@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "UQuorvelReport.h"
+
+namespace Quorvel {
+namespace {
+
+// Names are Windows-1252 bytes in the file; what the code page leaves out stays a control.
+TEST(AnalyseUnit, NamesAsUtf8) {
+    EXPECT_EQ(Utf8FromWindows1252("Zo\xe9"), "Zoé");
+    EXPECT_EQ(Utf8FromWindows1252("\x80\x9c\x9f\xff"), "€œŸÿ");
+    EXPECT_EQ(Utf8FromWindows1252("\x81\x8d"), "\xc2\x81\xc2\x8d");
+    EXPECT_EQ(Utf8FromWindows1252(""), "");
+}
+
+TEST(AnalyseUnit, OutcomeTexts) {
+    EXPECT_EQ(OutcomeText(0), "nul");
+    EXPECT_EQ(OutcomeText(18), "gagne avec sa 4e boule");
+    EXPECT_EQ(OutcomeText(1), "gagne avec sa 21e boule");
+    EXPECT_EQ(OutcomeText(-4), "perd avec la 18e boule adverse");
+    EXPECT_EQ(OutcomeText(21), "gagne avec sa 1re boule");
+}
+
+} // namespace
+} // namespace Quorvel

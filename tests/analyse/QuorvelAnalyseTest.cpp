@@ -134,6 +134,26 @@ int PlainMinimax(const TPosition& P) {
     return best;
 }
 
+// The seven column scores by plain minimax, Full for a full column, after Separator each but
+// the first.
+std::string MinimaxColumns(const TPosition& P, const std::string& Full,
+                           const std::string& Separator) {
+    std::string scores;
+    for (int c = 1; c <= TPosition::Width; ++c) {
+        scores += c > 1 ? Separator : "";
+        if (!P.CanPlay(c)) {
+            scores += Full;
+        } else if (P.IsWinningMove(c)) {
+            scores += std::to_string((TPosition::Cells + 1 - P.MoveCount()) / 2);
+        } else {
+            TPosition child = P;
+            child.Play(c);
+            scores += std::to_string(-PlainMinimax(child));
+        }
+    }
+    return scores;
+}
+
 int Sign(int Score) {
     return (Score > 0) - (Score < 0);
 }
@@ -211,19 +231,7 @@ TEST_F(AnalyseTest, DecisiveMistakeOfAGameMadeByTheSolver) {
     TPosition q;
     for (int i = 1; i <= static_cast<int>(moves.size()); ++i) {
         if (i >= mistake) {
-            std::string scores;
-            for (int c = 1; c <= TPosition::Width; ++c) {
-                TPosition child = q;
-                scores += c > 1 ? ", " : "";
-                if (!q.CanPlay(c)) {
-                    scores += "null";
-                } else if (q.IsWinningMove(c)) {
-                    scores += std::to_string((TPosition::Cells + 1 - q.MoveCount()) / 2);
-                } else {
-                    child.Play(c);
-                    scores += std::to_string(-PlainMinimax(child));
-                }
-            }
+            const std::string scores = MinimaxColumns(q, "null", ", ");
             EXPECT_NE(JsonMove(json.Out, i).find("\"scores\": [" + scores + "]"), std::string::npos)
                 << JsonMove(json.Out, i);
         }
@@ -351,19 +359,7 @@ TEST_F(AnalyseTest, PositionsAndColumns) {
         TPosition p;
         ASSERT_EQ(ParseMoves(moves, p), 0) << moves;
         scores.push_back(moves + ' ' + std::to_string(PlainMinimax(p)));
-        std::string line = moves;
-        for (int c = 1; c <= TPosition::Width; ++c) {
-            TPosition child = p;
-            if (!p.CanPlay(c)) {
-                line += " -";
-            } else if (p.IsWinningMove(c)) {
-                line += ' ' + std::to_string((TPosition::Cells + 1 - p.MoveCount()) / 2);
-            } else {
-                child.Play(c);
-                line += ' ' + std::to_string(-PlainMinimax(child));
-            }
-        }
-        columns.push_back(line);
+        columns.push_back(moves + ' ' + MinimaxColumns(p, "-", " "));
     }
     // Player 1 made four with its 4th ball: the side to move lost, to the 4th ball.
     scores.push_back("1212121 -18");

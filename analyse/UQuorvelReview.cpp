@@ -18,19 +18,6 @@ namespace {
 constexpr std::size_t TableBudget = std::size_t{512} << 20; // bytes for all tables together
 constexpr std::size_t EntryBytes = 8;
 
-// The score of Column at P for the side to move, as TSolver::ScoreMoves gives it.
-int ColumnScore(TSolver& Solver, const TPosition& P, int Column) {
-    if (!P.CanPlay(Column)) {
-        return NoScore;
-    }
-    if (P.IsWinningMove(Column)) {
-        return (TPosition::Cells + 1 - P.MoveCount()) / 2;
-    }
-    TPosition child = P;
-    child.Play(Column);
-    return -Solver.Solve(child);
-}
-
 void JudgeMoves(TGameReview& Review) {
     for (TMoveReview& move : Review.Moves) {
         if (move.Verdict == TVerdict::AfterEnd) {
@@ -152,7 +139,7 @@ TGameReview ReviewGame(int Threads, const TProgressReport& Report) {
             for (int t = nextTask++; t < tasks; t = nextTask++) {
                 const auto m = static_cast<std::size_t>(t / ColumnCount);
                 const int c = t % ColumnCount + 1;
-                review.Moves[m].Scores[c] = ColumnScore(solver, before[m], c);
+                review.Moves[m].Scores[c] = solver.ScoreMove(before[m], c);
                 if (--columnsLeft[m] == 0) {
                     ++movesDone;
                 }

@@ -157,19 +157,20 @@ int TSolver::Solve(const TPosition& P) {
     return Min;
 }
 
+int TSolver::ScoreMove(const TPosition& P, int Column) {
+    if (!P.CanPlay(Column))
+        return NoScore;
+    if (P.IsWinningMove(Column))
+        return WinNow(P);
+    TPosition Child = P;
+    Child.Play(Column);
+    return -Solve(Child);
+}
+
 TColumnScores TSolver::ScoreMoves(const TPosition& P) {
     TColumnScores Scores;
-    for (int C = 1; C <= TPosition::Width; ++C) {
-        if (!P.CanPlay(C)) {
-            Scores[C] = NoScore;
-        } else if (P.IsWinningMove(C)) {
-            Scores[C] = WinNow(P);
-        } else {
-            TPosition Child = P;
-            Child.Play(C);
-            Scores[C] = -Solve(Child);
-        }
-    }
+    for (int C = 1; C <= TPosition::Width; ++C)
+        Scores[C] = ScoreMove(P, C);
     return Scores;
 }
 

@@ -30,6 +30,7 @@ public:
     int Solve(const TPosition& P);
     // The score of each column: NoScore when full, a four at once as that win.
     TColumnScores ScoreMoves(const TPosition& P);
+    int ScoreMove(const TPosition& P, int Column); // one column of ScoreMoves, 1..7
     // 1 the side to move can force a win, 0 a draw, -1 a loss; cheaper than Solve.
     int WinDrawLoss(const TPosition& P);
 

@@ -42,7 +42,8 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
 int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
-    ++ExploredCount;
+    if ((++ExploredCount & 4095) == 0 && Stop && Stop->load(std::memory_order_relaxed))
+        throw ESearchStopped{};
     const std::uint64_t Next = P.NonLosingMoves();
     if (Next == 0)
         return LoseNext(P);

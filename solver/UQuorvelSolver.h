@@ -7,6 +7,7 @@
 // 22 minus its own balls on the board once its winning ball has dropped; when the opponent
 // can, the same count for the opponent, negated. The empty board scores +1.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,9 @@ namespace Quorvel {
 
 inline constexpr int NoScore = -100; // a full column in TColumnScores
 using TColumnScores = TIndexedArray<int, 1, TPosition::Width>;
+
+// Thrown out of a search once its stop flag is raised; the table keeps only what was proved.
+struct ESearchStopped {};
 
 class TSolver {
 public:
@@ -38,12 +42,15 @@ public:
     void ResetExplored() { ExploredCount = 0; }
     void ClearTable() { Table.Clear(); }
     std::size_t TableBytes() const { return Table.Bytes(); }
+    // While *Flag is true, searches throw ESearchStopped within a few thousand positions.
+    void SetStopFlag(const std::atomic<bool>* Flag) { Stop = Flag; }
 
 private:
     std::unique_ptr<TTransTable> OwnTable;
     TTransTable& Table;
     bool UseBook;
     std::uint64_t ExploredCount = 0;
+    const std::atomic<bool>* Stop = nullptr;
 
     int Negamax(const TPosition& P, int Alpha, int Beta);
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <atomic>
 #include <random>
 #include <string>
 
@@ -117,6 +118,25 @@ TEST(SolverTest, FirstMovesOfTheSolvedGame) {
     const int Expected[] = {-2, -1, 0, 1, 0, -1, -2};
     for (int C = 1; C <= TPosition::Width; ++C)
         EXPECT_EQ(Scores[C], Expected[C - 1]) << "column " << C;
+}
+
+} // namespace
+
+namespace {
+
+// A raised stop flag ends a long search at once, and the table stays usable afterwards.
+TEST(SolverTest, StopFlagEndsALongSearch) {
+    TSolver Solver(18, false);
+    std::atomic<bool> Stop = true;
+    Solver.SetStopFlag(&Stop);
+    EXPECT_THROW(Solver.Solve(TPosition{}), ESearchStopped);
+    EXPECT_LT(Solver.Explored(), 10000u);
+    Stop = false;
+    std::mt19937 Random(5);
+    for (int N = 0; N < 20; ++N) {
+        const TPosition P = RandomPosition(Random, 31);
+        EXPECT_EQ(Solver.Solve(P), PlainMinimax(P));
+    }
 }
 
 } // namespace

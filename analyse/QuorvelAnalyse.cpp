@@ -167,11 +167,11 @@ int Review(const TOptions& Options) {
         return 2;
     }
 
-    TProgressReport report;
+    TReviewOptions reviewOptions;
     if (isatty(STDERR_FILENO)) {
-        report = TProgressBar();
+        reviewOptions.Progress = TProgressBar();
     }
-    const TGameReview review = ReviewGame(ReviewThreads(), report);
+    const TGameReview review = ReviewGame(GameInForce(), reviewOptions);
     if (Options.Json) {
         WriteJsonReview(std::cout, review);
     } else {

@@ -217,8 +217,8 @@ std::string BoardPicture(const TPosition& P, bool Colours) {
 }
 
 void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours) {
-    const TShownName name1 = ShownName(Player1Name, 1);
-    const TShownName name2 = ShownName(Player2Name, 2);
+    const TShownName name1 = ShownName(Review.Game.Player1Name, 1);
+    const TShownName name2 = ShownName(Review.Game.Player2Name, 2);
     const std::size_t nameWidth = std::max<std::size_t>({6, name1.Width, name2.Width});
     constexpr std::size_t ForcedWidth = 30; // "perd avec la 21e boule adverse"
     constexpr std::size_t BestWidth = 13;   // "1,2,3,4,5,6,7"
@@ -270,7 +270,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
         << (BoardMove == 0 ? std::string("Plateau vide :")
                            : "Position après le coup " + std::to_string(BoardMove) + " :")
         << '\n'
-        << BoardPicture(PositionAfter(BoardMove), Colours);
+        << BoardPicture(PositionAfter(Review.Game, BoardMove), Colours);
     if (Colours) {
         Out << "\x1b[93m●\x1b[0m " << name1.Text << "   \x1b[96m●\x1b[0m " << name2.Text << '\n';
     } else {
@@ -280,9 +280,9 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
 
 void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
     Out << "{\n  \"players\": [";
-    WriteJsonString(Out, Utf8FromWindows1252(Player1Name));
+    WriteJsonString(Out, Utf8FromWindows1252(Review.Game.Player1Name));
     Out << ", ";
-    WriteJsonString(Out, Utf8FromWindows1252(Player2Name));
+    WriteJsonString(Out, Utf8FromWindows1252(Review.Game.Player2Name));
     Out << "],\n  \"moves\": [";
     for (std::size_t i = 0; i < Review.Moves.size(); ++i) {
         const TMoveReview& move = Review.Moves[i];

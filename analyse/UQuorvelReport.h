@@ -24,8 +24,8 @@ std::string OutcomeText(int Score);
 // player 1 and O for player 2.
 std::string BoardPicture(const TPosition& P, bool Colours);
 
-// The review of the game in force, a move a line, its summary, then the board after
-// BoardMove moves (0..MoveCount). Names are those of the game in force.
+// The review, a move a line, its summary, then the board after BoardMove moves (0 to the
+// game's moves).
 void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours);
 
 // The same review as one JSON object: players, moves, result, decisive.

@@ -9,40 +9,83 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include <sched.h>
+
+#include "UQuorvelBook.h"
 
 namespace Quorvel {
 
 namespace {
 
-constexpr std::size_t TableBudget = std::size_t{512} << 20; // bytes for all tables together
-constexpr std::size_t EntryBytes = 8;
+constexpr std::size_t MinimumTableBytes = std::size_t{1} << 20;
 
-void JudgeMoves(TGameReview& Review) {
-    for (TMoveReview& move : Review.Moves) {
-        if (move.Verdict == TVerdict::AfterEnd) {
-            continue;
-        }
-        move.Score = move.Scores[move.Column];
-        move.Forced = NoScore;
-        for (int c = 1; c <= ColumnCount; ++c) {
-            move.Forced = std::max(move.Forced, move.Scores[c]);
-        }
-        if (move.Score == move.Forced) {
-            move.Verdict = TVerdict::Best;
-        } else if (Outcome(move.Score) == Outcome(move.Forced)) {
-            move.Verdict = TVerdict::Good;
-        } else {
-            move.Verdict = TVerdict::Mistake;
-            Review.Decisive = move.Number;
-        }
+// What the scores alone say of Move; Decisive needs the moves after it.
+void JudgeMove(TMoveReview& Move) {
+    Move.Score = Move.Scores[Move.Column];
+    Move.Forced = NoScore;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        Move.Forced = std::max(Move.Forced, Move.Scores[c]);
     }
-    if (Review.Decisive != 0) {
-        Review.Moves[static_cast<std::size_t>(Review.Decisive - 1)].Verdict = TVerdict::Decisive;
+    if (Move.Score == Move.Forced) {
+        Move.Verdict = TVerdict::Best;
+    } else if (Outcome(Move.Score) == Outcome(Move.Forced)) {
+        Move.Verdict = TVerdict::Good;
+    } else {
+        Move.Verdict = TVerdict::Mistake;
+    }
+}
+
+// The largest table of at most Bytes that can be had, halving down to a small one.
+std::unique_ptr<TTransTable> SharedTable(std::size_t Bytes) {
+    int log2 = 16;
+    while (log2 < 30 && (std::size_t{8} << (log2 + 1)) <= Bytes) {
+        ++log2;
+    }
+    for (;; --log2) {
+        try {
+            return std::make_unique<TTransTable>(log2);
+        } catch (const std::bad_alloc&) {
+            if ((std::size_t{8} << log2) <= MinimumTableBytes) {
+                throw;
+            }
+        }
     }
 }
 
 } // namespace
+
+TGame GameInForce() {
+    TGame game;
+    for (int i = 1; i <= MoveCount; ++i) {
+        game.Moves.push_back(Moves[i]);
+    }
+    game.Player1Name = Player1Name;
+    game.Player2Name = Player2Name;
+    return game;
+}
+
+void JudgeMoves(TGameReview& Review) {
+    Review.Decisive = 0;
+    bool laterKnown = true; // every analysed move after this one is scored, none a mistake
+    for (auto move = Review.Moves.rbegin(); move != Review.Moves.rend(); ++move) {
+        if (move->Verdict == TVerdict::AfterEnd) {
+            continue;
+        }
+        if (!move->Scored) {
+            laterKnown = false;
+            continue;
+        }
+        JudgeMove(*move);
+        if (move->Verdict == TVerdict::Mistake && laterKnown) {
+            move->Verdict = TVerdict::Decisive;
+            Review.Decisive = move->Number;
+            laterKnown = false;
+        }
+    }
+}
 
 std::vector<int> BestColumns(const TMoveReview& Move) {
     std::vector<int> columns;
@@ -68,44 +111,39 @@ std::vector<int> KeepingColumns(const TMoveReview& Move) {
     return columns;
 }
 
-TPosition PositionAfter(int Count) {
+TPosition PositionAfter(const TGame& Game, int Count) {
     TPosition p;
-    for (int i = 1; i <= Count; ++i) {
-        p.Play(Moves[i]);
+    for (int i = 0; i < Count; ++i) {
+        p.Play(Game.Moves[static_cast<std::size_t>(i)]);
     }
     return p;
 }
 
-int ReviewThreads() {
+int AvailableCpus() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        return std::max(1, CPU_COUNT(&cpus));
+    }
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-int TableLog2For(int Threads) {
-    int log2 = 24;
-    while (log2 > 16 && static_cast<std::size_t>(Threads) * EntryBytes << log2 > TableBudget) {
-        --log2;
-    }
-    return log2;
-}
-
-TGameReview ReviewGame(int Threads, const TProgressReport& Report) {
+TGameReview StartReview(const TGame& Game) {
     TGameReview review;
-    std::vector<TPosition> before; // position before each analysed move
+    review.Game = Game;
     TPosition p;
     bool over = false;
-    for (int i = 1; i <= MoveCount; ++i) {
+    for (std::size_t i = 0; i < Game.Moves.size(); ++i) {
         TMoveReview move;
-        move.Number = i;
-        move.Player = i % 2 == 1 ? 1 : 2;
-        move.Column = Moves[i];
-        // The engine records only moves it placed, so CanPlay fails only on a broken state.
+        move.Number = static_cast<int>(i) + 1;
+        move.Player = i % 2 == 0 ? 1 : 2;
+        move.Column = Game.Moves[i];
+        // A loaded game holds only moves the engine placed, so this fails only on a broken list.
         over = over || !p.CanPlay(move.Column);
         if (!over) {
             move.Verdict = TVerdict::Best; // judged once scored
-            before.push_back(p);
             p.Play(move.Column);
             if (p.HasFour()) {
-                review.EndMove = i;
+                review.EndMove = move.Number;
                 over = true;
             }
         }
@@ -118,10 +156,32 @@ TGameReview ReviewGame(int Threads, const TProgressReport& Report) {
     } else if (p.MoveCount() == TPosition::Cells) {
         review.Result = TReviewResult::Draw;
     }
+    return review;
+}
 
-    // One task a column of each analysed move, the earliest (the costliest) first.
-    const int total = static_cast<int>(before.size());
+TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
+    TGameReview review = StartReview(Game);
+    std::vector<std::size_t> analysed; // index of each move to score, in the order of the tasks
+    std::vector<TPosition> before;     // the position before each of them
+    TPosition p;
+    for (std::size_t i = 0; i < review.Moves.size(); ++i) {
+        if (review.Moves[i].Verdict != TVerdict::AfterEnd) {
+            analysed.push_back(i);
+            before.push_back(p);
+        }
+        p.Play(review.Moves[i].Column);
+    }
+    const int total = static_cast<int>(analysed.size());
     const int tasks = total * ColumnCount;
+    auto taskMove = [&](int Task) {
+        const int m = Task / ColumnCount;
+        return static_cast<std::size_t>(Options.LatestFirst ? total - 1 - m : m);
+    };
+
+    if (Options.UseBook) {
+        BookDepth(); // loaded once, before the clock of any search starts
+    }
+    const std::unique_ptr<TTransTable> table = SharedTable(Options.TableBytes);
     std::atomic<int> nextTask = 0;
     std::vector<std::atomic<int>> columnsLeft(static_cast<std::size_t>(total));
     for (auto& left : columnsLeft) {
@@ -132,48 +192,70 @@ TGameReview ReviewGame(int Threads, const TProgressReport& Report) {
     std::condition_variable finished;
     int running = 0;
     std::exception_ptr failure;
+    auto stopped = [&] { return Options.Stop && Options.Stop->load(std::memory_order_relaxed); };
 
-    auto work = [&](int TableLog2) {
+    auto work = [&] {
         try {
-            TSolver solver(TableLog2);
-            for (int t = nextTask++; t < tasks; t = nextTask++) {
-                const auto m = static_cast<std::size_t>(t / ColumnCount);
+            TSolver solver(*table, Options.UseBook);
+            solver.SetStopFlag(Options.Stop);
+            for (int t = nextTask++; t < tasks && !stopped(); t = nextTask++) {
+                const std::size_t m = taskMove(t);
                 const int c = t % ColumnCount + 1;
-                review.Moves[m].Scores[c] = solver.ScoreMove(before[m], c);
+                TMoveReview& move = review.Moves[analysed[m]];
+                move.Scores[c] = solver.ScoreMove(before[m], c);
                 if (--columnsLeft[m] == 0) {
+                    move.Scored = true;
+                    JudgeMove(move);
                     ++movesDone;
+                    if (Options.MoveScored) {
+                        Options.MoveScored(move);
+                    }
                 }
             }
+        } catch (const ESearchStopped&) {
         } catch (...) {
             const std::lock_guard guard(lock);
             failure = std::current_exception();
             nextTask = tasks; // the others stop after their task
         }
+    };
+    auto workAndSignal = [&] {
+        work();
         const std::lock_guard guard(lock);
         --running;
         finished.notify_all();
     };
 
-    const int threads = std::clamp(std::min(Threads, tasks), 1, 1024);
-    const int tableLog2 = TableLog2For(threads);
     if (tasks > 0) {
+        const int wanted = std::clamp(Options.Threads > 0 ? Options.Threads : AvailableCpus(), 1,
+                                      std::min(tasks, 1024));
         std::vector<std::jthread> workers;
-        running = threads;
-        for (int i = 0; i < threads; ++i) {
-            workers.emplace_back(work, tableLog2);
+        {
+            const std::lock_guard guard(lock);
+            for (int i = 0; i < wanted; ++i) {
+                try {
+                    workers.emplace_back(workAndSignal);
+                    ++running;
+                } catch (const std::system_error&) {
+                    break; // as many as the system gives
+                }
+            }
+        }
+        if (workers.empty()) {
+            work(); // no thread to be had: the calling thread searches alone
         }
         std::unique_lock wait(lock);
         while (running > 0) {
             finished.wait_for(wait, std::chrono::milliseconds(100));
-            if (Report && running > 0) {
+            if (Options.Progress && running > 0) {
                 wait.unlock();
                 int current = 0;
                 for (int m = 0; m < total && current == 0; ++m) {
                     if (columnsLeft[static_cast<std::size_t>(m)] > 0) {
-                        current = m + 1;
+                        current = static_cast<int>(analysed[static_cast<std::size_t>(m)]) + 1;
                     }
                 }
-                Report({movesDone, total, current});
+                Options.Progress({movesDone, total, current});
                 wait.lock();
             }
         }
@@ -181,8 +263,9 @@ TGameReview ReviewGame(int Threads, const TProgressReport& Report) {
     if (failure) {
         std::rethrow_exception(failure);
     }
-    if (Report) {
-        Report({total, total, 0});
+    review.Complete = movesDone == total;
+    if (Options.Progress && review.Complete) {
+        Options.Progress({total, total, 0});
     }
     JudgeMoves(review);
     return review;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The perfect-play review of the game in force: what each mover could force, and what the
-// move played kept of it.
+// The perfect-play review of a game: what each mover could force, and what the move played
+// kept of it.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "UQuorvelGlobals.h"
@@ -26,6 +29,17 @@ enum class TVerdict {
 
 enum class TReviewResult { Player1, Player2, Draw, Unfinished };
 
+// A game to review: the column of each move in order, and the names as the game keeps them
+// (Windows-1252 bytes).
+struct TGame {
+    std::vector<int> Moves;
+    std::string Player1Name;
+    std::string Player2Name;
+};
+
+// The game in force in the game's state, as LoadGame leaves it.
+TGame GameInForce();
+
 struct TMoveReview {
     int Number = 0; // 1..MoveCount
     int Player = 0; // 1 or 2
@@ -34,13 +48,16 @@ struct TMoveReview {
     TColumnScores Scores{}; // from the mover's side, NoScore for a full column; not after the end
     int Score = 0;          // Scores[Column]
     int Forced = 0;         // the best of Scores: what the mover could force before the move
+    bool Scored = false;    // Scores, Score, Forced and Verdict are known; never after the end
 };
 
 struct TGameReview {
-    std::vector<TMoveReview> Moves; // one per move in force
+    TGame Game;
+    std::vector<TMoveReview> Moves; // one per move of the game
     TReviewResult Result = TReviewResult::Unfinished;
-    int EndMove = 0;  // the move that made the first four, 0 if none
-    int Decisive = 0; // number of the decisive mistake, 0 if none
+    int EndMove = 0;       // the move that made the first four, 0 if none
+    int Decisive = 0;      // number of the decisive mistake, 0 if none or not known yet
+    bool Complete = false; // every move before the end is scored
 };
 
 // -1, 0 or 1: the outcome a score stands for, from the same side.
@@ -53,9 +70,15 @@ std::vector<int> BestColumns(const TMoveReview& Move);
 // Columns of Move that keep the outcome the mover could force.
 std::vector<int> KeepingColumns(const TMoveReview& Move);
 
-// Position after the first Count moves in force, 0 <= Count <= MoveCount, replayed without
+// Position after the first Count moves of Game, 0 <= Count <= its moves, replayed without
 // judging: moves after a four are played too.
-TPosition PositionAfter(int Count);
+TPosition PositionAfter(const TGame& Game, int Count);
+
+// The moves of Game with its result and the moves after its end, nothing scored yet.
+TGameReview StartReview(const TGame& Game);
+// Judges the scored moves of Review from their scores. The decisive mistake is the last
+// mistake, known once every move after it is scored.
+void JudgeMoves(TGameReview& Review);
 
 struct TReviewProgress {
     int Done;    // moves analysed so far
@@ -64,15 +87,30 @@ struct TReviewProgress {
 };
 using TProgressReport = std::function<void(const TReviewProgress&)>;
 
-// Threads that ReviewGame uses by default: one a core.
-int ReviewThreads();
-// Table size (log2 of entries) for each of Threads solvers, so that all fit in 512 MiB.
-int TableLog2For(int Threads);
+// CPUs this process may run on, at least 1.
+int AvailableCpus();
 
-// Reviews Moves[1..MoveCount] on Threads threads, one solver each. Report, if set, is called
-// from the calling thread about ten times a second while the review runs, and once at the end.
-// Throws std::bad_alloc when the tables cannot be had.
-TGameReview ReviewGame(int Threads, const TProgressReport& Report = {});
+inline constexpr std::size_t DefaultReviewTableBytes = std::size_t{128} << 20;
+
+struct TReviewOptions {
+    int Threads = 0; // 0: one a CPU the process may run on
+    // The one table all threads share; halved while the memory cannot be had.
+    std::size_t TableBytes = DefaultReviewTableBytes;
+    bool UseBook = true;
+    bool LatestFirst = false; // score the last moves first: they are the quickest
+    // Raised: the review ends within milliseconds and returns what it has.
+    const std::atomic<bool>* Stop = nullptr;
+    // From the calling thread about ten times a second while the review runs, and at the end.
+    TProgressReport Progress;
+    // From a worker thread, as soon as a move's seven scores are known; Move is judged as far
+    // as it can be alone (never Decisive).
+    std::function<void(const TMoveReview& Move)> MoveScored;
+};
+
+// Reviews every move of Game before its end, one task a column, on worker threads sharing
+// one table. Threads or memory that cannot be had mean fewer threads and a smaller table,
+// down to the calling thread alone; throws std::bad_alloc only when not even that can run.
+TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options = {});
 
 struct TLineOptions {
     bool Columns = false; // the seven column scores in place of the score

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review as a function of a list of moves, as the review window calls it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <sched.h>
+
+#include "UQuorvelReview.h"
+
+namespace Quorvel {
+namespace {
+
+// Player 2 leaves column 1 open at move 6 and player 1 makes four there at move 7; move 8 is
+// played after the end. Every position is in the book, so the review is immediate.
+const TGame OpenColumn{{1, 2, 1, 2, 1, 2, 1, 3}, "Zo\xe9", "Marc"};
+
+TEST(ReviewGame, ScoresEveryMoveOfTheListGiven) {
+    TReviewOptions options;
+    options.Threads = 3;
+    const TGameReview review = ReviewGame(OpenColumn, options);
+    ASSERT_EQ(review.Moves.size(), 8u);
+    EXPECT_TRUE(review.Complete);
+    EXPECT_EQ(review.Result, TReviewResult::Player1);
+    EXPECT_EQ(review.EndMove, 7);
+    EXPECT_EQ(review.Decisive, 6);
+    EXPECT_EQ(review.Moves[5].Verdict, TVerdict::Decisive);
+    EXPECT_EQ(review.Moves[7].Verdict, TVerdict::AfterEnd);
+    EXPECT_FALSE(review.Moves[7].Scored);
+    EXPECT_EQ(review.Game.Player1Name, "Zo\xe9");
+    TSolver solver(16);
+    for (const TMoveReview& move : review.Moves) {
+        if (move.Verdict == TVerdict::AfterEnd) {
+            continue;
+        }
+        EXPECT_TRUE(move.Scored);
+        EXPECT_EQ(move.Scores, solver.ScoreMoves(PositionAfter(OpenColumn, move.Number - 1)))
+            << "move " << move.Number;
+    }
+}
+
+// One thread, latest first: each move is handed over as soon as it is scored, last move first.
+TEST(ReviewGame, LatestFirstHandsMovesOverAsTheyAreScored) {
+    TReviewOptions options;
+    options.Threads = 1;
+    options.LatestFirst = true;
+    std::mutex lock;
+    std::vector<int> order;
+    options.MoveScored = [&](const TMoveReview& Move) {
+        const std::lock_guard guard(lock);
+        EXPECT_TRUE(Move.Scored);
+        EXPECT_NE(Move.Verdict, TVerdict::Decisive);
+        order.push_back(Move.Number);
+    };
+    const TGameReview review = ReviewGame(OpenColumn, options);
+    EXPECT_EQ(order, (std::vector<int>{7, 6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(review.Decisive, 6);
+}
+
+// A stop raised mid-review returns what was scored, and no decisive mistake is guessed.
+TEST(ReviewGame, StopReturnsWhatIsKnown) {
+    std::atomic<bool> stop = false;
+    TReviewOptions options;
+    options.Threads = 1;
+    options.LatestFirst = true;
+    options.Stop = &stop;
+    options.MoveScored = [&](const TMoveReview&) { stop = true; };
+    const TGameReview review = ReviewGame(OpenColumn, options);
+    EXPECT_FALSE(review.Complete);
+    EXPECT_TRUE(review.Moves[6].Scored);
+    EXPECT_FALSE(review.Moves[5].Scored);
+    EXPECT_EQ(review.Decisive, 0);
+}
+
+// The decisive mistake is only named once every move after it is scored.
+TEST(ReviewGame, DecisiveOnceTheMovesAfterItAreKnown) {
+    TGameReview review = StartReview(OpenColumn);
+    const TGameReview full = ReviewGame(OpenColumn);
+    for (const int number : {7, 6, 5}) {
+        review.Moves[static_cast<std::size_t>(number - 1)] =
+            full.Moves[static_cast<std::size_t>(number - 1)];
+    }
+    review.Moves[6].Scored = false;
+    JudgeMoves(review);
+    EXPECT_EQ(review.Decisive, 0) << "move 7 could still be a mistake";
+    review.Moves[6].Scored = true;
+    JudgeMoves(review);
+    EXPECT_EQ(review.Decisive, 6);
+    EXPECT_EQ(review.Moves[5].Verdict, TVerdict::Decisive);
+}
+
+TEST(ReviewGame, AvailableCpusIsTheAffinity) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(AvailableCpus(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(AvailableCpus(), CPU_COUNT(&saved));
+}
+
+} // namespace
+} // namespace Quorvel

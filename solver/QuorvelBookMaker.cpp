@@ -1,20 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Builds the opening book: every position with at most DEPTH balls, mirrors once.
+// Builds the opening book: every position with at most DEPTH balls, mirrors once, those won at
+// once left out. Only the positions of DEPTH balls are searched; shallower ones follow from
+// their children.
+//
 //   quorvel-book-maker DEPTH OUTPUT.bin [THREADS]
-// The positions of DEPTH balls are searched, a chunk at a time on each thread, and each score
-// is appended to OUTPUT.bin.progress as it is found, so an interrupted run picks up where it
-// stopped. Shallower positions then follow from their children.
+//       the whole book in one process, on THREADS threads (every core by default)
+//   quorvel-book-maker --count DEPTH
+//       how many positions of DEPTH balls are searched
+//   quorvel-book-maker --shard K/N DEPTH SHARD.bin [THREADS]
+//       searches the K-th of N equal runs of those positions, ordered by book code, so that
+//       any machine computes the same shard; written as a book of that depth's entries
+//   quorvel-book-maker --merge DEPTH OUTPUT.bin SHARD.bin...
+//       checks that the shards hold every position of DEPTH balls exactly once, then writes
+//       the book
+//
+// Searches append each score to TARGET.progress as it is found, so an interrupted run goes on
+// where it stopped; the target is renamed into place once complete.
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <mutex>
-#include <set>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "UQuorvelBook.h"
 #include "UQuorvelSolver.h"
@@ -23,8 +41,13 @@ using namespace Quorvel;
 
 namespace {
 
-// Positions by ball count, one for each book code; those already decided (a four on the
-// board) are neither kept nor expanded.
+constexpr int MaxDepth = 12; // what a book code holds
+constexpr int ShardTableLog2 = 26;
+
+using TScores = std::map<std::uint32_t, int>;
+
+// Positions by ball count, one for each book code, by ascending code; those already decided
+// (a four on the board) are neither kept nor expanded.
 std::vector<std::vector<TPosition>> Enumerate(int Depth) {
     std::vector<std::vector<TPosition>> Levels(static_cast<std::size_t>(Depth) + 1);
     Levels[0].push_back(TPosition{});
@@ -44,27 +67,52 @@ std::vector<std::vector<TPosition>> Enumerate(int Depth) {
     return Levels;
 }
 
-} // namespace
+// The positions of the deepest level that need a search: those not won at once.
+std::vector<TPosition> Searched(const std::vector<std::vector<TPosition>>& Levels) {
+    std::vector<TPosition> Out;
+    for (const TPosition& P : Levels.back())
+        if (!P.CanWinNext())
+            Out.push_back(P);
+    return Out;
+}
 
-int main(int Argc, char** Argv) {
-    if (Argc < 3) {
-        std::cerr << "usage: quorvel-book-maker DEPTH OUTPUT.bin [THREADS]\n";
-        return 2;
+bool ReadFile(const std::string& Name, std::vector<std::uint8_t>& Bytes) {
+    std::ifstream In(Name, std::ios::binary);
+    if (!In)
+        return false;
+    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+    return !In.bad();
+}
+
+// Writes Bytes to Name through a temporary file renamed into place.
+bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
+    const std::string Temporary = Name + ".tmp";
+    {
+        std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
+        Out.write(reinterpret_cast<const char*>(Bytes.data()),
+                  static_cast<std::streamsize>(Bytes.size()));
+        if (!Out.flush()) {
+            std::perror(Temporary.c_str());
+            return false;
+        }
     }
-    const int Depth = std::atoi(Argv[1]);
-    const std::string Output = Argv[2];
-    const int Threads =
-        Argc > 3 ? std::atoi(Argv[3]) : static_cast<int>(std::thread::hardware_concurrency());
-    if (Depth < 0 || Depth > 12 || Threads < 1) {
-        std::cerr << "quorvel-book-maker: DEPTH 0..12, THREADS at least 1\n";
-        return 2;
+    if (std::rename(Temporary.c_str(), Name.c_str()) != 0) {
+        std::perror(Name.c_str());
+        return false;
     }
+    return true;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+// Scores Todo on Threads threads sharing one table, appending each to ProgressFile and to
+// Known; scores already in ProgressFile are not searched again. Positions are handed out in
+// small runs in order: neighbours by code share most of their subtrees.
+bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressFile, int Threads,
+               int TableLog2, TScores& Known) {
     const auto Start = std::chrono::steady_clock::now();
-    const auto Levels = Enumerate(Depth);
-    const auto& Leaves = Levels.back();
-
-    const std::string ProgressFile = Output + ".progress";
-    std::map<std::uint32_t, int> Known;
     {
         std::ifstream In(ProgressFile);
         std::uint32_t Code;
@@ -72,44 +120,46 @@ int main(int Argc, char** Argv) {
         while (In >> Code >> Score)
             Known[Code] = Score;
     }
-    std::vector<const TPosition*> Todo;
-    for (const TPosition& P : Leaves)
-        if (!P.CanWinNext() && !Known.count(BookCode(P)))
-            Todo.push_back(&P);
-    std::cerr << "depth " << Depth << ": " << Leaves.size() << " positions, " << Todo.size()
-              << " left to search on " << Threads << " threads\n";
+    std::vector<const TPosition*> Left;
+    for (const TPosition& P : Todo)
+        if (!Known.count(BookCode(P)))
+            Left.push_back(&P);
+    std::cerr << Todo.size() << " positions, " << Left.size() << " left to search on " << Threads
+              << (Threads == 1 ? " thread\n" : " threads\n");
+    if (Left.empty())
+        return true;
 
     std::FILE* Progress = std::fopen(ProgressFile.c_str(), "a");
     if (!Progress) {
         std::perror(ProgressFile.c_str());
-        return 1;
+        return false;
     }
     constexpr std::size_t Chunk = 8;
     std::atomic<std::size_t> NextChunk{0};
-    std::atomic<std::size_t> Done{0};
+    std::size_t Done = 0;
     std::mutex Lock;
-    // One table for every thread: neighbouring positions share most of their subtrees.
-    TTransTable Table(28);
+    const bool Interactive = isatty(STDERR_FILENO);
+    TTransTable Table(TableLog2);
     auto Work = [&] {
-        TSolver Solver(Table, false);
+        TSolver Solver(Table, true);
         for (;;) {
             const std::size_t First = NextChunk.fetch_add(Chunk);
-            if (First >= Todo.size())
+            if (First >= Left.size())
                 return;
-            const std::size_t Last = std::min(First + Chunk, Todo.size());
+            const std::size_t Last = std::min(First + Chunk, Left.size());
             std::vector<std::pair<std::uint32_t, int>> Found;
             for (std::size_t I = First; I < Last; ++I)
-                Found.emplace_back(BookCode(*Todo[I]), Solver.Solve(*Todo[I]));
+                Found.emplace_back(BookCode(*Left[I]), Solver.Solve(*Left[I]));
             const std::lock_guard<std::mutex> Guard(Lock);
             for (const auto& [Code, Score] : Found) {
                 std::fprintf(Progress, "%u %d\n", Code, Score);
                 Known[Code] = Score;
             }
             std::fflush(Progress);
-            const std::size_t N = Done += Found.size();
-            const double Seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-            std::fprintf(stderr, "\r%zu / %zu searched, %.0f s", N, Todo.size(), Seconds);
+            Done += Found.size();
+            if (Interactive)
+                std::fprintf(stderr, "\r%zu / %zu searched, %.0f s", Done, Left.size(),
+                             SecondsSince(Start));
         }
     };
     std::vector<std::thread> Pool;
@@ -117,10 +167,15 @@ int main(int Argc, char** Argv) {
         Pool.emplace_back(Work);
     for (auto& T : Pool)
         T.join();
-    std::fclose(Progress);
-    std::cerr << "\n";
+    if (Interactive)
+        std::cerr << "\n";
+    return std::fclose(Progress) == 0;
+}
 
-    // Shallower positions: the best child, each child a four at once or a known score.
+// The whole book from the scores of every searched position of the deepest level.
+std::vector<std::uint8_t> Assemble(const std::vector<std::vector<TPosition>>& Levels,
+                                   TScores& Known) {
+    const int Depth = static_cast<int>(Levels.size()) - 1;
     std::vector<TBookEntry> Entries;
     for (int D = Depth; D >= 0; --D)
         for (const TPosition& P : Levels[static_cast<std::size_t>(D)]) {
@@ -128,6 +183,7 @@ int main(int Argc, char** Argv) {
                 continue;
             const std::uint32_t Code = BookCode(P);
             if (D < Depth) {
+                // The best child: each a four at once or a known score.
                 int Best = -TPosition::Cells;
                 for (int C = 1; C <= TPosition::Width; ++C) {
                     if (!P.CanPlay(C))
@@ -143,17 +199,133 @@ int main(int Argc, char** Argv) {
             }
             Entries.emplace_back(Code, Known.at(Code));
         }
-    const auto Bytes = EncodeBook(Depth, Entries);
-    std::ofstream Out(Output, std::ios::binary);
-    Out.write(reinterpret_cast<const char*>(Bytes.data()),
-              static_cast<std::streamsize>(Bytes.size()));
-    if (!Out.flush()) {
-        std::perror(Output.c_str());
+    return EncodeBook(Depth, Entries);
+}
+
+bool ParseInt(std::string_view Text, int& Out) {
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Out);
+    return Error == std::errc{} && End == Text.data() + Text.size();
+}
+
+int Usage() {
+    std::cerr << "usage: quorvel-book-maker DEPTH OUTPUT.bin [THREADS]\n"
+                 "       quorvel-book-maker --count DEPTH\n"
+                 "       quorvel-book-maker --shard K/N DEPTH SHARD.bin [THREADS]\n"
+                 "       quorvel-book-maker --merge DEPTH OUTPUT.bin SHARD.bin...\n"
+                 "DEPTH 0.."
+              << MaxDepth << ", 1 <= K <= N, THREADS at least 1\n";
+    return 2;
+}
+
+int WholeBook(int Depth, const std::string& Output, int Threads) {
+    const auto Start = std::chrono::steady_clock::now();
+    const auto Levels = Enumerate(Depth);
+    TScores Known;
+    if (!SearchAll(Searched(Levels), Output + ".progress", Threads, 28, Known))
+        return 1;
+    const auto Bytes = Assemble(Levels, Known);
+    if (!WriteFile(Output, Bytes))
+        return 1;
+    std::remove((Output + ".progress").c_str());
+    std::cerr << "book: depth " << Depth << ", " << Known.size() << " positions, " << Bytes.size()
+              << " bytes, " << Threads << " threads, " << SecondsSince(Start) << " s\n";
+    return 0;
+}
+
+int Shard(int K, int N, int Depth, const std::string& Output, int Threads) {
+    const auto Start = std::chrono::steady_clock::now();
+    const std::vector<TPosition> All = Searched(Enumerate(Depth));
+    // The K-th run of N, by position in code order: the same on every machine.
+    const auto Begin = All.begin() + static_cast<std::ptrdiff_t>(All.size() * (K - 1) / N);
+    const auto End = All.begin() + static_cast<std::ptrdiff_t>(All.size() * K / N);
+    const std::vector<TPosition> Mine(Begin, End);
+    std::cerr << "shard " << K << "/" << N << " of depth " << Depth << ": ";
+    TScores Known;
+    if (!SearchAll(Mine, Output + ".progress", Threads, ShardTableLog2, Known))
+        return 1;
+    std::vector<TBookEntry> Entries;
+    for (const TPosition& P : Mine)
+        Entries.emplace_back(BookCode(P), Known.at(BookCode(P)));
+    if (!WriteFile(Output, EncodeBook(Depth, Entries)))
+        return 1;
+    std::remove((Output + ".progress").c_str());
+    std::cerr << "shard " << K << "/" << N << ": " << Entries.size() << " positions, "
+              << SecondsSince(Start) << " s\n";
+    return 0;
+}
+
+int Merge(int Depth, const std::string& Output, const std::vector<std::string>& Shards) {
+    const auto Levels = Enumerate(Depth);
+    const std::vector<TPosition> All = Searched(Levels);
+    TScores Known;
+    for (const std::string& Name : Shards) {
+        std::vector<std::uint8_t> Bytes;
+        std::vector<TBookEntry> Entries;
+        int ShardDepth = -1;
+        if (!ReadFile(Name, Bytes) || !DecodeBook(Bytes, ShardDepth, Entries) ||
+            ShardDepth != Depth) {
+            std::cerr << "quorvel-book-maker: " << Name << ": not a shard of depth " << Depth
+                      << "\n";
+            return 1;
+        }
+        for (const auto& [Code, Score] : Entries)
+            if (!Known.emplace(Code, Score).second) {
+                std::cerr << "quorvel-book-maker: " << Name << ": position " << Code
+                          << " is in another shard too\n";
+                return 1;
+            }
+    }
+    std::size_t Missing = 0;
+    for (const TPosition& P : All)
+        Missing += Known.count(BookCode(P)) == 0;
+    if (Missing > 0 || Known.size() != All.size()) {
+        std::cerr << "quorvel-book-maker: the shards hold " << Known.size() << " of the "
+                  << All.size() << " positions of depth " << Depth << ", " << Missing
+                  << " missing\n";
         return 1;
     }
-    const double Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    std::cerr << "book: depth " << Depth << ", " << Entries.size() << " positions, " << Bytes.size()
-              << " bytes, " << Threads << " threads, " << Seconds << " s\n";
+    const auto Bytes = Assemble(Levels, Known);
+    if (!WriteFile(Output, Bytes))
+        return 1;
+    std::cerr << "book: depth " << Depth << ", " << Known.size() << " positions, " << Bytes.size()
+              << " bytes, from " << Shards.size() << " shards\n";
     return 0;
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    const std::vector<std::string_view> Args(Argv + 1, Argv + Argc);
+    int Depth = -1;
+    auto ThreadsAt = [&](std::size_t I, int Default) {
+        int Threads = Default;
+        return I < Args.size() && !ParseInt(Args[I], Threads) ? 0 : Threads;
+    };
+    if (Args.size() == 2 && Args[0] == "--count" && ParseInt(Args[1], Depth) && Depth >= 0 &&
+        Depth <= MaxDepth) {
+        std::cout << Searched(Enumerate(Depth)).size() << "\n";
+        return 0;
+    }
+    if (Args.size() >= 4 && Args.size() <= 5 && Args[0] == "--shard") {
+        const std::string_view Part = Args[1];
+        const std::size_t Slash = Part.find('/');
+        int K = 0, N = 0;
+        const int Threads = ThreadsAt(4, 1);
+        if (Slash == Part.npos || !ParseInt(Part.substr(0, Slash), K) ||
+            !ParseInt(Part.substr(Slash + 1), N) || K < 1 || K > N || !ParseInt(Args[2], Depth) ||
+            Depth < 0 || Depth > MaxDepth || Threads < 1)
+            return Usage();
+        return Shard(K, N, Depth, std::string(Args[3]), Threads);
+    }
+    if (Args.size() >= 3 && Args[0] == "--merge") {
+        if (!ParseInt(Args[1], Depth) || Depth < 0 || Depth > MaxDepth)
+            return Usage();
+        return Merge(Depth, std::string(Args[2]),
+                     std::vector<std::string>(Args.begin() + 3, Args.end()));
+    }
+    const int Threads = ThreadsAt(2, static_cast<int>(std::thread::hardware_concurrency()));
+    if (Args.size() < 2 || Args.size() > 3 || !ParseInt(Args[0], Depth) || Depth < 0 ||
+        Depth > MaxDepth || Threads < 1)
+        return Usage();
+    return WholeBook(Depth, std::string(Args[1]), Threads);
 }

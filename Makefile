@@ -37,10 +37,10 @@ package: build-release
 bench: build-release
 	bench/run build/release
 
-# The opening book: every position with at most BOOK_DEPTH balls, searched on every core.
-# Hours of work, resumable: an interrupted run goes on from solver/QuorvelBook.bin.progress.
-BOOK_DEPTH ?= 7
+# The opening book: every position with at most BOOK_DEPTH balls, in BOOK_SHARDS shards run by
+# GNU parallel on every core (scripts/build-book says how to use other machines too). Hours of
+# work; each finished shard is a file in solver/book-shards/, and a stopped run goes on.
+BOOK_DEPTH ?= 10
+BOOK_SHARDS ?= 300
 book: build-release
-	build/release/solver/quorvel-book-maker $(BOOK_DEPTH) solver/QuorvelBook.bin.new
-	mv solver/QuorvelBook.bin.new solver/QuorvelBook.bin
-	rm -f solver/QuorvelBook.bin.new.progress
+	scripts/build-book --depth $(BOOK_DEPTH) --shards $(BOOK_SHARDS)

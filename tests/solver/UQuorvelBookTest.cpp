@@ -42,24 +42,28 @@ TEST(BookTest, CodesTellPositionsApart) {
     EXPECT_NE(BookCode(Empty), BookCode(One));
 }
 
-// Book entries at its full depth, searched again without it, and shallower entries, which
-// follow from their children, checked against those.
+// Book entries of its deepest levels from 8 balls on (or its last level, if shallower: a search
+// from fewer balls takes minutes), searched again without it, and shallower
+// entries, which follow from their children, checked against those.
 TEST(BookTest, EntriesAgreeWithTheSearch) {
     ASSERT_GE(BookDepth(), 1);
     std::mt19937 Random(5);
     TSolver Search(22, false);
 #ifdef QUORVEL_SANITIZED_BUILD
-    const int Searched = 1; // several seconds each under the sanitizers
+    const int Searched = 1; // seconds each under the sanitizers
 #else
-    const int Searched = 4;
+    const int Searched = 3;
 #endif
-    for (int N = 0; N < Searched; ++N) {
-        std::string Moves;
-        const TPosition P = RandomPosition(Random, BookDepth(), &Moves);
-        int Score;
-        ASSERT_TRUE(BookScore(P, Score)) << Moves;
-        EXPECT_EQ(Score, Search.Solve(P)) << Moves;
-    }
+    for (int Depth = std::max(std::min(8, BookDepth()), BookDepth() - 2); Depth <= BookDepth();
+         ++Depth)
+        for (int N = 0; N < Searched; ++N) {
+            std::string Moves;
+            const TPosition P = RandomPosition(Random, Depth, &Moves);
+            int Score;
+            ASSERT_TRUE(BookScore(P, Score)) << Moves;
+            Search.ClearTable();
+            EXPECT_EQ(Score, Search.Solve(P)) << Moves;
+        }
     // Each child's score comes from the book too, so the best of them must be the entry.
     TSolver WithBook;
     for (int N = 0; N < 300; ++N) {

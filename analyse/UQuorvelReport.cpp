@@ -64,18 +64,6 @@ std::string Ordinal(int N) {
     return std::to_string(N) + (N == 1 ? "re" : "e");
 }
 
-// "3", "3 et 5", "2, 3 et 5"
-std::string ColumnList(const std::vector<int>& Columns) {
-    std::string text;
-    for (std::size_t i = 0; i < Columns.size(); ++i) {
-        if (i > 0) {
-            text += i + 1 == Columns.size() ? " et " : ", ";
-        }
-        text += std::to_string(Columns[i]);
-    }
-    return text;
-}
-
 std::string VerdictText(const TMoveReview& Move) {
     switch (Move.Verdict) {
     case TVerdict::Best:
@@ -174,6 +162,17 @@ std::string Utf8FromWindows1252(std::string_view Bytes) {
     std::string text;
     for (const char b : Bytes) {
         AppendUtf8(text, CodePoint(static_cast<unsigned char>(b)));
+    }
+    return text;
+}
+
+std::string ColumnList(const std::vector<int>& Columns) {
+    std::string text;
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == Columns.size() ? " et " : ", ";
+        }
+        text += std::to_string(Columns[i]);
     }
     return text;
 }

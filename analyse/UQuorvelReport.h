@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "UQuorvelPosition.h"
 #include "UQuorvelReview.h"
@@ -15,6 +16,9 @@ namespace Quorvel {
 // Windows-1252 bytes as UTF-8; the five bytes the code page leaves out become the control
 // characters of the same number, as the game reads them.
 std::string Utf8FromWindows1252(std::string_view Bytes);
+
+// Columns in words: "3", "3 et 5", "2, 3 et 5".
+std::string ColumnList(const std::vector<int>& Columns);
 
 // What a score promises the side it is seen from: "gagne avec sa 18e boule", "nul",
 // "perd avec la 20e boule adverse".

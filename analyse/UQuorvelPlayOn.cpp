@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelPlayOn.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "UQuorvelGameProcess.h"
+#include "UQuorvelRWFile.h"
+#include "UQuorvelReport.h"
+
+namespace Quorvel {
+
+namespace {
+
+constexpr std::array<int, ColumnCount> CentreFirst = {4, 3, 5, 2, 6, 1, 7};
+
+// The player to move once Count moves are played.
+int MoverAfter(int Count) {
+    return Count % 2 == 0 ? 1 : 2;
+}
+
+int Played(const TPlayOn& PlayOn) {
+    return static_cast<int>(PlayOn.Game.Moves.size());
+}
+
+void CutTo(TPlayOn& PlayOn, int Count) {
+    PlayOn.Game.Moves.resize(static_cast<std::size_t>(Count));
+    PlayOn.Position = PositionAfter(PlayOn.Game, Count);
+}
+
+// The moves after Start that undo takes back, 0 when none may be.
+int UndoCount(const TPlayOn& PlayOn) {
+    int count = Played(PlayOn) - 1;
+    while (count >= PlayOn.Start && PlayOn.Computer != 0 && MoverAfter(count) == PlayOn.Computer) {
+        --count;
+    }
+    return count >= PlayOn.Start ? Played(PlayOn) - count : 0;
+}
+
+// The whole shared game state, put back once a save is done with it.
+struct TSavedGameState {
+    TBoard SavedBoard = Board;
+    TMoveList SavedMoves = Moves;
+    std::int32_t SavedMoveCount = MoveCount;
+    TNextRows SavedNextRow = NextRow;
+    std::uint8_t SavedCurrentPlayer = CurrentPlayer;
+    std::string SavedPlayer1Name = Player1Name;
+    std::string SavedPlayer2Name = Player2Name;
+    std::int32_t SavedBallsLeft1 = BallsLeft1;
+    std::int32_t SavedBallsLeft2 = BallsLeft2;
+    std::int32_t SavedRedoLimit = RedoLimit;
+    std::int32_t SavedCurrentColumn = CurrentColumn;
+    bool SavedBoardDirty = BoardDirty;
+
+    TSavedGameState() = default;
+    TSavedGameState(const TSavedGameState&) = delete;
+    TSavedGameState& operator=(const TSavedGameState&) = delete;
+    ~TSavedGameState() {
+        Board = SavedBoard;
+        Moves = SavedMoves;
+        MoveCount = SavedMoveCount;
+        NextRow = SavedNextRow;
+        CurrentPlayer = SavedCurrentPlayer;
+        Player1Name = SavedPlayer1Name;
+        Player2Name = SavedPlayer2Name;
+        BallsLeft1 = SavedBallsLeft1;
+        BallsLeft2 = SavedBallsLeft2;
+        RedoLimit = SavedRedoLimit;
+        CurrentColumn = SavedCurrentColumn;
+        BoardDirty = SavedBoardDirty;
+    }
+};
+
+} // namespace
+
+int ComputerColumn(const TColumnScores& Scores) {
+    int chosen = 0;
+    for (const int c : CentreFirst) {
+        if (Scores[c] != NoScore && (chosen == 0 || Scores[c] > Scores[chosen])) {
+            chosen = c;
+        }
+    }
+    return chosen;
+}
+
+TPlayOn StartPlayOn(const TGame& Game, int Start, int Computer) {
+    TPlayOn playOn;
+    playOn.Game.Player1Name = Game.Player1Name;
+    playOn.Game.Player2Name = Game.Player2Name;
+    playOn.Computer = Computer;
+    for (const int column : Game.Moves) {
+        if (Played(playOn) >= Start || playOn.Position.HasFour() ||
+            !playOn.Position.CanPlay(column)) {
+            break;
+        }
+        playOn.Game.Moves.push_back(column);
+        playOn.Position.Play(column);
+    }
+    playOn.Start = Played(playOn);
+    return playOn;
+}
+
+TReviewResult PlayOnResult(const TPlayOn& PlayOn) {
+    if (PlayOn.Position.HasFour()) {
+        // The last mover made it.
+        return MoverAfter(Played(PlayOn)) == 2 ? TReviewResult::Player1 : TReviewResult::Player2;
+    }
+    return PlayOn.Position.MoveCount() == TPosition::Cells ? TReviewResult::Draw
+                                                           : TReviewResult::Unfinished;
+}
+
+bool PlayOnOver(const TPlayOn& PlayOn) {
+    return PlayOnResult(PlayOn) != TReviewResult::Unfinished;
+}
+
+int PlayerToMove(const TPlayOn& PlayOn) {
+    return PlayOnOver(PlayOn) ? 0 : MoverAfter(Played(PlayOn));
+}
+
+bool ComputerToMove(const TPlayOn& PlayOn) {
+    return PlayOn.Computer != 0 && PlayerToMove(PlayOn) == PlayOn.Computer;
+}
+
+bool PlayColumn(TPlayOn& PlayOn, int Column) {
+    if (PlayOnOver(PlayOn) || !TColumnScores::InRange(Column) || !PlayOn.Position.CanPlay(Column)) {
+        return false;
+    }
+    PlayOn.Game.Moves.push_back(Column);
+    PlayOn.Position.Play(Column);
+    return true;
+}
+
+int PlayComputerMove(TPlayOn& PlayOn, const TPosition& Searched, const TColumnScores& Scores) {
+    if (!ComputerToMove(PlayOn) || Searched.MoveCount() != PlayOn.Position.MoveCount() ||
+        Searched.Key() != PlayOn.Position.Key()) {
+        return 0;
+    }
+    const int column = ComputerColumn(Scores);
+    return PlayColumn(PlayOn, column) ? column : 0;
+}
+
+bool CanUndo(const TPlayOn& PlayOn) {
+    return UndoCount(PlayOn) > 0;
+}
+
+bool UndoPlayOn(TPlayOn& PlayOn) {
+    const int count = UndoCount(PlayOn);
+    if (count > 0) {
+        CutTo(PlayOn, Played(PlayOn) - count);
+    }
+    return count > 0;
+}
+
+std::string PlayerName(const TGame& Game, int Player) {
+    const std::string& name = Player == 1 ? Game.Player1Name : Game.Player2Name;
+    return name.empty() ? "Joueur " + std::to_string(Player) : Utf8FromWindows1252(name);
+}
+
+std::string PlayOnStatus(const TPlayOn& PlayOn) {
+    switch (PlayOnResult(PlayOn)) {
+    case TReviewResult::Player1:
+        return "Partie gagnée par : " + PlayerName(PlayOn.Game, 1);
+    case TReviewResult::Player2:
+        return "Partie gagnée par : " + PlayerName(PlayOn.Game, 2);
+    case TReviewResult::Draw:
+        return "Partie nulle";
+    case TReviewResult::Unfinished:
+        break;
+    }
+    return PlayerName(PlayOn.Game, PlayerToMove(PlayOn)) + " à vous";
+}
+
+std::string ComputerMoveText(int Column) {
+    return "L'ordinateur joue la colonne " + std::to_string(Column);
+}
+
+void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName) {
+    const TSavedGameState saved;
+    // As LoadGame replays a file: names, then each move recorded by the engine.
+    ResetGame();
+    Player1Name = CutName(PlayOn.Game.Player1Name);
+    Player2Name = CutName(PlayOn.Game.Player2Name);
+    for (const int column : PlayOn.Game.Moves) {
+        CurrentColumn = column;
+        PlayMove(true);
+    }
+    SaveGame(FileName);
+}
+
+TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {
+    Solver.SetStopFlag(Stop);
+    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+        TColumnScores none;
+        none.Fill(NoScore);
+        return none;
+    }
+    return Solver.ScoreMoves(P);
+}
+
+} // namespace Quorvel

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Practice on the mistakes of a reviewed game, as the review window steps through it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UQuorvelPractice.h"
+#include "UQuorvelReview.h"
+
+namespace Quorvel {
+namespace {
+
+// Both players err from move 3 to 14; Marc's move 14 is the decisive one, where column 3
+// kept his win. Zoé's move 5 is played from a lost position, so it is no mistake.
+const TGame ZoeMarc{
+    {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 4, 4, 6, 6, 1, 1, 7, 5}, "Zo\xe9", "Marc"};
+
+TGameReview Reviewed(const TGame& Game) {
+    TReviewOptions options;
+    options.Threads = 4; // the other tests run beside it
+    TGameReview review = ReviewGame(Game, options);
+    EXPECT_TRUE(review.Complete);
+    return review;
+}
+
+TEST(Practice, MistakesOfTheChosenPlayersInMoveOrder) {
+    const TGameReview review = Reviewed(ZoeMarc);
+    ASSERT_EQ(review.Decisive, 14);
+    struct Case {
+        TPracticePlayers Players;
+        std::vector<int> Numbers;
+    };
+    const Case cases[] = {
+        {TPracticePlayers::Player1, {3, 7, 9, 11, 13}},
+        {TPracticePlayers::Player2, {6, 8, 10, 12, 14}},
+        {TPracticePlayers::Both, {3, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Players));
+        const std::vector<TPracticeQuestion> questions = PracticeQuestions(review, c.Players);
+        std::vector<int> numbers;
+        for (const TPracticeQuestion& q : questions) {
+            numbers.push_back(q.Number);
+            const TMoveReview& move = review.Moves[static_cast<std::size_t>(q.Number - 1)];
+            const TPosition before = PositionAfter(ZoeMarc, q.Number - 1);
+            EXPECT_EQ(q.Before.MoveCount(), q.Number - 1);
+            EXPECT_EQ(q.Before.Key(), before.Key()) << "move " << q.Number;
+            EXPECT_EQ(q.Player, move.Player);
+            EXPECT_EQ(q.Played, move.Column);
+            EXPECT_EQ(q.Scores, move.Scores);
+            EXPECT_TRUE(q.KeepWin) << "every mistake here threw a win away";
+            EXPECT_EQ(QuestionText(q), "Trouvez une colonne qui garde la victoire");
+            EXPECT_FALSE(q.RightAtFirstTry);
+        }
+        EXPECT_EQ(numbers, c.Numbers);
+    }
+    const std::vector<TPracticeQuestion> marc =
+        PracticeQuestions(review, TPracticePlayers::Player2);
+    EXPECT_EQ(marc[0].Best, (std::vector<int>{4, 5}));
+    EXPECT_EQ(marc[4].Best, std::vector<int>{3});
+}
+
+// Marc's five mistakes: right at once, wrong then slower then best, the solution first, one
+// left unanswered, and the decisive one found.
+TEST(Practice, AnswersSolutionAndCount) {
+    TPractice practice = StartPractice(Reviewed(ZoeMarc), TPracticePlayers::Player2);
+    ASSERT_EQ(practice.Questions.size(), 5u);
+
+    struct Step {
+        int Column; // 0: "Solution", -1: "Suivante", else the column answered
+        TAnswerKind Kind;
+        const char* Text;
+    };
+    const Step steps[] = {
+        {8, TAnswerKind::Refused, ""}, // off the board: not a try
+        {5, TAnswerKind::Best, "Colonne 5 : garde la victoire, c'est un des meilleurs coups."},
+        {-1, {}, ""},
+        {6, TAnswerKind::Wrong, "Colonne 6 : ne garde pas la victoire. Essayez encore."},
+        {2, TAnswerKind::Keeps,
+         "Colonne 2 : garde la victoire, mais un meilleur coup gagne plus vite."},
+        {4, TAnswerKind::Best, "Colonne 4 : garde la victoire, c'est le meilleur coup."},
+        {-1, {}, ""},
+        {0, {}, "Meilleure colonne : 4"},
+        {4, TAnswerKind::Best, "Colonne 4 : garde la victoire, c'est le meilleur coup."},
+        {-1, {}, ""},
+        {-1, {}, ""}, // move 12 left unanswered
+        {3, TAnswerKind::Best, "Colonne 3 : garde la victoire, c'est le meilleur coup."},
+        {-1, {}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Column);
+        ASSERT_FALSE(PracticeOver(practice));
+        if (step.Column == -1) {
+            NextQuestion(practice);
+        } else if (step.Column == 0) {
+            EXPECT_EQ(ShowSolution(practice), step.Text);
+            EXPECT_TRUE(practice.SolutionShown);
+        } else {
+            const TPracticeAnswer answer = AnswerColumn(practice, step.Column);
+            EXPECT_EQ(answer.Kind, step.Kind);
+            EXPECT_EQ(answer.Text, step.Text);
+            EXPECT_EQ(practice.Solved, step.Kind >= TAnswerKind::Keeps);
+        }
+    }
+    EXPECT_TRUE(PracticeOver(practice));
+    std::vector<bool> first;
+    for (const TPracticeQuestion& q : practice.Questions) {
+        first.push_back(q.RightAtFirstTry);
+    }
+    EXPECT_EQ(first, (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_EQ(PracticeSummary(practice), "2 erreurs sur 5 corrigées du premier coup");
+
+    // Once over, nothing more is asked or counted.
+    EXPECT_EQ(AnswerColumn(practice, 4).Kind, TAnswerKind::Refused);
+    EXPECT_EQ(ShowSolution(practice), "");
+    NextQuestion(practice);
+    EXPECT_EQ(practice.Current, 5u);
+}
+
+// Player 1 gives the win away at move 1, player 2 the draw at move 2.
+TEST(Practice, DrawToKeepAndSingularCount) {
+    const TGameReview review = Reviewed({{3, 1}, "A", "B"});
+    TPractice practice = StartPractice(review, TPracticePlayers::Player2);
+    ASSERT_EQ(practice.Questions.size(), 1u);
+    const TPracticeQuestion& question = OpenQuestion(practice);
+    EXPECT_EQ(question.Number, 2);
+    EXPECT_FALSE(question.KeepWin);
+    EXPECT_EQ(QuestionText(question), "Trouvez une colonne qui garde le nul");
+    EXPECT_EQ(AnswerColumn(practice, 4).Text,
+              "Colonne 4 : garde le nul, c'est un des meilleurs coups.");
+    EXPECT_EQ(AnswerColumn(practice, 7).Text, "Colonne 7 : ne garde pas le nul. Essayez encore.");
+    EXPECT_EQ(ShowSolution(practice), "Meilleures colonnes : 3, 4, 5 et 6");
+    NextQuestion(practice);
+    EXPECT_EQ(PracticeSummary(practice), "1 erreur sur 1 corrigée du premier coup");
+
+    practice = StartPractice(review, TPracticePlayers::Player2);
+    EXPECT_EQ(AnswerColumn(practice, 1).Kind, TAnswerKind::Wrong);
+    NextQuestion(practice);
+    EXPECT_EQ(PracticeSummary(practice), "0 erreur sur 1 corrigée du premier coup");
+
+    practice = StartPractice(Reviewed({{4, 4}, "A", "B"}), TPracticePlayers::Both);
+    EXPECT_TRUE(PracticeOver(practice));
+    EXPECT_EQ(PracticeSummary(practice), "Aucune erreur à corriger");
+}
+
+// Column 4 is full when player 1 throws the win away at move 7: clicking it is no try.
+TEST(Practice, FullColumnIsNoTry) {
+    TPractice practice =
+        StartPractice(Reviewed({{4, 4, 4, 4, 4, 4, 1}, "A", "B"}), TPracticePlayers::Both);
+    ASSERT_EQ(practice.Questions.size(), 1u);
+    const TPracticeAnswer full = AnswerColumn(practice, 4);
+    EXPECT_EQ(full.Kind, TAnswerKind::Refused);
+    EXPECT_EQ(full.Text, "La colonne 4 est pleine.");
+    EXPECT_FALSE(practice.Tried);
+    EXPECT_EQ(AnswerColumn(practice, 3).Kind, TAnswerKind::Best);
+    EXPECT_EQ(ShowSolution(practice), "Meilleures colonnes : 3 et 5");
+    NextQuestion(practice);
+    EXPECT_EQ(PracticeSummary(practice), "1 erreur sur 1 corrigée du premier coup");
+}
+
+} // namespace
+} // namespace Quorvel

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// make bench: quorvel-analyse on ten generated games (each move the best with probability
-// 0.8, else a random legal one, from a fixed seed) and on a game of perfect play; wall time
-// and peak memory of each review, as markdown tables.
+// make bench: quorvel-analyse on ten generated games, as a beginner plays (each move the best
+// with probability 0.8, else a random legal one, from a fixed seed), and on a game of perfect
+// play; wall time and peak memory of each review on every CPU, and the time on two CPUs, as
+// markdown tables.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelRWFile.h"
+#include "UQuorvelReview.h"
 #include "UQuorvelSolver.h"
 
 namespace {
@@ -28,8 +31,10 @@ using namespace Quorvel;
 
 constexpr int GameCount = 10;
 constexpr double BestChance = 0.8;
-constexpr double TimeTarget = 30;                   // seconds for a game
-constexpr long MemoryTarget = 1'000'000'000 / 1024; // KiB
+constexpr double MedianTarget = 0.5; // seconds, every CPU
+constexpr double SlowestTarget = 2;
+constexpr double TwoCpuTarget = 6;                // slowest, on two CPUs
+constexpr long MemoryTarget = 300'000'000 / 1024; // KiB
 
 // Plays until a four or a full board; BestChance 1 is perfect play.
 std::vector<int> MakeGame(unsigned Seed, double Chance) {
@@ -81,10 +86,23 @@ struct TMeasure {
     long PeakKiB;
 };
 
-TMeasure Review(const std::string& Path) {
+// Cpus 0: every CPU this process may use; else the first Cpus of them.
+TMeasure Review(const std::string& Path, int Cpus) {
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        cpu_set_t all;
+        if (Cpus > 0 && sched_getaffinity(0, sizeof all, &all) == 0) {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < Cpus; ++cpu) {
+                if (CPU_ISSET(cpu, &all)) {
+                    CPU_SET(cpu, &some);
+                    ++taken;
+                }
+            }
+            sched_setaffinity(0, sizeof some, &some);
+        }
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
@@ -128,39 +146,52 @@ int main() {
         std::perror("analyse_bench");
         return 1;
     }
-    std::printf("| game | moves | review time | peak memory |\n|---|---|---|---|\n");
+    std::printf(
+        "| game | moves | review time | peak memory | on 2 CPUs |\n|---|---|---|---|---|\n");
     std::vector<double> times;
+    std::vector<double> twoCpuTimes;
     std::vector<long> peaks;
     for (std::size_t i = 0; i < games.size(); ++i) {
         const std::string path = std::string(folder) + "/game" + std::to_string(i + 1) + ".QRV";
         SaveMoves(games[i], path);
-        const TMeasure measure = Review(path);
+        const TMeasure measure = Review(path, 0);
+        const TMeasure twoCpus = Review(path, 2);
         std::filesystem::remove(path);
         std::string moves;
         for (const int c : games[i]) {
             moves += static_cast<char>('0' + c);
         }
         const bool perfect = i == static_cast<std::size_t>(GameCount);
-        std::printf("| %s `%s` | %zu | %.2f s | %ld MiB |\n",
+        std::printf("| %s `%s` | %zu | %.2f s | %ld MiB | %.2f s |\n",
                     perfect ? "perfect play" : ("generated " + std::to_string(i + 1)).c_str(),
-                    moves.c_str(), games[i].size(), measure.Seconds, measure.PeakKiB / 1024);
+                    moves.c_str(), games[i].size(), measure.Seconds, measure.PeakKiB / 1024,
+                    twoCpus.Seconds);
         if (!perfect) {
             times.push_back(measure.Seconds);
+            twoCpuTimes.push_back(twoCpus.Seconds);
             peaks.push_back(measure.PeakKiB);
         }
     }
     std::filesystem::remove(folder);
 
-    const double maxTime = *std::max_element(times.begin(), times.end());
+    auto yes = [](bool Met) { return Met ? "yes" : "NO"; };
+    const double median = Median(times);
+    const double slowest = *std::max_element(times.begin(), times.end());
+    const double slowestTwo = *std::max_element(twoCpuTimes.begin(), twoCpuTimes.end());
     const long maxPeak = *std::max_element(peaks.begin(), peaks.end());
-    std::printf("\n| %d generated games, %u cores | min | median | max | target | met |\n"
+    std::printf("\n| %d generated games | min | median | max | target | met |\n"
                 "|---|---|---|---|---|---|\n",
-                GameCount, std::thread::hardware_concurrency());
-    std::printf("| review time | %.2f s | %.2f s | %.2f s | at most %.0f s a game | %s |\n",
-                *std::min_element(times.begin(), times.end()), Median(times), maxTime, TimeTarget,
-                maxTime <= TimeTarget ? "yes" : "NO");
-    std::printf("| peak memory | %ld MiB | %ld MiB | %ld MiB | at most 1 GB | %s |\n",
+                GameCount);
+    std::printf("| review time, %d CPUs | %.2f s | %.2f s | %.2f s | median %.1f s, max %.0f s "
+                "| %s |\n",
+                AvailableCpus(), *std::min_element(times.begin(), times.end()), median, slowest,
+                MedianTarget, SlowestTarget,
+                yes(median <= MedianTarget && slowest <= SlowestTarget));
+    std::printf("| review time, 2 CPUs | %.2f s | %.2f s | %.2f s | max %.0f s | %s |\n",
+                *std::min_element(twoCpuTimes.begin(), twoCpuTimes.end()), Median(twoCpuTimes),
+                slowestTwo, TwoCpuTarget, yes(slowestTwo <= TwoCpuTarget));
+    std::printf("| peak memory | %ld MiB | %ld MiB | %ld MiB | at most 300 MB | %s |\n",
                 *std::min_element(peaks.begin(), peaks.end()) / 1024, Median(peaks) / 1024,
-                maxPeak / 1024, maxPeak <= MemoryTarget ? "yes" : "NO");
+                maxPeak / 1024, yes(maxPeak <= MemoryTarget));
     return 0;
 }

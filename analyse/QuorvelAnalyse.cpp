@@ -3,14 +3,24 @@
 // Data goes to standard output; messages and progress to standard error. Exit status 0, 1
 // when some input line was bad, 2 when the program could not run.
 
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
+#include <malloc.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UQuorvelRWFile.h"
@@ -22,21 +32,24 @@ namespace {
 using namespace Quorvel;
 
 constexpr const char* Usage =
-    "Usage : quorvel-analyse [--json] [--coup N] FICHIER.QRV\n"
-    "        quorvel-analyse --positions [--columns] [--stats] < LIGNES\n";
+    "Usage : quorvel-analyse [--json] [--coup N] [--no-book] FICHIER.QRV\n"
+    "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n";
 
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
     "pouvait forcer avant de le jouer, la ou les meilleures colonnes, et un verdict\n"
     "(meilleur coup, bon coup, erreur, erreur décisive).\n"
     "\n"
+    "FICHIER - lit la partie sur l'entrée standard.\n"
+    "\n"
     "  --json       la même analyse en JSON, pour d'autres programmes\n"
     "  --coup N     le plateau après le coup N plutôt que la position finale\n"
     "  --positions  lit des lignes qui commencent par une suite de coups (les colonnes\n"
-    "               1 à 7 jouées, le joueur 1 d'abord) et écrit chaque suite suivie\n"
-    "               de son score\n"
+    "               1 à 7 jouées, le joueur 1 d'abord, - pour le plateau vide) et écrit\n"
+    "               chaque suite suivie de son score\n"
     "  --columns    avec --positions : le score de chacune des sept colonnes (- si pleine)\n"
     "  --stats      avec --positions : positions explorées et microsecondes en plus\n"
+    "  --no-book    cherche chaque position jusqu'au bout, sans la bibliothèque d'ouvertures\n"
     "  -h, --help   cette aide\n"
     "  --version    la version\n"
     "\n"
@@ -48,9 +61,158 @@ struct TOptions {
     bool Json = false;
     std::optional<int> BoardMove;
     bool Positions = false;
+    bool UseBook = true;
     TLineOptions Lines;
     std::string File;
 };
+
+// Text with the control characters a terminal would obey written as escapes: "a\nb",
+// "\x1b[31m".
+std::string Escaped(std::string_view Text) {
+    std::string shown;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(Text[i]);
+        const auto next = i + 1 < Text.size() ? static_cast<unsigned char>(Text[i + 1]) : 0u;
+        char escape[8];
+        if (b == '\n' || b == '\t' || b == '\r') {
+            shown += b == '\n' ? "\\n" : b == '\t' ? "\\t" : "\\r";
+        } else if (b < 0x20 || b == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", b);
+            shown += escape;
+        } else if (b == 0xC2 && next >= 0x80 && next < 0xA0) { // U+0080..U+009F in UTF-8
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            shown += escape;
+            ++i;
+        } else {
+            shown += static_cast<char>(b);
+        }
+    }
+    return shown;
+}
+
+// What a failed read or write met, in a few words.
+std::string SystemText(int Errno) {
+    switch (Errno) {
+    case ENOSPC:
+        return "disque plein";
+    case EPIPE:
+        return "le lecteur est parti";
+    case EBADF:
+        return "descripteur fermé";
+    case EISDIR:
+        return "est un dossier";
+    case EIO:
+        return "erreur d'entrée-sortie";
+    default:
+        return "erreur " + std::to_string(Errno);
+    }
+}
+
+// NO_COLOR set to anything, or a terminal that knows no escape codes.
+bool PlainTerminal() {
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return (noColour && *noColour) || (term && std::string_view(term) == "dumb");
+}
+
+bool DumbTerminal() {
+    const char* term = std::getenv("TERM");
+    return term && std::string_view(term) == "dumb";
+}
+
+// Standard input read as it comes, without stdio's buffering, so that a read error is known.
+class TInput : public std::streambuf {
+public:
+    explicit TInput(int Fd) : Fd(Fd) {}
+    int Error() const { return FError; } // errno of a failed read, else 0
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t n = read(Fd, Buffer.data(), Buffer.size());
+            if (n > 0) {
+                setg(Buffer.data(), Buffer.data(), Buffer.data() + n);
+                return traits_type::to_int_type(Buffer[0]);
+            }
+            if (n == 0) {
+                return traits_type::eof();
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{Fd, POLLIN, 0}; // a descriptor left non-blocking: wait all the same
+                poll(&ready, 1, -1);
+            } else if (errno != EINTR) {
+                FError = errno;
+                return traits_type::eof();
+            }
+        }
+    }
+    std::streamsize showmanyc() override { return egptr() - gptr(); }
+
+private:
+    int Fd;
+    int FError = 0;
+    std::array<char, 1 << 16> Buffer;
+};
+
+// Standard output, whose first failed write is kept with its errno: nothing more is written
+// after it.
+class TOutput : public std::streambuf {
+public:
+    explicit TOutput(int Fd) : Fd(Fd) { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
+    int Error() const { return FError; } // errno of the failed write, else 0
+
+protected:
+    int_type overflow(int_type C) override {
+        if (!Drain()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(C, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(C);
+            pbump(1);
+        }
+        return traits_type::not_eof(C);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const char* next = pbase();
+        while (FError == 0 && next < pptr()) {
+            const ssize_t n = write(Fd, next, static_cast<std::size_t>(pptr() - next));
+            if (n > 0) {
+                next += n;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd ready{Fd, POLLOUT, 0};
+                poll(&ready, 1, -1);
+            } else if (n == 0 || errno != EINTR) {
+                FError = n == 0 ? EIO : errno;
+            }
+        }
+        setp(Buffer.data(), Buffer.data() + Buffer.size());
+        return FError == 0;
+    }
+
+    int Fd;
+    int FError = 0;
+    std::array<char, 1 << 16> Buffer;
+};
+
+TOutput StandardOutput(STDOUT_FILENO);
+std::ostream Out(&StandardOutput);
+
+// Checks that everything written to standard output got there; the failure is told once.
+int Finish(int Status) {
+    static bool told = false;
+    if (!Out.flush() || StandardOutput.Error() != 0) {
+        if (!told) {
+            std::cerr << "quorvel-analyse: écriture impossible sur la sortie standard : "
+                      << SystemText(StandardOutput.Error()) << '\n';
+        }
+        told = true;
+        return 2;
+    }
+    return Status;
+}
 
 int UsageError(const std::string& Message) {
     std::cerr << "quorvel-analyse: " << Message << '\n' << Usage;
@@ -79,10 +241,10 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
         } else if (arg == "--") {
             files = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::cout << Usage << '\n' << Help;
+            Out << Usage << '\n' << Help;
             return 0;
         } else if (arg == "--version") {
-            std::cout << "quorvel-analyse " QUORVEL_VERSION "\n";
+            Out << "quorvel-analyse " QUORVEL_VERSION "\n";
             return 0;
         } else if (arg == "--json") {
             Options.Json = true;
@@ -92,6 +254,8 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
             Options.Lines.Columns = true;
         } else if (arg == "--stats") {
             Options.Lines.Stats = true;
+        } else if (arg == "--no-book") {
+            Options.UseBook = false;
         } else if (arg == "--coup" || arg.starts_with("--coup=")) {
             std::string_view value;
             if (arg == "--coup") {
@@ -107,9 +271,10 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
                 return UsageError("--coup attend un numéro de coup");
             }
         } else {
-            return UsageError("option inconnue : " + std::string(arg));
+            return UsageError("option inconnue : " + Escaped(arg));
         }
     }
+    Options.Lines.UseBook = Options.UseBook;
     if (Options.Positions) {
         if (file || Options.Json || Options.BoardMove) {
             return UsageError("--positions lit l'entrée standard, sans fichier ni autre option");
@@ -124,40 +289,142 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
     return std::nullopt;
 }
 
-// A bar on standard error, once the review has taken about a second, when that is a terminal.
+// What clears the progress bar, for the signal handler: escape codes, or spaces.
+constexpr std::string_view ClearCode = "\r\x1b[K";
+std::array<char, 512> ClearSpaces;
+volatile std::sig_atomic_t ClearLength = 0; // bytes of what clears the bar; 0 when none is shown
+volatile std::sig_atomic_t ClearWithSpaces = 0;
+
+// Ctrl-C during the review: the bar goes, then the signal does what it would have done.
+extern "C" void ClearBarAndStop(int Signal) {
+    const int saved = errno;
+    if (ClearLength > 0) {
+        const char* text = ClearWithSpaces ? ClearSpaces.data() : ClearCode.data();
+        if (write(STDERR_FILENO, text, static_cast<std::size_t>(ClearLength)) < 0) {
+            // nothing more can be done here
+        }
+    }
+    errno = saved;
+    std::raise(Signal); // the handler was reset: it ends the program as it would have
+}
+
+// A bar on standard error, once the review has taken about a second, when that is a terminal:
+// one line as wide as the terminal allows, cleared at the end or on Ctrl-C.
 class TProgressBar {
 public:
     void operator()(const TReviewProgress& Progress) {
         using namespace std::chrono;
         if (Progress.Current == 0) {
-            if (Shown) {
-                std::cerr << "\r\x1b[K" << std::flush;
-            }
+            Clear();
             return;
         }
         if (steady_clock::now() - Started < seconds(1)) {
             return;
         }
-        constexpr int Width = 30;
-        const int filled = Progress.Done * Width / Progress.Total;
-        const int left = Progress.Total - Progress.Done;
-        std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-                  << std::string(static_cast<std::size_t>(Width - filled), '.')
-                  << "] analyse du coup " << Progress.Current << " ; " << left
-                  << (left == 1 ? " restant" : " restants") << "\x1b[K" << std::flush;
-        Shown = true;
+        if (!Shown) {
+            Show();
+        }
+        const std::string line = BarLine(Progress, TerminalColumns() - 1);
+        std::string text = "\r" + line;
+        if (Dumb) {
+            text += std::string(line.size() < Drawn ? Drawn - line.size() : 0, ' ');
+            ClearLength = 0;
+            ClearSpaces.fill(' ');
+            ClearSpaces[0] = '\r';
+            const std::size_t length = std::min(ClearSpaces.size() - 1, line.size() + 1);
+            ClearSpaces[length] = '\r';
+            ClearLength = static_cast<std::sig_atomic_t>(length + 1);
+        } else {
+            text += "\x1b[K";
+        }
+        Drawn = line.size();
+        std::cerr << text << std::flush;
     }
 
 private:
     std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
     bool Shown = false;
+    bool Dumb = DumbTerminal();
+    std::size_t Drawn = 0;
+    struct sigaction OldInterrupt {};
+    struct sigaction OldTerminate {};
+
+    static int TerminalColumns() {
+        winsize size{};
+        if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+            return size.ws_col;
+        }
+        return 80;
+    }
+
+    // "[#####.....] analyse du coup 12 ; 30 restants", shortened to Columns; empty when not
+    // even a short bar fits.
+    static std::string BarLine(const TReviewProgress& Progress, int Columns) {
+        const int left = Progress.Total - Progress.Done;
+        const std::string current = std::to_string(Progress.Current);
+        const std::array<std::string, 3> tails = {"] analyse du coup " + current + " ; " +
+                                                      std::to_string(left) +
+                                                      (left == 1 ? " restant" : " restants"),
+                                                  "] coup " + current, "]"};
+        for (const std::string& tail : tails) {
+            const int room = Columns - 1 - static_cast<int>(tail.size());
+            if (room >= (tail.size() > 1 ? 10 : 3)) {
+                const int width = std::min(room, 30);
+                const int filled = Progress.Done * width / Progress.Total;
+                return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                       std::string(static_cast<std::size_t>(width - filled), '.') + tail;
+            }
+        }
+        return "";
+    }
+
+    void Show() {
+        Shown = true;
+        ClearWithSpaces = Dumb;
+        ClearLength = Dumb ? 0 : static_cast<std::sig_atomic_t>(ClearCode.size());
+        struct sigaction clear {};
+        clear.sa_handler = ClearBarAndStop;
+        clear.sa_flags = SA_RESETHAND;
+        sigemptyset(&clear.sa_mask);
+        for (auto [signal, old] : {std::pair{SIGINT, &OldInterrupt}, {SIGTERM, &OldTerminate}}) {
+            sigaction(signal, nullptr, old);
+            if (old->sa_handler != SIG_IGN) { // a job started with the signal ignored keeps it
+                sigaction(signal, &clear, nullptr);
+            }
+        }
+    }
+
+    void Clear() {
+        if (!Shown) {
+            return;
+        }
+        sigaction(SIGINT, &OldInterrupt, nullptr);
+        sigaction(SIGTERM, &OldTerminate, nullptr);
+        ClearLength = 0;
+        std::cerr << (Dumb ? "\r" + std::string(Drawn, ' ') + "\r" : std::string(ClearCode))
+                  << std::flush;
+        Shown = false;
+    }
 };
 
 int Review(const TOptions& Options) {
+    const bool fromInput = Options.File == "-";
+    const std::string shown = fromInput ? std::string("entrée standard") : Escaped(Options.File);
+    struct stat info {};
+    if ((fromInput ? fstat(STDIN_FILENO, &info) : stat(Options.File.c_str(), &info)) == 0 &&
+        S_ISDIR(info.st_mode)) {
+        std::cerr << "quorvel-analyse: " << shown << " : est un dossier\n";
+        return 2;
+    }
     try {
-        LoadGame(Options.File);
+        // Waits for a pipe's data, as any command-line program does.
+        if (fromInput) {
+            LoadGameWaiting(STDIN_FILENO);
+        } else {
+            LoadGameWaiting(Options.File);
+        }
     } catch (const EInOutError& Error) {
-        std::cerr << "quorvel-analyse: " << Options.File << " : " << Error.what() << '\n';
+        std::cerr << "quorvel-analyse: " << shown << " : " << Error.what() << '\n';
         return 2;
     }
     const int boardMove = Options.BoardMove.value_or(MoveCount);
@@ -168,39 +435,49 @@ int Review(const TOptions& Options) {
     }
 
     TReviewOptions reviewOptions;
+    reviewOptions.UseBook = Options.UseBook;
     if (isatty(STDERR_FILENO)) {
         reviewOptions.Progress = TProgressBar();
     }
     const TGameReview review = ReviewGame(GameInForce(), reviewOptions);
     if (Options.Json) {
-        WriteJsonReview(std::cout, review);
+        WriteJsonReview(Out, review);
     } else {
-        WriteTextReview(std::cout, review, boardMove, isatty(STDOUT_FILENO) == 1);
+        WriteTextReview(Out, review, boardMove, isatty(STDOUT_FILENO) == 1 && !PlainTerminal());
     }
     return 0;
+}
+
+int Positions(const TOptions& Options) {
+    TInput input(STDIN_FILENO);
+    std::istream in(&input);
+    const TLinesResult result = ScoreLines(in, Out, std::cerr, Options.Lines);
+    if (result == TLinesResult::WriteFailed) {
+        return Finish(2);
+    }
+    if (input.Error() != 0) {
+        std::cerr << "quorvel-analyse: lecture impossible sur l'entrée standard : "
+                  << SystemText(input.Error()) << '\n';
+        return 2;
+    }
+    return result == TLinesResult::SomeBad ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The workers hardly allocate: one arena, not 64 MiB of address space for each.
+    mallopt(M_ARENA_MAX, 1);
     TOptions options;
     if (const auto status = ParseOptions(argc, argv, options)) {
-        return *status;
+        return Finish(*status);
     }
     int status;
     try {
-        if (options.Positions) {
-            status = ScoreLines(std::cin, std::cout, std::cerr, options.Lines) ? 0 : 1;
-        } else {
-            status = Review(options);
-        }
+        status = options.Positions ? Positions(options) : Review(options);
     } catch (const std::bad_alloc&) {
         std::cerr << "quorvel-analyse: mémoire insuffisante\n";
         return 2;
     }
-    if (!std::cout.flush()) {
-        std::cerr << "quorvel-analyse: écriture impossible sur la sortie standard\n";
-        return 2;
-    }
-    return status;
+    return Finish(status);
 }

@@ -2,6 +2,7 @@
 #include "UQuorvelReview.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -271,22 +272,132 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     return review;
 }
 
-bool ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
-                const TLineOptions& Options) {
-    TSolver solver;
-    bool allGood = true;
+namespace {
+
+// The lines of a stream as they come: a line is handed over as soon as its end is read,
+// whatever follows. Empty lines are counted here, not handed over.
+class TLineReader {
+public:
+    explicit TLineReader(std::streambuf& In) : In(In) {}
+
+    // The next non-empty line, its first MaxLineBytes bytes kept; false at the end of input.
+    bool Next(std::string& Line, bool& TooLong) {
+        Line.clear();
+        TooLong = false;
+        bool started = false;
+        for (;;) {
+            if (Pos == End && !Fill()) {
+                Number += started; // a last line without its end
+                return started;
+            }
+            const char* c = Chunk.data() + Pos;
+            const char* const end = Chunk.data() + End;
+            if (!started) {
+                // Empty lines in one sweep: some inputs are mostly them. CR LF is one end.
+                bool afterCr = AfterCr;
+                std::uint64_t ends = 0;
+                for (; c < end && (*c == '\n' || *c == '\r'); ++c) {
+                    ends += !(afterCr && *c == '\n');
+                    afterCr = *c == '\r';
+                }
+                Number += ends;
+                AfterCr = afterCr;
+                Pos = static_cast<std::size_t>(c - Chunk.data());
+                if (c == end) {
+                    continue;
+                }
+            }
+            const char* stop = c;
+            while (stop < end && *stop != '\n' && *stop != '\r') {
+                ++stop;
+            }
+            const std::size_t room = MaxLineBytes - Line.size();
+            const auto length = static_cast<std::size_t>(stop - c);
+            Line.append(c, std::min(length, room));
+            TooLong = TooLong || length > room;
+            started = true;
+            Pos = static_cast<std::size_t>(stop - Chunk.data());
+            if (stop < end) {
+                AfterCr = *stop == '\r';
+                ++Pos;
+                ++Number;
+                return true;
+            }
+        }
+    }
+    std::uint64_t LineNumber() const { return Number; } // of the line Next returned
+
+private:
+    // Takes what the stream holds, waiting only when it holds nothing.
+    bool Fill() {
+        std::streamsize ready = In.in_avail();
+        if (ready <= 0) {
+            if (In.sgetc() == std::char_traits<char>::eof()) {
+                return false;
+            }
+            ready = std::max<std::streamsize>(In.in_avail(), 1);
+        }
+        End = static_cast<std::size_t>(
+            In.sgetn(Chunk.data(), std::min<std::streamsize>(ready, ChunkBytes)));
+        Pos = 0;
+        return End > 0;
+    }
+
+    static constexpr std::streamsize ChunkBytes = 1 << 16;
+    std::streambuf& In;
+    std::array<char, ChunkBytes> Chunk;
+    std::size_t Pos = 0;
+    std::size_t End = 0;
+    bool AfterCr = false;
+    std::uint64_t Number = 0;
+};
+
+// The largest table up to the default that can be had.
+TSolver LineSolver(bool UseBook) {
+    for (int log2 = 24;; --log2) {
+        try {
+            return TSolver(log2, UseBook);
+        } catch (const std::bad_alloc&) {
+            if ((std::size_t{8} << log2) <= MinimumTableBytes) {
+                throw;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
+                        const TLineOptions& Options) {
+    TSolver solver = LineSolver(Options.UseBook);
+    if (Options.UseBook) {
+        BookDepth(); // loaded before the clock of the first line starts
+    }
+    TLinesResult result = TLinesResult::AllGood;
+    auto bad = [&](std::uint64_t Number, const std::string& Why) {
+        Errors << "quorvel-analyse: ligne " << Number << " : " << Why << '\n';
+        result = TLinesResult::SomeBad;
+    };
+    TLineReader lines(*In.rdbuf());
     std::string line;
-    for (int number = 1; std::getline(In, line); ++number) {
-        const std::size_t start = line.find_first_not_of(" \t\r");
+    bool tooLong = false;
+    while (lines.Next(line, tooLong)) {
+        if (tooLong) {
+            bad(lines.LineNumber(),
+                "ligne trop longue (plus de " + std::to_string(MaxLineBytes) + " octets)");
+            continue;
+        }
+        const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) {
             continue;
         }
-        const std::string moves = line.substr(start, line.find_first_of(" \t\r", start) - start);
+        const std::string moves = line.substr(start, line.find_first_of(" \t", start) - start);
         TPosition p;
-        if (const int bad = ParseMoves(moves, p); bad != 0) {
-            Errors << "quorvel-analyse: ligne " << number << " : coup " << bad << " incorrect\n";
-            allGood = false;
-            continue;
+        if (moves != "-") {
+            if (const int badMove = ParseMoves(moves, p); badMove != 0) {
+                bad(lines.LineNumber(), "coup " + std::to_string(badMove) + " incorrect");
+                continue;
+            }
         }
 
         solver.ResetExplored();
@@ -317,9 +428,13 @@ bool ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
             Out << ' ' << solver.Explored() << ' '
                 << std::chrono::duration_cast<std::chrono::microseconds>(spent).count();
         }
-        Out << '\n';
+        // At once, so that a pipeline sees each result as it comes, and a reader that has
+        // gone stops the run.
+        if (!(Out << '\n').flush()) {
+            return TLinesResult::WriteFailed;
+        }
     }
-    return allGood;
+    return result;
 }
 
 } // namespace Quorvel

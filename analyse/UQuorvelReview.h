@@ -115,13 +115,23 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options = {});
 struct TLineOptions {
     bool Columns = false; // the seven column scores in place of the score
     bool Stats = false;   // positions explored and microseconds after them
+    bool UseBook = true;  // false: every position searched
 };
 
-// Reads lines whose first field is a move string and writes each one's move string and score
-// to Out; a bad move string is reported on Errors with its line number. Blank lines are
-// skipped. A string that ends on a four scores as the loss it is, with no column to play.
-// Returns false if some line was bad.
-bool ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
-                const TLineOptions& Options);
+// Longer lines are reported as bad and skipped: a line is a move string and a few words.
+inline constexpr std::size_t MaxLineBytes = 1000;
 
+enum class TLinesResult {
+    AllGood,
+    SomeBad,     // some line was reported as bad; the others were scored
+    WriteFailed, // Out refused a line: the lines after it were not read
+};
+
+// Reads lines whose first field is a move string, "-" for the empty board, and writes each
+// one's move string and score to Out, flushed at once; a bad line is reported on Errors with
+// its number. A line ends at LF, CR or CR LF; blank lines are skipped. A string that ends on
+// a four scores as the loss it is, with no column to play. A failed read is an end of In:
+// the caller, who knows the file, reports it.
+TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
+                        const TLineOptions& Options);
 } // namespace Quorvel

@@ -8,6 +8,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -157,25 +158,36 @@ void WriteAll(const TOpenFile& File, const void* Data, std::size_t Size) {
     }
 }
 
-// Never waits, even for the other end of a pipe; on a regular file O_NONBLOCK does nothing.
+// With O_NONBLOCK in Flags, never waits, even for the other end of a pipe; on a regular
+// file O_NONBLOCK does nothing.
 TOpenFile OpenFile(const std::string& Path, int Flags) {
-    const int fd =
-        Retried([&] { return FileCalls.Open(Path.c_str(), Flags | O_NONBLOCK | O_CLOEXEC, 0); });
+    const int fd = Retried([&] { return FileCalls.Open(Path.c_str(), Flags | O_CLOEXEC, 0); });
     if (fd < 0) {
         RaiseSystemError(errno, Path);
     }
     return TOpenFile(Path, fd);
 }
 
-// Reads Size bytes; false at an end of file before that, or when a pipe holds no more yet.
-bool ReadAll(const TOpenFile& File, void* Data, std::size_t Size) {
+// Reads Size bytes; false at an end of file before that. A pipe that holds no more yet is
+// waited for when Wait is set, else it is an end too. Path names the file in errors.
+bool ReadAll(int Fd, const std::string& Path, void* Data, std::size_t Size, bool Wait) {
     auto* bytes = static_cast<unsigned char*>(Data);
     while (Size > 0) {
-        const ssize_t n = Retried([&] { return FileCalls.Read(File.Fd(), bytes, Size); });
-        if (n == 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) {
+        const ssize_t n = Retried([&] { return FileCalls.Read(Fd, bytes, Size); });
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!Wait) {
+                return false;
+            }
+            pollfd ready{Fd, POLLIN, 0};
+            Retried([&] { return ::poll(&ready, 1, -1); });
+            continue;
+        }
+        if (n == 0) {
             return false;
         }
-        File.Check(n > 0 ? 0 : -1);
+        if (n < 0) {
+            RaiseSystemError(errno, Path);
+        }
         bytes += n;
         Size -= static_cast<std::size_t>(n);
     }
@@ -419,26 +431,50 @@ void SaveGame(const std::string& FileName) {
     }
 }
 
-void LoadGame(const std::string& FileName) {
+namespace {
+
+// Replaces the game with Record's: names, then every non-zero move replayed.
+void PlayRecord(const TGameRecord& Record) {
+    ResetGame();
+    Player1Name = GetName(Record.Name1Length, Record.Name1);
+    Player2Name = GetName(Record.Name2Length, Record.Name2);
+    for (int i = 1; i <= MaxMoves; ++i) {
+        if (Record.Moves[i] != 0) {
+            CurrentColumn = Record.Moves[i];
+            PlayMove(true);
+        }
+    }
+}
+
+void LoadFile(const std::string& FileName, bool Wait) {
     TGameRecord record{};
     {
-        TOpenFile file = OpenFile(FileName, O_RDONLY);
-        const bool whole = ReadAll(file, &record, sizeof record);
+        TOpenFile file = OpenFile(FileName, O_RDONLY | (Wait ? 0 : O_NONBLOCK));
+        const bool whole = ReadAll(file.Fd(), FileName, &record, sizeof record, Wait);
         file.Close();
         if (!whole) {
             RaiseInOutError(ErrorReadPastEnd);
         }
     }
+    PlayRecord(record);
+}
 
-    ResetGame();
-    Player1Name = GetName(record.Name1Length, record.Name1);
-    Player2Name = GetName(record.Name2Length, record.Name2);
-    for (int i = 1; i <= MaxMoves; ++i) {
-        if (record.Moves[i] != 0) {
-            CurrentColumn = record.Moves[i];
-            PlayMove(true);
-        }
+} // namespace
+
+void LoadGame(const std::string& FileName) {
+    LoadFile(FileName, false);
+}
+
+void LoadGameWaiting(const std::string& FileName) {
+    LoadFile(FileName, true);
+}
+
+void LoadGameWaiting(int Fd) {
+    TGameRecord record{};
+    if (!ReadAll(Fd, "-", &record, sizeof record, true)) {
+        RaiseInOutError(ErrorReadPastEnd);
     }
+    PlayRecord(record);
 }
 
 } // namespace Quorvel

@@ -44,6 +44,12 @@ void SaveGame(const std::string& FileName);
 // Replaces the game with the one in FileName: names, then every non-zero move replayed.
 // Throws EInOutError before anything changes if the record cannot be read whole.
 void LoadGame(const std::string& FileName);
+// The same for a command-line program, which waits for its data as any other does: a pipe
+// is opened even before its writer comes, and read until the record is whole or the writer
+// has gone.
+void LoadGameWaiting(const std::string& FileName);
+// The same from Fd, already open (standard input), which is left open.
+void LoadGameWaiting(int Fd);
 
 // The system calls the two routines make, in one place so tests can make any of them fail.
 struct TFileCalls {

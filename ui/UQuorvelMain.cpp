@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelMain.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -167,11 +166,22 @@ QFileDialog* FileDialog(QFileDialog*& Dialog, QWidget* Parent, QFileDialog::Acce
 
 // The file chosen in Dialog, or an empty name when it was cancelled.
 QString ChosenFile(QFileDialog* Dialog) {
+    const QList<QLineEdit*> edits = Dialog->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) {
+        if (edit->completer()) {
+            edit->completer()->setWidget(edit);
+        }
+    }
     const bool accepted = Dialog->exec() == QDialog::Accepted;
-    // Enter on a typed name closes the dialog but can leave the name completer's list open,
-    // and that list would swallow the next click on the board.
-    for (QCompleter* completer : Dialog->findChildren<QCompleter*>()) {
-        completer->popup()->hide();
+    // A name typed before its folder was read finds no completion; once the folder is read,
+    // the completer tries again and opens its list wherever its line is, even with the
+    // dialog closed, and that list would swallow the next click on the board. Without a
+    // line the completer tries nothing (it also hides its list); the line is given back
+    // above, as the line itself does when it takes the focus.
+    for (QLineEdit* edit : edits) {
+        if (edit->completer()) {
+            edit->completer()->setWidget(nullptr);
+        }
     }
     return accepted ? Dialog->selectedFiles().value(0) : QString();
 }

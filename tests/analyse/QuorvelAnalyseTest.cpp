@@ -4,16 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +46,113 @@ std::string ReadText(const fs::path& Path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Descriptors a child is given in place of the fixture's files.
+constexpr int Closed = -2;
+
+struct TChild {
+    std::string Input;                        // its standard input, unless InputFd is set
+    int InputFd = -1;                         // a descriptor of the test's, or Closed
+    int OutputFd = -1;                        // standard output: the fixture's file unless set
+    std::string OutputPath;                   // or this file
+    std::vector<std::pair<int, int>> MoreFds; // the test's descriptor at the child's number
+    std::vector<std::string> Env;             // NAME=value
+    bool IgnorePipeSignal = false;
+};
+
+int ExitStatus(int Status) {
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+}
+
+// Waits up to a minute for Child; kills it and returns -1 after that.
+int WaitAtMostAMinute(pid_t Child) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        int status = 0;
+        if (waitpid(Child, &status, WNOHANG) == Child) {
+            return ExitStatus(status);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(Child, SIGKILL);
+            waitpid(Child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<char*> ArgumentList(const std::vector<std::string>& Args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : Args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Writes Data to Fd in two parts, the second a little later, as a slow program would.
+void WriteSlowly(int Fd, const std::string& Data) {
+    const std::size_t half = Data.size() / 2;
+    EXPECT_EQ(write(Fd, Data.data(), half), static_cast<ssize_t>(half));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(write(Fd, Data.data() + half, Data.size() - half),
+              static_cast<ssize_t>(Data.size() - half));
+}
+
+// What a program wrote to a terminal, and how it ended.
+struct TTerminalRun {
+    int Status = -1;
+    std::string Output;
+};
+
+// Runs Args on a new pseudo-terminal Columns wide, with Env added. Once Interrupt says so of
+// what has been written, Ctrl-C is typed; the run ends at the program's end.
+TTerminalRun RunOnTerminal(const std::vector<std::string>& Args, int Columns,
+                           const std::vector<std::string>& Env,
+                           const std::function<bool(const std::string&)>& Interrupt = {}) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(Columns);
+    int terminal = -1;
+    std::vector<char*> argv = ArgumentList(Args);
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    if (child == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        for (const std::string& setting : Env) {
+            putenv(const_cast<char*>(setting.c_str()));
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    TTerminalRun run;
+    bool interrupted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                break; // EIO once the program and its terminal are gone
+            }
+            run.Output.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (Interrupt && !interrupted && Interrupt(run.Output)) {
+            EXPECT_EQ(write(terminal, "\x03", 1), 1);
+            interrupted = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            ADD_FAILURE() << "still running after a minute";
+            break;
+        }
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.Status = ExitStatus(status);
+    return run;
+}
+
 class AnalyseTest : public ::testing::Test {
 protected:
     fs::path Folder;
@@ -45,37 +161,63 @@ protected:
         char name[] = "/tmp/quorvel-analyse-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         Folder = name;
+        signal(SIGPIPE, SIG_IGN); // a program that left early fails a write here, not the test
     }
     void TearDown() override { fs::remove_all(Folder); }
 
-    // Runs Program with Args, Input on its standard input; pipes, not a terminal.
-    TRun Run(const std::vector<std::string>& Args, const std::string& Input = "",
-             const char* Program = QUORVEL_ANALYSE) {
+    // Starts Args (the program first) as Setup says: by default a file for each of standard
+    // input, output and error, not a terminal.
+    pid_t Start(const std::vector<std::string>& Args, const TChild& Setup) {
         const fs::path in = Folder / "stdin", out = Folder / "stdout", err = Folder / "stderr";
-        std::ofstream(in, std::ios::binary) << Input;
-        std::vector<char*> argv{const_cast<char*>(Program)};
-        for (const std::string& arg : Args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
+        if (Setup.InputFd == -1) {
+            std::ofstream(in, std::ios::binary) << Setup.Input;
         }
-        argv.push_back(nullptr);
+        const std::string output = Setup.OutputPath.empty() ? out.string() : Setup.OutputPath;
+        std::vector<char*> argv = ArgumentList(Args);
         const pid_t child = fork();
         if (child == 0) {
-            const int fds[3] = {open(in.c_str(), O_RDONLY),
-                                open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-                                open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
-            for (int i = 0; i < 3; ++i) {
-                dup2(fds[i], i);
+            for (const auto& [number, fd] : Setup.MoreFds) {
+                dup2(fd, number);
             }
-            execv(Program, argv.data());
+            const int fds[3] = {Setup.InputFd == -1 ? open(in.c_str(), O_RDONLY) : Setup.InputFd,
+                                Setup.OutputFd == -1
+                                    ? open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                    : Setup.OutputFd,
+                                open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)};
+            for (int i = 0; i < 3; ++i) {
+                if (fds[i] == Closed) {
+                    close(i);
+                } else if (fds[i] != i) {
+                    dup2(fds[i], i);
+                }
+            }
+            for (const std::string& setting : Setup.Env) {
+                putenv(const_cast<char*>(setting.c_str()));
+            }
+            signal(SIGPIPE, Setup.IgnorePipeSignal ? SIG_IGN : SIG_DFL);
+            execv(argv[0], argv.data());
             _exit(127);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
+        return child;
+    }
+
+    // Waits for Child and reads back what it wrote.
+    TRun Finish(pid_t Child) {
         TRun run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.Out = ReadText(out);
-        run.Err = ReadText(err);
+        run.Status = WaitAtMostAMinute(Child);
+        run.Out = ReadText(Folder / "stdout");
+        run.Err = ReadText(Folder / "stderr");
         return run;
+    }
+
+    // Runs Program with Args, Input on its standard input; files, not a terminal.
+    TRun Run(const std::vector<std::string>& Args, const std::string& Input = "",
+             const char* Program = QUORVEL_ANALYSE) {
+        std::vector<std::string> all{Program};
+        all.insert(all.end(), Args.begin(), Args.end());
+        TChild setup;
+        setup.Input = Input;
+        return Finish(Start(all, setup));
     }
 
     // A saved game: the move bytes, then the two names as length and 25 bytes.
@@ -304,7 +446,7 @@ TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
         {{(Folder / "missing.qrv").string()}, "Fichier introuvable"},
         {{shortFile.string()}, "Lecture au-delà de la fin de fichier"},
         {{(Folder / "none" / "x.qrv").string()}, "Nom de fichier incorrect"},
-        {{"--json", Folder.string()}, "Accès au fichier refusé"},
+        {{"--json", Folder.string()}, Folder.string() + " : est un dossier"},
         {{"--bogus", whole.string()}, "Usage : quorvel-analyse"},
         {{}, "Usage : quorvel-analyse"},
         {{"--coup", "x", whole.string()}, "Usage : quorvel-analyse"},
@@ -385,6 +527,341 @@ TEST_F(AnalyseTest, PositionsAndColumns) {
     EXPECT_EQ(moves + ' ' + std::to_string(score), scores[2]);
     EXPECT_GE(explored, 0);
     EXPECT_GE(microseconds, 0);
+}
+
+// The game of the README: 21 moves, most of them past the opening book, so that its review
+// keeps every worker busy for a while.
+const Bytes LongGame = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 4, 4, 6, 6, 1, 1, 7, 5};
+
+// Under a memory limit, or a limit on processes that leaves a thread or none, the review
+// still comes out whole, the same as without a limit.
+TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
+    const fs::path file = SaveFile("long.qrv", LongGame, "Zo\xe9", "Marc");
+    const TRun free = Run({file.string()});
+    ASSERT_EQ(free.Status, 0) << free.Err;
+    fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    struct TCase {
+        std::string Limit;
+        bool OtherUser; // process limits count the user's processes, and spare root
+    };
+    std::vector<TCase> cases = {{"ulimit -u 4", true}, {"ulimit -u 1", true}};
+#ifndef __SANITIZE_ADDRESS__ // its shadow memory needs terabytes of address space
+    cases.push_back({"ulimit -v 1000000", false});
+    cases.push_back({"ulimit -v 150000", false}); // less than the default table and a thread
+#endif
+    for (const TCase& c : cases) {
+        if (c.OtherUser && geteuid() != 0) {
+            ADD_FAILURE() << c.Limit << ": needs root to run as nobody";
+            continue;
+        }
+        std::vector<std::string> args;
+        if (c.OtherUser) {
+            args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        }
+        args.insert(args.end(), {"/bin/bash", "-c", c.Limit + " && exec \"$0\" \"$1\"",
+                                 QUORVEL_ANALYSE, file.string()});
+        TChild setup;
+        setup.Env = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer needs a thread at the end
+        const TRun limited = Finish(Start(args, setup));
+        EXPECT_EQ(limited.Status, 0) << c.Limit << ": " << limited.Err;
+        EXPECT_EQ(limited.Out, free.Out) << c.Limit;
+    }
+}
+
+// Threads of Child, sampled until it ends: the most seen at once.
+int MostThreads(pid_t Child, TRun& Run) {
+    int most = 0;
+    const fs::path tasks = "/proc/" + std::to_string(Child) + "/task";
+    for (;;) {
+        int status = 0;
+        if (waitpid(Child, &status, WNOHANG) == Child) {
+            Run.Status = ExitStatus(status);
+            return most;
+        }
+        std::error_code error;
+        const auto count = std::distance(fs::directory_iterator(tasks, error), {});
+        most = std::max(most, static_cast<int>(count));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Bound to one CPU, the review runs one worker beside the thread that waits for it.
+TEST_F(AnalyseTest, AsManyWorkersAsCpus) {
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &cpus)) {
+        ++first;
+    }
+    const fs::path file = SaveFile("long.qrv", LongGame, "A", "B");
+    TRun bound;
+    const int most = MostThreads(
+        Start({"/usr/bin/taskset", "-c", std::to_string(first), QUORVEL_ANALYSE, file.string()},
+              {}),
+        bound);
+    EXPECT_EQ(bound.Status, 0);
+    EXPECT_GE(most, 1);
+    EXPECT_LE(most, 2);
+}
+
+// The writing end of a named pipe, once a reader has opened it; -1 after a minute.
+int OpenOnceRead(const fs::path& Fifo) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        const int fd = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, 0);
+            return fd;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "nobody opened " << Fifo;
+    return -1;
+}
+
+// A pipe, a named pipe or standard input whose writer is slow is waited for.
+TEST_F(AnalyseTest, WaitsForASlowWriter) {
+    const fs::path file = SaveFile("game.qrv", {4, 4, 3, 5}, "A", "B");
+    const TRun direct = Run({file.string()});
+    ASSERT_EQ(direct.Status, 0) << direct.Err;
+    const std::string record = ReadText(file);
+    const fs::path fifo = Folder / "fifo.qrv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    for (const std::string name : {"-", "/dev/stdin", "/dev/fd/5", fifo.c_str()}) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0); // the child keeps only its own ends
+        TChild setup;
+        if (name == "/dev/fd/5") {
+            setup.MoreFds = {{5, pipeFds[0]}};
+        } else {
+            setup.InputFd = pipeFds[0];
+        }
+        const pid_t child = Start({QUORVEL_ANALYSE, name}, setup);
+        close(pipeFds[0]);
+        if (name == fifo) {
+            close(pipeFds[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // no writer yet
+            pipeFds[1] = OpenOnceRead(fifo);
+        }
+        WriteSlowly(pipeFds[1], record);
+        close(pipeFds[1]);
+        const TRun run = Finish(child);
+        EXPECT_EQ(run.Status, 0) << name << ": " << run.Err;
+        EXPECT_EQ(run.Out, direct.Out) << name;
+    }
+}
+
+// Standard input that cannot be read is an error, not an end.
+TEST_F(AnalyseTest, ReadErrorsOfStandardInput) {
+    const int folder = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const std::vector<std::pair<int, std::string>> cases = {{folder, "est un dossier"},
+                                                            {Closed, "descripteur fermé"}};
+    for (const auto& [fd, why] : cases) {
+        TChild setup;
+        setup.InputFd = fd;
+        const TRun run = Finish(Start({QUORVEL_ANALYSE, "--positions"}, setup));
+        EXPECT_EQ(run.Status, 2) << why;
+        EXPECT_EQ(run.Err,
+                  "quorvel-analyse: lecture impossible sur l'entrée standard : " + why + "\n");
+    }
+    close(folder);
+}
+
+// A line past 1,000 bytes is bad, however long, and the lines after it are still scored.
+TEST_F(AnalyseTest, LongLinesAreBadAndTheRunGoesOn) {
+    const std::string longest = "44 " + std::string(997, 'x');
+    const std::string input =
+        "4453\n" + longest + "\n" + longest + "y\n" + std::string(20'000'000, '4') + "\n4\n";
+    const TRun run = Run({"--positions"}, input);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(Lines(run.Out), (std::vector<std::string>{"4453 -2", "44 1", "4 -1"}));
+    EXPECT_EQ(run.Err, "quorvel-analyse: ligne 3 : ligne trop longue (plus de 1000 octets)\n"
+                       "quorvel-analyse: ligne 4 : ligne trop longue (plus de 1000 octets)\n");
+}
+
+// CR alone ends a line as LF and CR LF do; more than 2^31 lines are counted right.
+TEST_F(AnalyseTest, LineEnds) {
+    const TRun cr = Run({"--positions"}, "4453\r44\r\n\r\n\r8\r");
+    EXPECT_EQ(Lines(cr.Out), (std::vector<std::string>{"4453 -2", "44 1"}));
+    EXPECT_EQ(cr.Err, "quorvel-analyse: ligne 5 : coup 1 incorrect\n");
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0); // the child keeps only its own ends
+    TChild setup;
+    setup.InputFd = pipeFds[0];
+    const pid_t child = Start({QUORVEL_ANALYSE, "--positions"}, setup);
+    close(pipeFds[0]);
+    const std::string blank(std::size_t{1} << 20, '\n');
+    for (int i = 0; i < 2048; ++i) { // 2^31 empty lines
+        ASSERT_EQ(write(pipeFds[1], blank.data(), blank.size()),
+                  static_cast<ssize_t>(blank.size()));
+    }
+    ASSERT_EQ(write(pipeFds[1], "8\n", 2), 2);
+    close(pipeFds[1]);
+    const TRun many = Finish(child);
+    EXPECT_EQ(many.Err, "quorvel-analyse: ligne 2147483649 : coup 1 incorrect\n");
+}
+
+// Each line is written as soon as it is scored; once the reader has gone, the run stops at
+// the next line with a message, even with SIGPIPE ignored and more input to come.
+TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    TChild setup;
+    setup.InputFd = in[0];
+    setup.OutputFd = out[1];
+    setup.IgnorePipeSignal = true;
+    const pid_t child = Start({QUORVEL_ANALYSE, "--positions"}, setup);
+    close(in[0]);
+    close(out[1]);
+    ASSERT_EQ(write(in[1], "4453\n", 5), 5);
+    std::string first;
+    pollfd ready{out[0], POLLIN, 0};
+    while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
+        char buffer[64];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        first.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(first, "4453 -2\n");
+    close(out[0]);
+    ASSERT_EQ(write(in[1], "44\n", 3), 3); // and the input stays open
+    const TRun run = Finish(child);
+    close(in[1]);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(
+        run.Err,
+        "quorvel-analyse: écriture impossible sur la sortie standard : le lecteur est parti\n");
+
+    // A full disk stops the run at the first line: the bad second line is never read.
+    TChild toFull;
+    toFull.Input = "4453\n9\n";
+    toFull.OutputPath = "/dev/full";
+    const TRun full = Finish(Start({QUORVEL_ANALYSE, "--positions"}, toFull));
+    EXPECT_EQ(full.Status, 2);
+    EXPECT_EQ(full.Err,
+              "quorvel-analyse: écriture impossible sur la sortie standard : disque plein\n");
+}
+
+// Help, version and review that cannot be written fail, as any command-line tool does.
+TEST_F(AnalyseTest, WriteErrorsOfEveryOutput) {
+    const fs::path file = SaveFile("game.qrv", {4}, "A", "B");
+    TChild full, closed;
+    full.OutputPath = "/dev/full";
+    closed.OutputFd = Closed;
+    struct TCase {
+        std::string Arg;
+        TChild Setup;
+        std::string Why;
+    };
+    const std::vector<TCase> cases = {
+        {"--help", full, "disque plein"},        {"--version", full, "disque plein"},
+        {"--help", closed, "descripteur fermé"}, {"--version", closed, "descripteur fermé"},
+        {file.string(), full, "disque plein"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Finish(Start({QUORVEL_ANALYSE, c.Arg}, c.Setup));
+        EXPECT_EQ(run.Status, 2) << c.Arg;
+        EXPECT_EQ(run.Err,
+                  "quorvel-analyse: écriture impossible sur la sortie standard : " + c.Why + "\n")
+            << c.Arg;
+    }
+}
+
+// The pieces of a terminal's output between carriage returns and line ends.
+std::vector<std::string> Redraws(const std::string& Output) {
+    std::vector<std::string> pieces(1);
+    for (const char c : Output) {
+        if (c == '\r' || c == '\n') {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += c;
+        }
+    }
+    return pieces;
+}
+
+// The progress bar of a long review stays on one line of a narrow terminal, and goes on
+// Ctrl-C: escape codes clear it, or spaces on a terminal that knows none.
+TEST_F(AnalyseTest, ProgressBarFitsTheTerminalAndGoesOnCtrlC) {
+    // Without the book the first moves take minutes: the review is still running at Ctrl-C.
+    const fs::path file = SaveFile("long.qrv", {4, 4}, "A", "B");
+    struct TCase {
+        std::string Term;
+        int Columns;
+        std::string ClearedBy;
+    };
+    for (const TCase& c : std::vector<TCase>{{"TERM=xterm", 40, "\r\x1b[K"},
+                                             {"TERM=dumb", 30, "\r" + std::string(29, ' ') + "\r"},
+                                             {"TERM=xterm", 12, "\r\x1b[K"}}) {
+        const TTerminalRun run = RunOnTerminal(
+            {QUORVEL_ANALYSE, "--no-book", file.string()}, c.Columns, {c.Term},
+            [](const std::string& Output) { return std::ranges::count(Output, '\r') >= 3; });
+        EXPECT_EQ(run.Status, 128 + SIGINT) << c.Term << " " << c.Columns;
+        EXPECT_EQ(run.Output.find('\n'), std::string::npos) << run.Output;
+        std::string plain = run.Output;
+        for (const std::string drop : {"\x1b[K", "^C"}) { // "^C": the terminal's echo
+            for (std::size_t at; (at = plain.find(drop)) != std::string::npos;) {
+                plain.erase(at, drop.size());
+            }
+        }
+        for (const std::string& piece : Redraws(plain)) {
+            EXPECT_LT(piece.size(), static_cast<std::size_t>(c.Columns)) << piece;
+        }
+        EXPECT_TRUE(run.Output.ends_with(c.ClearedBy)) << c.Term << ": " << run.Output;
+        if (c.Term == "TERM=dumb") {
+            EXPECT_EQ(run.Output.find('\x1b'), std::string::npos) << run.Output;
+        }
+    }
+}
+
+// Colours only on a terminal that takes them and a user who wants them; names of files with
+// control characters come out escaped, not obeyed by the terminal.
+TEST_F(AnalyseTest, WhatReachesTheTerminal) {
+    const fs::path file = SaveFile("game.qrv", {4, 4}, "A", "B");
+    struct TCase {
+        std::vector<std::string> Env;
+        bool Colours;
+    };
+    for (const TCase& c : std::vector<TCase>{{{"TERM=xterm"}, true},
+                                             {{"TERM=xterm", "NO_COLOR=1"}, false},
+                                             {{"TERM=xterm", "NO_COLOR="}, true},
+                                             {{"TERM=dumb"}, false}}) {
+        const TTerminalRun run = RunOnTerminal({QUORVEL_ANALYSE, file.string()}, 80, c.Env);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_NE(run.Output.find("Position après le coup 2"), std::string::npos) << run.Output;
+        EXPECT_EQ(run.Output.find("\x1b[") != std::string::npos, c.Colours) << c.Env.back();
+    }
+
+    const std::string odd = (Folder / "a\nb\x1b[31m\xc2\x9b.qrv").string();
+    const TTerminalRun missing = RunOnTerminal({QUORVEL_ANALYSE, odd}, 80, {"TERM=xterm"});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Output, "quorvel-analyse: " + Folder.string() +
+                                  "/a\\nb\\x1b[31m\\u009b.qrv : Fichier introuvable\r\n");
+}
+
+// "-" is the empty board; without the book the scores are the same, found by search. (A
+// review without the book starts with the empty board, which takes minutes: the progress
+// bar's test runs one.)
+TEST_F(AnalyseTest, EmptyBoardAndNoBook) {
+    const std::string input = "-\n- x\n4453\n";
+    const std::vector<std::string> scores = {"- 1", "- 1", "4453 -2"};
+    EXPECT_EQ(Lines(Run({"--positions"}, input).Out), scores);
+    const TRun columns = Run({"--positions", "--columns"}, "-\n");
+    EXPECT_EQ(columns.Out, "- -2 -1 0 1 0 -1 -2\n");
+
+    std::mt19937 random(5);
+    const std::string late = RandomMoves(random, 26);
+    TPosition p;
+    ASSERT_EQ(ParseMoves(late, p), 0);
+    const TRun search = Run({"--positions", "--no-book", "--columns"}, late + "\n");
+    EXPECT_EQ(search.Status, 0) << search.Err;
+    EXPECT_EQ(search.Out, late + ' ' + MinimaxColumns(p, "-", " ") + '\n');
 }
 
 } // namespace

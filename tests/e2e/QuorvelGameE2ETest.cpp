@@ -128,9 +128,8 @@ void ChooseFile(const QString& DialogTitle, const QString& Path) {
     QTest::qWait(300);
     KeyTo(DialogTitle, "ctrl+a");
     XDo({"type", "--delay", "5", Path});
-    // As a person would, Enter comes once the name is typed and its completions listed: a
-    // list that arrives after the dialog has closed would stay open over the game.
-    QTest::qWait(1000);
+    // At once, before the folder may have been read: a completion list that comes after the
+    // dialog has closed would stay open over the game.
     KeyTo(DialogTitle, "Return");
 }
 

@@ -543,7 +543,7 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     struct TCase {
         std::string Limit;
-        bool OtherUser; // process limits count the user's processes, and spare root
+        bool ProcessLimit; // counts the user's processes, and spares root: run as nobody then
     };
     std::vector<TCase> cases = {{"ulimit -u 4", true}, {"ulimit -u 1", true}};
 #ifndef __SANITIZE_ADDRESS__ // its shadow memory needs terabytes of address space
@@ -551,12 +551,8 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
     cases.push_back({"ulimit -v 150000", false}); // less than the default table and a thread
 #endif
     for (const TCase& c : cases) {
-        if (c.OtherUser && geteuid() != 0) {
-            ADD_FAILURE() << c.Limit << ": needs root to run as nobody";
-            continue;
-        }
         std::vector<std::string> args;
-        if (c.OtherUser) {
+        if (c.ProcessLimit && geteuid() == 0) {
             args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         }
         args.insert(args.end(), {"/bin/bash", "-c", c.Limit + " && exec \"$0\" \"$1\"",

@@ -32,6 +32,10 @@ struct TTableKey {
     int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
 };
 
+// Children are looked up in the table before any is searched only with at least this many
+// empty cells: nearer the end, the probes cost more than the searches they save.
+constexpr int ChildProbeEmpty = 12;
+
 } // namespace
 
 TSolver::TSolver(int TableLog2, bool UseBook)
@@ -41,7 +45,7 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
-int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
+QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     if ((++ExploredCount & 4095) == 0 && Stop && Stop->load(std::memory_order_relaxed))
         throw ESearchStopped{};
     const std::uint64_t Next = P.NonLosingMoves();
@@ -101,7 +105,7 @@ int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     }
 
     // A child already known to lose by enough cuts this node off without a search.
-    for (int I = 0; I < Count; ++I) {
+    for (int I = 0; I < Count && P.MoveCount() <= TPosition::Cells - ChildProbeEmpty; ++I) {
         TBounds ChildKnown;
         if (Table.Find(List[I].ChildKey, ChildKnown) && -ChildKnown.Upper >= B) {
             Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});

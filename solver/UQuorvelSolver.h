@@ -15,6 +15,14 @@
 #include "UQuorvelPosition.h"
 #include "UQuorvelTransTable.h"
 
+// The search in two copies, one for processors that count bits in one instruction and one for
+// any other, chosen when the program is loaded.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORVEL_SEARCH_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define QUORVEL_SEARCH_CLONES
+#endif
+
 namespace Quorvel {
 
 inline constexpr int NoScore = -100; // a full column in TColumnScores
@@ -52,7 +60,7 @@ private:
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
 
-    int Negamax(const TPosition& P, int Alpha, int Beta);
+    QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, int Alpha, int Beta);
 };
 
 } // namespace Quorvel

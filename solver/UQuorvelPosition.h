@@ -40,9 +40,10 @@ public:
 
     // Moves that do not hand the opponent a four at once, as a bit per landing cell; 0 when
     // every move loses. Only meaningful when the mover cannot win at once.
-    std::uint64_t NonLosingMoves() const {
+    std::uint64_t NonLosingMoves() const { return NonLosingMoves(OpponentThreats()); }
+    // The same, given Threats == OpponentThreats().
+    std::uint64_t NonLosingMoves(std::uint64_t Threats) const {
         std::uint64_t Possible = PossibleMoves();
-        const std::uint64_t Threats = OpponentWinningCells();
         const std::uint64_t Forced = Possible & Threats;
         if (Forced) {
             if (Forced & (Forced - 1))
@@ -51,12 +52,17 @@ public:
         }
         return Possible & ~(Threats >> 1); // never play just under an opponent's four
     }
+    // Empty cells that would give the opponent four.
+    std::uint64_t OpponentThreats() const { return FourCells(Current ^ Mask) & ~Mask; }
+    // Empty cells that would give the mover four once it has played Move: OpponentThreats()
+    // of the position after Move.
+    std::uint64_t ThreatsAfter(std::uint64_t Move) const {
+        return FourCells(Current | Move) & ~(Mask | Move);
+    }
     // Landing cell of every playable column.
     std::uint64_t PossibleMoves() const { return (Mask + Bottom) & Playable; }
     // Open fours the mover holds after playing Move.
-    int MoveScore(std::uint64_t Move) const {
-        return std::popcount(FourCells(Current | Move) & ~(Mask | Move));
-    }
+    int MoveScore(std::uint64_t Move) const { return std::popcount(ThreatsAfter(Move)); }
     void PlayCell(std::uint64_t Move) { // Move: one landing cell bit
         Current ^= Mask;
         Mask |= Move;
@@ -74,22 +80,23 @@ private:
     std::uint64_t Mask = 0;    // all balls
     int Moves = 0;
 
-    // Empty cells that would give the mover four, and the opponent.
+    // Empty cells that would give the mover four.
     std::uint64_t WinningCells() const { return FourCells(Current) & ~Mask; }
-    std::uint64_t OpponentWinningCells() const { return FourCells(Current ^ Mask) & ~Mask; }
 
     // Cells that complete four for the balls in Pos, empty or not.
     static std::uint64_t FourCells(std::uint64_t Pos) {
         std::uint64_t R = (Pos << 1) & (Pos << 2) & (Pos << 3); // vertical: only above
-        for (int S : {ColumnBits, ColumnBits - 1, ColumnBits + 1}) {
-            std::uint64_t P = (Pos << S) & (Pos << 2 * S);
-            R |= P & (Pos << 3 * S);
-            R |= P & (Pos >> S);
-            P = (Pos >> S) & (Pos >> 2 * S);
-            R |= P & (Pos << S);
-            R |= P & (Pos >> 3 * S);
-        }
+        R |= LineCells<ColumnBits>(Pos);                        // across
+        R |= LineCells<ColumnBits - 1>(Pos);                    // down to the right
+        R |= LineCells<ColumnBits + 1>(Pos);                    // up to the right
         return R & Playable;
+    }
+    // Along one direction of step S: the cells beside three in a row or in a gapped row.
+    template <int S> static std::uint64_t LineCells(std::uint64_t Pos) {
+        std::uint64_t P = (Pos << S) & (Pos << 2 * S);
+        std::uint64_t R = (P & (Pos << 3 * S)) | (P & (Pos >> S));
+        P >>= 3 * S; // (Pos >> S) & (Pos >> 2 * S): no ball is high enough to be shifted out
+        return R | (P & (Pos << S)) | (P & (Pos >> 3 * S));
     }
     // The columns in reverse order, each a group of ColumnBits bits.
     static std::uint64_t MirrorBits(std::uint64_t B) {

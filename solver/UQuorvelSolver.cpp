@@ -2,6 +2,7 @@
 #include "UQuorvelSolver.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "UQuorvelBook.h"
 
@@ -19,22 +20,27 @@ int LoseNext(const TPosition& P) {
     return -(TPosition::Cells - P.MoveCount()) / 2;
 }
 
-// A position and its mirror share one table entry, under the smaller of their keys.
+// Empty cells from which a position shares its entry with its mirror, and from which the
+// children's entries are fetched and probed before any child is searched. Nearer the end
+// these cost more than the positions they save (measured in instructions and positions
+// explored on the published sets and on generated begin positions).
+constexpr int MirrorEmpty = 12;
+constexpr int ChildProbeEmpty = 12;
+
+// A position and its mirror share one table entry, under the smaller of their keys, while
+// enough cells are empty for mirror positions to meet in one search.
 struct TTableKey {
     std::uint64_t Key;
-    bool Mirrored;
-    explicit TTableKey(const TPosition& P) {
-        const std::uint64_t K = P.Key();
+    bool Mirrored = false;
+    explicit TTableKey(const TPosition& P) : Key(P.Key()) {
+        if (P.MoveCount() > TPosition::Cells - MirrorEmpty)
+            return;
         const std::uint64_t M = P.MirrorKey();
-        Mirrored = M < K;
-        Key = Mirrored ? M : K;
+        Mirrored = M < Key;
+        Key = Mirrored ? M : Key;
     }
     int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
 };
-
-// Children are looked up in the table before any is searched only with at least this many
-// empty cells: nearer the end, the probes cost more than the searches they save.
-constexpr int ChildProbeEmpty = 12;
 
 } // namespace
 
@@ -45,10 +51,11 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
-QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
+QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                           int Beta) {
     if ((++ExploredCount & 4095) == 0 && Stop && Stop->load(std::memory_order_relaxed))
         throw ESearchStopped{};
-    const std::uint64_t Next = P.NonLosingMoves();
+    const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
         return LoseNext(P);
     if (P.MoveCount() >= TPosition::Cells - 2)
@@ -77,14 +84,17 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, int Alpha, int Be
     int A = A0;
     const int B = std::min(Beta, Upper);
 
-    // The children's table slots are fetched together while the moves are ordered: most of
-    // them miss the cache.
+    // Far from the end, the children's table slots are fetched together while the moves are
+    // ordered, most of them miss the cache, and a child already known to lose by enough cuts
+    // this node off without a search. Nearer the end, the probes cost more than they save.
     struct TMove {
-        TPosition Child;
-        std::uint64_t ChildKey;
+        std::uint64_t Cell;
+        std::uint64_t Threats; // the opponent's, once the move is played
         int Column;
         int Order;
     };
+    const bool ProbeChildren = P.MoveCount() <= TPosition::Cells - ChildProbeEmpty;
+    std::uint64_t ChildKeys[TPosition::Width + 1];
     TMove List[TPosition::Width];
     int Count = 0;
     for (int I = 1; I <= TPosition::Width; ++I) {
@@ -92,22 +102,23 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, int Alpha, int Be
         const std::uint64_t Cell = Next & TPosition::ColumnMask(C);
         if (!Cell)
             continue;
-        TMove M{P, 0, C, 0};
-        M.Child.PlayCell(Cell);
-        M.ChildKey = TTableKey(M.Child).Key;
-        Table.Prefetch(M.ChildKey);
+        if (ProbeChildren) {
+            TPosition Child = P;
+            Child.PlayCell(Cell);
+            ChildKeys[C] = TTableKey(Child).Key;
+            Table.Prefetch(ChildKeys[C]);
+        }
         // Move order: the table's best column, then the moves that open the most fours.
-        M.Order = C == BestColumn ? 1000 : P.MoveScore(Cell);
+        const std::uint64_t After = P.ThreatsAfter(Cell);
+        const TMove M{Cell, After, C, C == BestColumn ? 1000 : std::popcount(After)};
         int J = Count++;
         for (; J > 0 && List[J - 1].Order < M.Order; --J)
             List[J] = List[J - 1];
         List[J] = M;
     }
-
-    // A child already known to lose by enough cuts this node off without a search.
-    for (int I = 0; I < Count && P.MoveCount() <= TPosition::Cells - ChildProbeEmpty; ++I) {
+    for (int I = 0; I < Count && ProbeChildren; ++I) {
         TBounds ChildKnown;
-        if (Table.Find(List[I].ChildKey, ChildKnown) && -ChildKnown.Upper >= B) {
+        if (Table.Find(ChildKeys[List[I].Column], ChildKnown) && -ChildKnown.Upper >= B) {
             Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});
             return -ChildKnown.Upper;
         }
@@ -116,7 +127,9 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, int Alpha, int Be
     int Best = -TPosition::Cells;
     int Chosen = 0;
     for (int I = 0; I < Count; ++I) {
-        const int Score = -Negamax(List[I].Child, -B, -A);
+        TPosition Child = P;
+        Child.PlayCell(List[I].Cell);
+        const int Score = -Negamax(Child, List[I].Threats, -B, -A);
         if (Score > Best) {
             Best = Score;
             Chosen = List[I].Column;
@@ -153,7 +166,7 @@ int TSolver::Solve(const TPosition& P) {
             Mid = Min / 2;
         else if (Mid >= 0 && Max / 2 > Mid)
             Mid = Max / 2;
-        const int R = Negamax(P, Mid, Mid + 1);
+        const int R = Negamax(P, P.OpponentThreats(), Mid, Mid + 1);
         if (R <= Mid)
             Max = R;
         else
@@ -186,7 +199,7 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 1;
     int Score;
     if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
-        Score = Negamax(P, -1, 1);
+        Score = Negamax(P, P.OpponentThreats(), -1, 1);
     return (Score > 0) - (Score < 0);
 }
 

@@ -60,7 +60,9 @@ private:
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
 
-    QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, int Alpha, int Beta);
+    // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
+    QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                      int Beta);
 };
 
 } // namespace Quorvel

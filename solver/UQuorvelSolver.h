@@ -16,8 +16,17 @@
 #include "UQuorvelTransTable.h"
 
 // The search in two copies, one for processors that count bits in one instruction and one for
-// any other, chosen when the program is loaded.
-#if defined(__x86_64__) && defined(__GNUC__)
+// any other, chosen when the program is loaded. Not under ThreadSanitizer, whose
+// instrumentation of the chooser runs before its run-time is ready.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORVEL_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUORVEL_THREAD_SANITIZER
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(QUORVEL_THREAD_SANITIZER)
 #define QUORVEL_SEARCH_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define QUORVEL_SEARCH_CLONES

@@ -10,7 +10,12 @@ namespace Quorvel {
 
 namespace {
 
-constexpr TIndexedArray<int, 1, TPosition::Width> CentreFirst{{{4, 3, 5, 2, 6, 1, 7}}};
+// Between moves that open as many fours, the nearer the centre first (and 3 before 5).
+constexpr TIndexedArray<int, 1, TPosition::Width> Centrality{{{2, 4, 6, 7, 5, 3, 1}}};
+
+int ColumnOf(std::uint64_t Cell) {
+    return std::countr_zero(Cell) / TPosition::ColumnBits + 1;
+}
 
 // Score of a win with the mover's next ball, and of a loss to the opponent's next ball.
 int WinNow(const TPosition& P) {
@@ -22,10 +27,11 @@ int LoseNext(const TPosition& P) {
 
 // Empty cells from which a position shares its entry with its mirror, and from which the
 // children's entries are fetched and probed before any child is searched. Nearer the end
-// these cost more than the positions they save (measured in instructions and positions
-// explored on the published sets and on generated begin positions).
+// these cost more than the positions they save. Measured on the published sets: probing
+// from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
+// up to 5 %; the mirror changes neither there, and saves positions in longer searches.
 constexpr int MirrorEmpty = 12;
-constexpr int ChildProbeEmpty = 12;
+constexpr int ChildProbeEmpty = 8;
 
 // A position and its mirror share one table entry, under the smaller of their keys, while
 // enough cells are empty for mirror positions to meet in one search.
@@ -84,62 +90,74 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     int A = A0;
     const int B = std::min(Beta, Upper);
 
-    // Far from the end, the children's table slots are fetched together while the moves are
-    // ordered, most of them miss the cache, and a child already known to lose by enough cuts
-    // this node off without a search. Nearer the end, the probes cost more than they save.
-    struct TMove {
-        std::uint64_t Cell;
-        std::uint64_t Threats; // the opponent's, once the move is played
-        int Column;
-        int Order;
-    };
-    const bool ProbeChildren = P.MoveCount() <= TPosition::Cells - ChildProbeEmpty;
-    std::uint64_t ChildKeys[TPosition::Width + 1];
-    TMove List[TPosition::Width];
-    int Count = 0;
-    for (int I = 1; I <= TPosition::Width; ++I) {
-        const int C = CentreFirst[I];
-        const std::uint64_t Cell = Next & TPosition::ColumnMask(C);
-        if (!Cell)
-            continue;
-        if (ProbeChildren) {
+    // Far from the end, the children's table slots are fetched together, most of them miss
+    // the cache, and a child already known to lose by enough cuts this node off without a
+    // search. Nearer the end, the probes cost more than they save.
+    if (P.MoveCount() <= TPosition::Cells - ChildProbeEmpty) {
+        std::uint64_t ChildKeys[TPosition::Width];
+        int Count = 0;
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
             TPosition Child = P;
-            Child.PlayCell(Cell);
-            ChildKeys[C] = TTableKey(Child).Key;
-            Table.Prefetch(ChildKeys[C]);
+            Child.PlayCell(Rest & -Rest);
+            ChildKeys[Count] = TTableKey(Child).Key;
+            Table.Prefetch(ChildKeys[Count++]);
         }
-        // Move order: the table's best column, then the moves that open the most fours.
-        const std::uint64_t After = P.ThreatsAfter(Cell);
-        const TMove M{Cell, After, C, C == BestColumn ? 1000 : std::popcount(After)};
-        int J = Count++;
-        for (; J > 0 && List[J - 1].Order < M.Order; --J)
-            List[J] = List[J - 1];
-        List[J] = M;
-    }
-    for (int I = 0; I < Count && ProbeChildren; ++I) {
-        TBounds ChildKnown;
-        if (Table.Find(ChildKeys[List[I].Column], ChildKnown) && -ChildKnown.Upper >= B) {
-            Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});
-            return -ChildKnown.Upper;
+        Count = 0;
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
+            TBounds ChildKnown;
+            if (Table.Find(ChildKeys[Count++], ChildKnown) && -ChildKnown.Upper >= B) {
+                Table.Store(Key.Key,
+                            {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
+                return -ChildKnown.Upper;
+            }
         }
     }
 
     int Best = -TPosition::Cells;
     int Chosen = 0;
-    for (int I = 0; I < Count; ++I) {
+    // Searches one move; true when it refutes the window.
+    const auto Try = [&](std::uint64_t Cell, std::uint64_t ChildThreats) {
         TPosition Child = P;
-        Child.PlayCell(List[I].Cell);
-        const int Score = -Negamax(Child, List[I].Threats, -B, -A);
+        Child.PlayCell(Cell);
+        const int Score = -Negamax(Child, ChildThreats, -B, -A);
         if (Score > Best) {
             Best = Score;
-            Chosen = List[I].Column;
+            Chosen = ColumnOf(Cell);
         }
         if (Score >= B) { // cut-off: this move already refutes the window
             Table.Store(Key.Key, {Score, Upper, Key.Column(Chosen)});
-            return Score;
+            return true;
         }
         A = std::max(A, Score);
+        return false;
+    };
+    // The table's best move first, before the others are ordered: it often cuts off alone.
+    std::uint64_t Others = Next;
+    if (const std::uint64_t Cell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0) {
+        if (Try(Cell, P.ThreatsAfter(Cell)))
+            return Best;
+        Others ^= Cell;
     }
+    // Then the moves that open the most fours.
+    struct TMove {
+        std::uint64_t Cell;
+        std::uint64_t Threats; // the opponent's, once the move is played
+        int Order;
+    };
+    TMove List[TPosition::Width];
+    int Count = 0;
+    for (std::uint64_t Rest = Others; Rest; Rest &= Rest - 1) {
+        const std::uint64_t Cell = Rest & -Rest;
+        const std::uint64_t After = P.ThreatsAfter(Cell);
+        const TMove M{Cell, After, std::popcount(After) * 8 + Centrality[ColumnOf(Cell)]};
+        int J = Count++;
+        for (; J > 0 && List[J - 1].Order < M.Order; --J)
+            List[J] = List[J - 1];
+        List[J] = M;
+    }
+    for (int I = 0; I < Count; ++I)
+        if (Try(List[I].Cell, List[I].Threats))
+            return Best;
     if (Best <= A0) {
         Best = std::max(Best, Lower);
         Table.Store(Key.Key, {Lower, Best, Key.Column(Chosen)});

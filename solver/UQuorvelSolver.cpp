@@ -29,7 +29,7 @@ int LoseNext(const TPosition& P) {
 // children's entries are fetched and probed before any child is searched. Nearer the end
 // these cost more than the positions they save. Measured on the published sets: probing
 // from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
-// up to 5 %; the mirror changes neither there, and saves positions in longer searches.
+// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither.
 constexpr int MirrorEmpty = 12;
 constexpr int ChildProbeEmpty = 8;
 

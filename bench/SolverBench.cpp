@@ -1,24 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The solver against published figures: positions explored and time per position.
-//   solver_bench [SET.txt ...]
-// Each SET.txt holds lines "MOVES SCORE". A begin-stage set is generated as well: positions of
-// 4 to 14 balls from games of random moves that do not lose at once, each score checked
-// against the book or, deeper, against its mirror solved afresh. Every position is searched
-// without the book and with an empty table of 2^22 entries, as the published figures were.
+// The solver against a plain alpha-beta solver and published figures: positions explored,
+// positions a second and time per position, one thread.
+//   solver_bench [SET.txt ...]   the sets, then generated begin-stage positions
+//   solver_bench --first-moves   the time to score each first move, without the book
+// Each SET.txt holds lines "MOVES SCORE". Every position is searched without the book, from an
+// empty table of about 2^22 entries, as the published figures were; only the search is timed.
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "UQuorvelBook.h"
+#include "UQuorvelPlainSolver.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -27,13 +26,13 @@ namespace {
 
 struct TCase {
     std::string Moves;
-    int Expected;
+    int Expected; // NoScore when unknown: then the two solvers must agree
 };
 
-struct TResult {
-    int Score = 0;
-    std::uint64_t Explored = 0;
-    double Seconds = 0;
+struct TRun {
+    std::vector<int> Scores;
+    double Explored = 0; // in all
+    double Seconds = 0;  // in all
 };
 
 struct TPublished {
@@ -45,37 +44,42 @@ struct TPublished {
 const std::map<std::string, TPublished> Published = {
     {"end-easy", {"51.3", "4.57 µs"}},
     {"middle-easy", {"450", "37.5 µs"}},
-    {"begin", {"begin-easy 3,298; begin-medium 1.20 M", "255 µs; 96.6 ms"}},
 };
 
-TResult Run(TSolver& Solver, const std::string& Moves) {
-    TPosition P;
-    ParseMoves(Moves, P);
-    Solver.ClearTable();
-    Solver.ResetExplored();
-    const auto Start = std::chrono::steady_clock::now();
-    TResult R;
-    R.Score = Solver.Solve(P);
-    R.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    R.Explored = Solver.Explored();
+constexpr int BeginBalls = 16;
+constexpr int BeginCount = 100;
+constexpr unsigned BeginSeed = 20261222;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Clear, then Solve, for either solver; only the search is timed.
+template <class TAny> TRun RunAll(TAny& Solver, const std::vector<TCase>& Cases) {
+    TRun R;
+    for (const TCase& C : Cases) {
+        TPosition P;
+        ParseMoves(C.Moves, P);
+        Solver.Clear();
+        const double Start = Now();
+        R.Scores.push_back(Solver.Solve(P));
+        R.Seconds += Now() - Start;
+        R.Explored += static_cast<double>(Solver.Explored());
+    }
     return R;
 }
 
-// On Threads threads, each with its own solver: the counts do not depend on the threads.
-std::vector<TResult> RunAll(const std::vector<TCase>& Cases, int Threads) {
-    std::vector<TResult> Results(Cases.size());
-    std::atomic<std::size_t> Next{0};
-    std::vector<std::thread> Pool;
-    for (int T = 0; T < Threads; ++T)
-        Pool.emplace_back([&] {
-            TSolver Solver(22, false);
-            for (std::size_t I; (I = Next++) < Cases.size();)
-                Results[I] = Run(Solver, Cases[I].Moves);
-        });
-    for (auto& T : Pool)
-        T.join();
-    return Results;
-}
+// The published interface of TSolver, under the plain solver's names.
+struct TOurs {
+    TSolver Solver{22, false};
+    void Clear() {
+        Solver.ClearTable();
+        Solver.ResetExplored();
+    }
+    int Solve(const TPosition& P) { return Solver.Solve(P); }
+    std::uint64_t Explored() const { return Solver.Explored(); }
+};
 
 std::string Duration(double Seconds) {
     char Text[32];
@@ -88,27 +92,40 @@ std::string Duration(double Seconds) {
     return Text;
 }
 
-void Report(const std::string& Name, const std::vector<TCase>& Cases,
-            const std::vector<TResult>& Results, const char* Threads) {
-    std::size_t Agree = 0;
-    double Explored = 0, Seconds = 0, Longest = 0;
-    std::vector<std::uint64_t> Counts;
+std::string Rate(double Explored, double Seconds) {
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.1f M", Explored / Seconds / 1e6);
+    return Text;
+}
+
+std::string Mean(double Explored, std::size_t N) {
+    char Text[32];
+    const double M = Explored / static_cast<double>(N);
+    std::snprintf(Text, sizeof Text, M < 1000 ? "%.1f" : "%.0f", M);
+    return Text;
+}
+
+void Report(const std::string& Name, const std::vector<TCase>& Cases) {
+    TOurs Ours;
+    TPlainSolver Plain;
+    const TRun A = RunAll(Ours, Cases);
+    const TRun B = RunAll(Plain, Cases);
+    std::size_t RightA = 0, RightB = 0;
     for (std::size_t I = 0; I < Cases.size(); ++I) {
-        Agree += Results[I].Score == Cases[I].Expected;
-        Explored += static_cast<double>(Results[I].Explored);
-        Counts.push_back(Results[I].Explored);
-        Seconds += Results[I].Seconds;
-        Longest = std::max(Longest, Results[I].Seconds);
+        const int Expected = Cases[I].Expected == NoScore ? B.Scores[I] : Cases[I].Expected;
+        RightA += A.Scores[I] == Expected;
+        RightB += B.Scores[I] == Expected;
     }
-    const double N = static_cast<double>(Cases.size());
-    std::sort(Counts.begin(), Counts.end());
+    const std::size_t N = Cases.size();
+    const double D = static_cast<double>(N);
     const auto It = Published.find(Name);
-    std::printf("| %s | %zu | %zu / %zu | %.1f | %llu | %s | %s | %s | %s | %s |\n", Name.c_str(),
-                Cases.size(), Agree, Cases.size(), Explored / N,
-                static_cast<unsigned long long>(Counts[Counts.size() / 2]),
-                Duration(Seconds / N).c_str(), Duration(Longest).c_str(),
-                It != Published.end() ? It->second.Explored : "",
-                It != Published.end() ? It->second.Time : "", Threads);
+    const bool Known = It != Published.end();
+    std::printf("| %s | %zu | %zu / %zu | %s | %s | %s | %s | %s | %s | %s | %s | %.2f× |\n",
+                Name.c_str(), N, RightA, RightB, Mean(A.Explored, N).c_str(),
+                Mean(B.Explored, N).c_str(), Known ? It->second.Explored : "",
+                Rate(A.Explored, A.Seconds).c_str(), Rate(B.Explored, B.Seconds).c_str(),
+                Duration(A.Seconds / D).c_str(), Duration(B.Seconds / D).c_str(),
+                Known ? It->second.Time : "", A.Seconds / B.Seconds);
     std::fflush(stdout);
 }
 
@@ -121,68 +138,71 @@ std::vector<TCase> ReadSet(const std::filesystem::path& File) {
     return Cases;
 }
 
-// Positions of 4 to 14 balls, their scores checked independently of the search measured.
-std::vector<TCase> BeginSet(int Count, int Threads) {
-    std::mt19937 Random(20261222);
+// Positions of Balls balls from games of random moves that lose nothing at once, and where
+// the mover cannot win at once. No published score: the two solvers must agree.
+std::vector<TCase> BeginSet(int Balls, int Count, unsigned Seed) {
+    std::mt19937 Random(Seed);
     std::vector<TCase> Cases;
     while (static_cast<int>(Cases.size()) < Count) {
-        const int Balls = 4 + static_cast<int>(Random() % 11);
         TPosition P;
         std::string Moves;
-        while (P.MoveCount() < Balls) {
+        while (P.MoveCount() < Balls && !P.CanWinNext()) {
             const std::uint64_t Safe = P.NonLosingMoves();
             std::vector<int> Choices;
             for (int C = 1; C <= TPosition::Width; ++C)
                 if (Safe & TPosition::ColumnMask(C))
                     Choices.push_back(C);
-            if (Choices.empty() || P.CanWinNext())
+            if (Choices.empty())
                 break;
             const int C = Choices[Random() % Choices.size()];
             P.Play(C);
             Moves += static_cast<char>('0' + C);
         }
         if (P.MoveCount() == Balls && !P.CanWinNext())
-            Cases.push_back({Moves, 0});
-    }
-    // The expected score: the book's where it has one, else the mirror's, searched afresh.
-    std::vector<TCase> Mirrors;
-    for (const TCase& C : Cases) {
-        std::string M;
-        for (char Ch : C.Moves)
-            M += static_cast<char>('0' + TPosition::Width + 1 - (Ch - '0'));
-        Mirrors.push_back({M, 0});
-    }
-    std::vector<TCase> Deep;
-    for (const TCase& C : Mirrors)
-        if (static_cast<int>(C.Moves.size()) > BookDepth())
-            Deep.push_back(C);
-    const std::vector<TResult> DeepScores = RunAll(Deep, Threads);
-    std::size_t J = 0;
-    for (TCase& C : Cases) {
-        TPosition P;
-        ParseMoves(C.Moves, P);
-        if (!BookScore(P, C.Expected))
-            C.Expected = DeepScores[J++].Score;
+            Cases.push_back({Moves, NoScore});
     }
     return Cases;
+}
+
+// Each first move scored from the empty board by one thread, without the book.
+void FirstMoves() {
+    std::printf("| column | score | positions explored | time |\n|---|---|---|---|\n");
+    TSolver Solver(24, false);
+    double Total = 0;
+    for (int C = 1; C <= TPosition::Width; ++C) {
+        Solver.ClearTable();
+        Solver.ResetExplored();
+        const double Start = Now();
+        const int Score = Solver.ScoreMove(TPosition{}, C);
+        const double Seconds = Now() - Start;
+        Total += Seconds;
+        std::printf("| %d | %d | %llu | %s |\n", C, Score,
+                    static_cast<unsigned long long>(Solver.Explored()), Duration(Seconds).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("| all | | | %s |\n", Duration(Total).c_str());
 }
 
 } // namespace
 
 int main(int Argc, char** Argv) {
-    const int Threads = std::max(1u, std::thread::hardware_concurrency());
-    std::printf("| set | positions | expected scores found | mean positions explored | median | "
-                "mean time | max time | published explored | published time | threads |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    if (Argc == 2 && std::strcmp(Argv[1], "--first-moves") == 0) {
+        FirstMoves();
+        return 0;
+    }
+    std::printf("| set | positions | right, ours / plain | explored, ours | plain | published | "
+                "positions/s, ours | plain | mean time, ours | plain | published | "
+                "time, ours / plain |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int I = 1; I < Argc; ++I) {
         const std::filesystem::path File = Argv[I];
         const std::vector<TCase> Cases = ReadSet(File);
-        if (Cases.empty())
-            continue;
-        Report(File.stem().string(), Cases, RunAll(Cases, 1), "1");
+        if (!Cases.empty())
+            Report(File.stem().string(), Cases);
     }
-    const std::vector<TCase> Begin = BeginSet(60, Threads);
-    // One position a thread at a time: each time is one search, slowed a little by the others.
-    Report("begin", Begin, RunAll(Begin, Threads), "all, one position each");
+    const std::string Begin = "generated: " + std::to_string(BeginCount) + " × " +
+                              std::to_string(BeginBalls) + " balls, seed " +
+                              std::to_string(BeginSeed);
+    Report(Begin, BeginSet(BeginBalls, BeginCount, BeginSeed));
     return 0;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 // A position as two bitboards, seen from the side to move. Columns count 1..7 from the left.
+// The search calls the small functions here at every node: they are inline.
 
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -15,35 +17,95 @@ public:
     static constexpr int Width = 7;
     static constexpr int Height = 6;
     static constexpr int Cells = Width * Height;
+    static constexpr int ColumnBits = Height + 1;
 
-    bool CanPlay(int Column) const;       // Column 1..7; false for a full column
-    void Play(int Column);                // CanPlay(Column) must hold
-    bool IsWinningMove(int Column) const; // CanPlay(Column): the mover makes four with it
-    bool CanWinNext() const;              // some playable column makes four at once
-    bool HasFour() const;                 // the player who moved last has four in a line
+    bool CanPlay(int Column) const { // Column 1..7; false for a full column
+        return Column >= 1 && Column <= Width &&
+               (Mask & std::uint64_t{1} << (Height - 1 + (Column - 1) * ColumnBits)) == 0;
+    }
+    void Play(int Column) { PlayCell(PossibleMoves() & ColumnMask(Column)); } // CanPlay holds
+    // CanPlay(Column): the mover makes four with it.
+    bool IsWinningMove(int Column) const {
+        return WinningCells() & PossibleMoves() & ColumnMask(Column);
+    }
+    bool CanWinNext() const { return WinningCells() & PossibleMoves(); }
+    bool HasFour() const; // the player who moved last has four in a line
     int MoveCount() const { return Moves; }
     int ColumnHeight(int Column) const;          // balls in Column, 0..6
     int CellOwner(int Column, int Height) const; // 0 empty, 1 player 1, 2 player 2; Height 0..5
 
-    std::uint64_t Key() const;       // unique for the position, below 2^49
-    std::uint64_t MirrorKey() const; // Key of the position with its columns reversed
+    std::uint64_t Key() const { return Current + Mask; } // unique for the position, below 2^49
+    std::uint64_t MirrorKey() const { return MirrorBits(Key()); } // Key with columns reversed
     TPosition Mirror() const;
 
     // Moves that do not hand the opponent a four at once, as a bit per landing cell; 0 when
     // every move loses. Only meaningful when the mover cannot win at once.
-    std::uint64_t NonLosingMoves() const;
-    std::uint64_t PossibleMoves() const;     // landing cell of every playable column
-    int MoveScore(std::uint64_t Move) const; // open fours the mover holds after playing Move
-    void PlayCell(std::uint64_t Move);       // Move: one landing cell bit
-    static std::uint64_t ColumnMask(int Column);
+    std::uint64_t NonLosingMoves() const { return NonLosingMoves(OpponentThreats()); }
+    // The same, given Threats == OpponentThreats().
+    std::uint64_t NonLosingMoves(std::uint64_t Threats) const {
+        std::uint64_t Possible = PossibleMoves();
+        const std::uint64_t Forced = Possible & Threats;
+        if (Forced) {
+            if (Forced & (Forced - 1))
+                return 0; // two threats at once: one of them stays open
+            Possible = Forced;
+        }
+        return Possible & ~(Threats >> 1); // never play just under an opponent's four
+    }
+    // Empty cells that would give the opponent four.
+    std::uint64_t OpponentThreats() const { return FourCells(Current ^ Mask) & ~Mask; }
+    // Empty cells that would give the mover four once it has played Move: OpponentThreats()
+    // of the position after Move.
+    std::uint64_t ThreatsAfter(std::uint64_t Move) const {
+        return FourCells(Current | Move) & ~(Mask | Move);
+    }
+    // Landing cell of every playable column.
+    std::uint64_t PossibleMoves() const { return (Mask + Bottom) & Playable; }
+    // Open fours the mover holds after playing Move.
+    int MoveScore(std::uint64_t Move) const { return std::popcount(ThreatsAfter(Move)); }
+    void PlayCell(std::uint64_t Move) { // Move: one landing cell bit
+        Current ^= Mask;
+        Mask |= Move;
+        ++Moves;
+    }
+    static constexpr std::uint64_t ColumnMask(int Column) {
+        return ((std::uint64_t{1} << Height) - 1) << ((Column - 1) * ColumnBits);
+    }
 
 private:
+    static constexpr std::uint64_t Bottom = 0x40810204081ull; // bit 0 of every column
+    static constexpr std::uint64_t Playable = Bottom * ((std::uint64_t{1} << Height) - 1);
+
     std::uint64_t Current = 0; // balls of the side to move
     std::uint64_t Mask = 0;    // all balls
     int Moves = 0;
 
-    std::uint64_t WinningCells() const; // empty cells that would give the mover four
-    std::uint64_t OpponentWinningCells() const;
+    // Empty cells that would give the mover four.
+    std::uint64_t WinningCells() const { return FourCells(Current) & ~Mask; }
+
+    // Cells that complete four for the balls in Pos, empty or not.
+    static std::uint64_t FourCells(std::uint64_t Pos) {
+        std::uint64_t R = (Pos << 1) & (Pos << 2) & (Pos << 3); // vertical: only above
+        R |= LineCells<ColumnBits>(Pos);                        // across
+        R |= LineCells<ColumnBits - 1>(Pos);                    // down to the right
+        R |= LineCells<ColumnBits + 1>(Pos);                    // up to the right
+        return R & Playable;
+    }
+    // Along one direction of step S: the cells beside three in a row or in a gapped row.
+    template <int S> static std::uint64_t LineCells(std::uint64_t Pos) {
+        std::uint64_t P = (Pos << S) & (Pos << 2 * S);
+        std::uint64_t R = (P & (Pos << 3 * S)) | (P & (Pos >> S));
+        P >>= 3 * S; // (Pos >> S) & (Pos >> 2 * S): no ball is high enough to be shifted out
+        return R | (P & (Pos << S)) | (P & (Pos >> 3 * S));
+    }
+    // The columns in reverse order, each a group of ColumnBits bits.
+    static std::uint64_t MirrorBits(std::uint64_t B) {
+        constexpr std::uint64_t C = (std::uint64_t{1} << ColumnBits) - 1;
+        constexpr int S = ColumnBits;
+        return (B & C) << 6 * S | (B & C << S) << 4 * S | (B & C << 2 * S) << 2 * S |
+               (B & C << 3 * S) | (B >> 2 * S & C << 2 * S) | (B >> 4 * S & C << S) |
+               (B >> 6 * S & C);
+    }
 };
 
 // Plays Moves (digits 1..7, player 1 first) into Out, from the empty board. Returns 0 when the

@@ -2,6 +2,7 @@
 #include "UQuorvelSolver.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "UQuorvelBook.h"
 
@@ -9,7 +10,12 @@ namespace Quorvel {
 
 namespace {
 
-constexpr TIndexedArray<int, 1, TPosition::Width> CentreFirst{{{4, 3, 5, 2, 6, 1, 7}}};
+// Between moves that open as many fours, the nearer the centre first (and 3 before 5).
+constexpr TIndexedArray<int, 1, TPosition::Width> Centrality{{{2, 4, 6, 7, 5, 3, 1}}};
+
+int ColumnOf(std::uint64_t Cell) {
+    return std::countr_zero(Cell) / TPosition::ColumnBits + 1;
+}
 
 // Score of a win with the mover's next ball, and of a loss to the opponent's next ball.
 int WinNow(const TPosition& P) {
@@ -19,15 +25,25 @@ int LoseNext(const TPosition& P) {
     return -(TPosition::Cells - P.MoveCount()) / 2;
 }
 
-// A position and its mirror share one table entry, under the smaller of their keys.
+// Empty cells from which a position shares its entry with its mirror, and from which the
+// children's entries are fetched and probed before any child is searched. Nearer the end
+// these cost more than the positions they save. Measured on the published sets: probing
+// from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
+// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither.
+constexpr int MirrorEmpty = 12;
+constexpr int ChildProbeEmpty = 8;
+
+// A position and its mirror share one table entry, under the smaller of their keys, while
+// enough cells are empty for mirror positions to meet in one search.
 struct TTableKey {
     std::uint64_t Key;
-    bool Mirrored;
-    explicit TTableKey(const TPosition& P) {
-        const std::uint64_t K = P.Key();
+    bool Mirrored = false;
+    explicit TTableKey(const TPosition& P) : Key(P.Key()) {
+        if (P.MoveCount() > TPosition::Cells - MirrorEmpty)
+            return;
         const std::uint64_t M = P.MirrorKey();
-        Mirrored = M < K;
-        Key = Mirrored ? M : K;
+        Mirrored = M < Key;
+        Key = Mirrored ? M : Key;
     }
     int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
 };
@@ -41,10 +57,11 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
-int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
+QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                           int Beta) {
     if ((++ExploredCount & 4095) == 0 && Stop && Stop->load(std::memory_order_relaxed))
         throw ESearchStopped{};
-    const std::uint64_t Next = P.NonLosingMoves();
+    const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
         return LoseNext(P);
     if (P.MoveCount() >= TPosition::Cells - 2)
@@ -73,56 +90,74 @@ int TSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     int A = A0;
     const int B = std::min(Beta, Upper);
 
-    // The children's table slots are fetched together while the moves are ordered: most of
-    // them miss the cache.
-    struct TMove {
-        TPosition Child;
-        std::uint64_t ChildKey;
-        int Column;
-        int Order;
-    };
-    TMove List[TPosition::Width];
-    int Count = 0;
-    for (int I = 1; I <= TPosition::Width; ++I) {
-        const int C = CentreFirst[I];
-        const std::uint64_t Cell = Next & TPosition::ColumnMask(C);
-        if (!Cell)
-            continue;
-        TMove M{P, 0, C, 0};
-        M.Child.PlayCell(Cell);
-        M.ChildKey = TTableKey(M.Child).Key;
-        Table.Prefetch(M.ChildKey);
-        // Move order: the table's best column, then the moves that open the most fours.
-        M.Order = C == BestColumn ? 1000 : P.MoveScore(Cell);
-        int J = Count++;
-        for (; J > 0 && List[J - 1].Order < M.Order; --J)
-            List[J] = List[J - 1];
-        List[J] = M;
-    }
-
-    // A child already known to lose by enough cuts this node off without a search.
-    for (int I = 0; I < Count; ++I) {
-        TBounds ChildKnown;
-        if (Table.Find(List[I].ChildKey, ChildKnown) && -ChildKnown.Upper >= B) {
-            Table.Store(Key.Key, {-ChildKnown.Upper, Upper, Key.Column(List[I].Column)});
-            return -ChildKnown.Upper;
+    // Far from the end, the children's table slots are fetched together, most of them miss
+    // the cache, and a child already known to lose by enough cuts this node off without a
+    // search. Nearer the end, the probes cost more than they save.
+    if (P.MoveCount() <= TPosition::Cells - ChildProbeEmpty) {
+        std::uint64_t ChildKeys[TPosition::Width];
+        int Count = 0;
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
+            TPosition Child = P;
+            Child.PlayCell(Rest & -Rest);
+            ChildKeys[Count] = TTableKey(Child).Key;
+            Table.Prefetch(ChildKeys[Count++]);
+        }
+        Count = 0;
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
+            TBounds ChildKnown;
+            if (Table.Find(ChildKeys[Count++], ChildKnown) && -ChildKnown.Upper >= B) {
+                Table.Store(Key.Key,
+                            {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
+                return -ChildKnown.Upper;
+            }
         }
     }
 
     int Best = -TPosition::Cells;
     int Chosen = 0;
-    for (int I = 0; I < Count; ++I) {
-        const int Score = -Negamax(List[I].Child, -B, -A);
+    // Searches one move; true when it refutes the window.
+    const auto Try = [&](std::uint64_t Cell, std::uint64_t ChildThreats) {
+        TPosition Child = P;
+        Child.PlayCell(Cell);
+        const int Score = -Negamax(Child, ChildThreats, -B, -A);
         if (Score > Best) {
             Best = Score;
-            Chosen = List[I].Column;
+            Chosen = ColumnOf(Cell);
         }
         if (Score >= B) { // cut-off: this move already refutes the window
             Table.Store(Key.Key, {Score, Upper, Key.Column(Chosen)});
-            return Score;
+            return true;
         }
         A = std::max(A, Score);
+        return false;
+    };
+    // The table's best move first, before the others are ordered: it often cuts off alone.
+    std::uint64_t Others = Next;
+    if (const std::uint64_t Cell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0) {
+        if (Try(Cell, P.ThreatsAfter(Cell)))
+            return Best;
+        Others ^= Cell;
     }
+    // Then the moves that open the most fours.
+    struct TMove {
+        std::uint64_t Cell;
+        std::uint64_t Threats; // the opponent's, once the move is played
+        int Order;
+    };
+    TMove List[TPosition::Width];
+    int Count = 0;
+    for (std::uint64_t Rest = Others; Rest; Rest &= Rest - 1) {
+        const std::uint64_t Cell = Rest & -Rest;
+        const std::uint64_t After = P.ThreatsAfter(Cell);
+        const TMove M{Cell, After, std::popcount(After) * 8 + Centrality[ColumnOf(Cell)]};
+        int J = Count++;
+        for (; J > 0 && List[J - 1].Order < M.Order; --J)
+            List[J] = List[J - 1];
+        List[J] = M;
+    }
+    for (int I = 0; I < Count; ++I)
+        if (Try(List[I].Cell, List[I].Threats))
+            return Best;
     if (Best <= A0) {
         Best = std::max(Best, Lower);
         Table.Store(Key.Key, {Lower, Best, Key.Column(Chosen)});
@@ -149,7 +184,7 @@ int TSolver::Solve(const TPosition& P) {
             Mid = Min / 2;
         else if (Mid >= 0 && Max / 2 > Mid)
             Mid = Max / 2;
-        const int R = Negamax(P, Mid, Mid + 1);
+        const int R = Negamax(P, P.OpponentThreats(), Mid, Mid + 1);
         if (R <= Mid)
             Max = R;
         else
@@ -182,7 +217,7 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 1;
     int Score;
     if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
-        Score = Negamax(P, -1, 1);
+        Score = Negamax(P, P.OpponentThreats(), -1, 1);
     return (Score > 0) - (Score < 0);
 }
 

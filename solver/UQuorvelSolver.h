@@ -15,6 +15,23 @@
 #include "UQuorvelPosition.h"
 #include "UQuorvelTransTable.h"
 
+// The search in two copies, one for processors that count bits in one instruction and one for
+// any other, chosen when the program is loaded. Not under ThreadSanitizer, whose
+// instrumentation of the chooser runs before its run-time is ready.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORVEL_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QUORVEL_THREAD_SANITIZER
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(QUORVEL_THREAD_SANITIZER)
+#define QUORVEL_SEARCH_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define QUORVEL_SEARCH_CLONES
+#endif
+
 namespace Quorvel {
 
 inline constexpr int NoScore = -100; // a full column in TColumnScores
@@ -52,7 +69,9 @@ private:
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
 
-    int Negamax(const TPosition& P, int Alpha, int Beta);
+    // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
+    QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                      int Beta);
 };
 
 } // namespace Quorvel

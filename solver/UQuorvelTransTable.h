@@ -3,6 +3,7 @@
 
 // The solver's memory of positions already searched: one 8-byte entry a slot.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -19,23 +20,74 @@ struct TBounds {
 // Safe to share between threads that search at the same time.
 class TTransTable {
 public:
-    explicit TTransTable(int SizeLog2 = 24); // 2^SizeLog2 slots of 8 bytes
-    std::size_t Bytes() const { return (IndexMask + 1) * sizeof(std::uint64_t); }
+    explicit TTransTable(int SizeLog2 = 24); // 2^SizeLog2 slots of 8 bytes; SizeLog2 2..40
+    std::size_t Bytes() const { return Slots * sizeof(std::uint64_t); }
 
+    // Forgets every position by starting a new generation; only once in 2^GenerationBits
+    // calls does it clear the memory. Not while another thread searches this table.
     void Clear();
     // False when the position is not stored; Key from TPosition::Key().
-    bool Find(std::uint64_t Key, TBounds& Out) const;
-    void Prefetch(std::uint64_t Key) const; // a hint that Find(Key) follows soon
+    bool Find(std::uint64_t Key, TBounds& Out) const {
+        const TSlot S = Locate(Key);
+        for (int I = 0; I < 2; ++I) {
+            const std::uint64_t E = Load(S.Bucket[I]);
+            if ((E >> TagShift) == S.Tag) {
+                Out = Unpack(E);
+                return true;
+            }
+        }
+        return false;
+    }
+    void Prefetch(std::uint64_t Key) const { // a hint that Find(Key) follows soon
+#if defined(__GNUC__)
+        __builtin_prefetch(Locate(Key).Bucket);
+#else
+        (void)Key;
+#endif
+    }
     // Narrows what is stored for Key by the new bounds, or replaces another position's entry.
     void Store(std::uint64_t Key, TBounds In);
 
 private:
-    // Key in bits 15..63, Lower + 32 in bits 9..14, Upper + 32 in bits 3..8, BestColumn in 0..2.
+    // A key is hashed by an invertible map on its 49 bits; the hash's high bits choose a
+    // bucket of two slots (one cache line), and the entry keeps the rest of it, so the entry
+    // has room for the generation of Clear(). Entry bits, from the top: the rest of the hash,
+    // the generation (GenerationBits), Lower + 32 (6), Upper + 32 (6), BestColumn (3). An entry
+    // of another generation is empty; generation 0 is never current, so zeroed memory is.
+    static constexpr int KeyBits = 49;
+    static constexpr std::uint64_t KeyMask = (std::uint64_t{1} << KeyBits) - 1;
+    static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull & KeyMask; // odd
+    static constexpr int TagShift = 15;
+    static constexpr int Offset = 32;
+
     struct TFree {
         void operator()(std::uint64_t* P) const;
     };
-    std::unique_ptr<std::uint64_t[], TFree> Slots;
-    std::uint64_t IndexMask;
+    struct TSlot {
+        std::uint64_t* Bucket;
+        std::uint64_t Tag; // the entry's bits above TagShift: rest of the hash, generation
+    };
+
+    std::unique_ptr<std::uint64_t[], TFree> Memory;
+    std::size_t Slots;
+    int BucketShift;    // hash >> BucketShift is the bucket
+    int GenerationBits; // at most the bucket's bits, so the entry holds what the bucket does not
+    std::uint64_t Generation = 1;
+
+    TSlot Locate(std::uint64_t Key) const {
+        const std::uint64_t Hash = (Key * Multiplier) & KeyMask;
+        const std::uint64_t Rest = Hash & ((std::uint64_t{1} << BucketShift) - 1);
+        return {&Memory[2 * (Hash >> BucketShift)], (Rest << GenerationBits) | Generation};
+    }
+    // Threads may share a table: each entry is one word, read and written whole. A lost
+    // update only loses a bound; every entry that is read is one that some search proved.
+    static std::uint64_t Load(std::uint64_t& Slot) {
+        return std::atomic_ref<std::uint64_t>(Slot).load(std::memory_order_relaxed);
+    }
+    static TBounds Unpack(std::uint64_t E) {
+        return {static_cast<int>((E >> 9) & 63) - Offset, static_cast<int>((E >> 3) & 63) - Offset,
+                static_cast<int>(E & 7)};
+    }
 };
 
 } // namespace Quorvel

@@ -2,6 +2,8 @@
 #include <atomic>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,87 @@ TEST(SolverTest, StopFlagEndsALongSearch) {
     for (int N = 0; N < 20; ++N) {
         const TPosition P = RandomPosition(Random, 31);
         EXPECT_EQ(Solver.Solve(P), PlainMinimax(P));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Threads that search at once on one small shared table, so that they replace each other's
+// entries, find the scores that one thread finds alone.
+TEST(SolverTest, ThreadsSharingATableAgreeWithOneThread) {
+    std::mt19937 Random(2024);
+    std::vector<TPosition> Positions;
+    for (int N = 0; N < 100; ++N)
+        Positions.push_back(RandomPosition(Random, 14 + static_cast<int>(Random() % 7)));
+    std::vector<int> Alone;
+    TSolver One(20, false);
+    for (const TPosition& P : Positions)
+        Alone.push_back(One.Solve(P));
+
+    TTransTable Shared(12);
+    std::vector<int> Together(Positions.size());
+    std::atomic<std::size_t> Next{0};
+    std::vector<std::thread> Threads;
+    for (int T = 0; T < 8; ++T)
+        Threads.emplace_back([&] {
+            TSolver Solver(Shared, false);
+            for (std::size_t I; (I = Next++) < Positions.size();)
+                Together[I] = Solver.Solve(Positions[I]);
+        });
+    for (std::thread& T : Threads)
+        T.join();
+    EXPECT_EQ(Together, Alone);
+}
+
+// Clearing the table forgets every position: a search after it explores as many positions as
+// a fresh solver's, and fewer without it.
+TEST(SolverTest, ClearTableForgets) {
+    // A position whose search is long enough for the table to matter.
+    std::mt19937 Random(8);
+    TPosition P;
+    int Score;
+    std::uint64_t FreshCount;
+    do {
+        P = RandomPosition(Random, 16);
+        TSolver Fresh(20, false);
+        Score = Fresh.Solve(P);
+        FreshCount = Fresh.Explored();
+    } while (FreshCount < 1000);
+
+    TSolver Solver(20, false);
+    Solver.Solve(P);
+    Solver.ResetExplored();
+    EXPECT_EQ(Solver.Solve(P), Score);
+    EXPECT_LT(Solver.Explored(), FreshCount);
+    for (int Round = 0; Round < 3; ++Round) {
+        Solver.ClearTable();
+        Solver.ResetExplored();
+        EXPECT_EQ(Solver.Solve(P), Score);
+        EXPECT_EQ(Solver.Explored(), FreshCount);
+    }
+}
+
+// Many clears in a row wrap the generation of a small table round: the table must still
+// forget at every one of them.
+TEST(SolverTest, ClearTableForgetsAcrossManyClears) {
+    std::mt19937 Random(11);
+    TPosition P;
+    int Score;
+    std::uint64_t FreshCount;
+    do {
+        P = RandomPosition(Random, 26);
+        TSolver Fresh(6, false);
+        Score = Fresh.Solve(P);
+        FreshCount = Fresh.Explored();
+    } while (FreshCount < 200);
+    TSolver Solver(6, false);
+    for (int Round = 0; Round < 100; ++Round) {
+        Solver.ClearTable();
+        Solver.ResetExplored();
+        ASSERT_EQ(Solver.Solve(P), Score) << "round " << Round;
+        ASSERT_EQ(Solver.Explored(), FreshCount) << "round " << Round;
     }
 }
 

@@ -42,11 +42,16 @@ namespace {
 constexpr const char* WindowTitle = "Revue Quorvel";
 
 // The board is a picture for screen readers, spoken by its name and described by its
-// position, as in the game.
+// position, as in the game; the chart is a chart, described by the summary.
 QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) {
-    if (Object && Object->isWidgetType() &&
-        ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
+    if (!Object || !Object->isWidgetType()) {
+        return nullptr;
+    }
+    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
+    }
+    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueChart")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Chart);
     }
     return nullptr;
 }

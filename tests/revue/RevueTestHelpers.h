@@ -6,11 +6,8 @@
 #include <QString>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
-
-#include "UQuorvelPosition.h"
 
 namespace Quorvel::Test {
 
@@ -33,25 +30,13 @@ inline void WriteGame(const QString& Path, const std::vector<int>& Moves, const 
     std::ofstream(Path.toStdString(), std::ios::binary).write(bytes.data(), 94);
 }
 
-// Random moves that never make four, as long as some column allows it: a long game whose
-// review takes a while.
-inline std::vector<int> LongRandomGame(unsigned Seed) {
-    std::mt19937 random(Seed);
+// 42 random moves that never made four: a game whose review takes seconds on many cores.
+inline const std::string SlowGame = "257771314744647214154617633623313656555222";
+
+inline std::vector<int> SlowMoves() {
     std::vector<int> moves;
-    TPosition p;
-    while (p.MoveCount() < TPosition::Cells) {
-        std::vector<int> safe;
-        for (int c = 1; c <= TPosition::Width; ++c) {
-            if (p.CanPlay(c) && !p.IsWinningMove(c)) {
-                safe.push_back(c);
-            }
-        }
-        if (safe.empty()) {
-            break;
-        }
-        const int c = safe[random() % safe.size()];
-        p.Play(c);
-        moves.push_back(c);
+    for (const char c : SlowGame) {
+        moves.push_back(c - '0');
     }
     return moves;
 }

@@ -335,8 +335,7 @@ private slots:
     // stops it.
     void longReviewStaysResponsive() {
         const QString path = Folder.filePath("LONG.QRV");
-        const std::vector<int> moves = Test::LongRandomGame(7);
-        QVERIFY(moves.size() >= 30);
+        const std::vector<int> moves = Test::SlowMoves();
         Test::WriteGame(path, moves, "Ann", "Bob");
         QVERIFY(Form->OpenFile(path));
         QCOMPARE(Form->MoveList->topLevelItemCount(), static_cast<int>(moves.size()));

@@ -16,10 +16,10 @@
 namespace Quorvel {
 
 TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
-    : QChartView(Parent), Chart(new QChart), Line(new QLineSeries), Mistakes(new QScatterSeries),
-      Decisive(new QScatterSeries), Cursor(new QLineSeries), MoveAxis(new QValueAxis),
-      OutcomeAxis(new QCategoryAxis) {
-    setChart(Chart); // the view owns it
+    // Made with its chart: a chart set later would leave the view's first one behind.
+    : QChartView(new QChart, Parent), Chart(chart()), Line(new QLineSeries),
+      Mistakes(new QScatterSeries), Decisive(new QScatterSeries), Cursor(new QLineSeries),
+      MoveAxis(new QValueAxis), OutcomeAxis(new QCategoryAxis) {
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName("Courbe de la partie");
     setFocusPolicy(Qt::StrongFocus);

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -316,6 +319,39 @@ private slots:
         Key(Qt::Key_Home);
         QCOMPARE(Form->Selected, 0);
         QVERIFY(Form->OpenFile(ZoeMarc));
+    }
+
+    // Ctrl+O: the dialog lists saved games whatever the case of their extension, and opens
+    // the one chosen.
+    void openDialogInAnyCase() {
+        QTemporaryDir folder;
+        for (const char* name : {"a.QRV", "b.qrv", "c.Qrv", "d.txt"}) {
+            std::ofstream(folder.filePath(name).toStdString());
+        }
+        QStringList listed;
+        TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            dialog->setDirectory(folder.path());
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            const QModelIndex root = model->index(folder.path());
+            QTRY_COMPARE(model->rowCount(root), 3);
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                listed << model->index(row, 0, root).data().toString();
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(ZoeMarc);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(answers.Done());
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"a.QRV", "b.qrv", "c.Qrv"}));
+        QCOMPARE(Form->FileName, ZoeMarc);
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – Revue Quorvel"));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
     }
 
     // A file dropped on the window is opened.

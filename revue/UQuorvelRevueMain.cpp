@@ -65,12 +65,16 @@ QLabel* AddLabel(QLayout* Layout, int PixelHeight, bool Bold) {
     return label;
 }
 
+// "3", "3 et 5", "2, 3 et 5", as the text review lists columns.
 QString Columns(const std::vector<int>& List) {
-    QStringList columns;
-    for (const int c : List) {
-        columns << QString::number(c);
+    QString text;
+    for (std::size_t i = 0; i < List.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == List.size() ? " et " : ", ";
+        }
+        text += QString::number(List[i]);
     }
-    return columns.join(", ");
+    return text;
 }
 
 } // namespace
@@ -84,7 +88,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setWindowTitle(WindowTitle);
     setFont(WindowFont(13, false));
     setAcceptDrops(true);
-    setMinimumSize(720, 560);
+    setMinimumSize(860, 640);
     resize(1000, 740);
 
     auto* central = new QWidget;
@@ -109,14 +113,16 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     // The answer first: the result and the decisive mistake, then each player's counts.
     ResultLabel = AddLabel(layout, 17, true);
     DecisiveLabel = AddLabel(layout, 13, false);
-    auto* counts = new QHBoxLayout;
-    CountLabels[1] = AddLabel(counts, 13, false);
-    CountLabels[2] = AddLabel(counts, 13, false);
-    layout->addLayout(counts);
+    CountLabels[1] = AddLabel(layout, 13, false);
+    CountLabels[2] = AddLabel(layout, 13, false);
 
     auto* middle = new QHBoxLayout;
+    auto* boardSide = new QVBoxLayout;
     BoardView = new TQuorvelRevueBoard(central);
-    middle->addWidget(BoardView, 3);
+    boardSide->addWidget(BoardView, 1);
+    MoveLabel = AddLabel(boardSide, 13, false);
+    MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    middle->addLayout(boardSide, 1);
     MoveList = new QTreeWidget;
     MoveList->setAccessibleName("Coups");
     MoveList->setColumnCount(4);
@@ -129,7 +135,8 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
-    middle->addWidget(MoveList, 2);
+    MoveList->setMaximumWidth(420);
+    middle->addWidget(MoveList);
     layout->addLayout(middle, 3);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
@@ -419,10 +426,35 @@ void TQuorvelRevueForm::ShowSelected() {
             status += QString::fromUtf8(" ; à %1 de jouer").arg(PlayerName(next.Player));
         }
     }
+    MoveLabel->setText(
+        Selected == 0 ? status : MoveText(Review.Moves[static_cast<std::size_t>(Selected - 1)]));
     BoardView->ShowPosition(PositionAfter(Game, Selected),
                             Selected > 0 ? Game.Moves[static_cast<std::size_t>(Selected - 1)] : 0,
                             status);
     BoardView->ShowScores(scores);
+}
+
+// "Coup 13 : Zoé, colonne 5 ; erreur : perd avec la 20e boule adverse ; la colonne 4
+// gardait gagne avec sa 20e boule"
+QString TQuorvelRevueForm::MoveText(const TMoveReview& Move) const {
+    QString text = QString("Coup %1 : %2, colonne %3 ; ")
+                       .arg(Move.Number)
+                       .arg(PlayerName(Move.Player))
+                       .arg(Move.Column) +
+                   RowVerdict(Move);
+    if (!Move.Scored) {
+        return text;
+    }
+    if (Move.Verdict != TVerdict::Best) {
+        const std::vector<int> best = BestColumns(Move);
+        text += " : " + QString::fromStdString(OutcomeText(Move.Score)) +
+                (best.size() == 1 ? QString(" ; la meilleure était la colonne ")
+                                  : QString(" ; les meilleures étaient les colonnes ")) +
+                Columns(best) + ", " + QString::fromStdString(OutcomeText(Move.Forced));
+    } else {
+        text += " : " + QString::fromStdString(OutcomeText(Move.Score));
+    }
+    return text;
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {

@@ -55,6 +55,7 @@ public:
     QLabel* DecisiveLabel = nullptr;
     TIndexedArray<QLabel*, 1, 2> CountLabels{};
     TQuorvelRevueBoard* BoardView = nullptr;
+    QLabel* MoveLabel = nullptr; // the selected move in words, under the board
     QTreeWidget* MoveList = nullptr;
     TQuorvelRevueChart* Chart = nullptr;
     QProgressBar* Progress = nullptr;
@@ -83,6 +84,7 @@ private:
     void UpdateSummary();
     void ShowSelected();
     QString PlayerName(int Player) const;
+    QString MoveText(const TMoveReview& Move) const;
     void ShowError(const QString& Text);
 
     std::thread Worker;

@@ -215,6 +215,12 @@ private slots:
         QTest::mouseClick(Form->MoveList->viewport(), Qt::LeftButton, {},
                           Form->MoveList->visualItemRect(row).center());
         QCOMPARE(Form->Selected, 5);
+        Form->SelectMove(14);
+        QCOMPARE(Form->MoveLabel->text(),
+                 QString::fromUtf8("Coup 14 : Marc, colonne 4 ; erreur décisive : perd avec la 9e "
+                                   "boule adverse ; la meilleure était la colonne 3, gagne avec "
+                                   "sa 20e boule"));
+        Form->SelectMove(5);
         QVERIFY(Form->BoardView->accessibleDescription().endsWith(
             QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));
     }

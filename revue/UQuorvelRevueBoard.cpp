@@ -127,10 +127,13 @@ void TQuorvelRevueBoard::resizeEvent(QResizeEvent*) {
 }
 
 void TQuorvelRevueBoard::PlaceBoard() {
-    // The scores' row takes two lines of a font that grows with the board.
-    const int fontPixels = std::clamp(width() / 45, 11, 16);
-    LabelHeight = 2 * fontPixels + 10;
+    // The scores' row takes two lines of a font that grows with the board's columns, so
+    // that "gagne 20e" keeps to one line where there is room.
     const int gap = 6;
+    const double roughCell =
+        std::min<double>(width(), std::max(1, height() - 40) * ArtWidth / ArtHeight) / ColumnCount;
+    const int fontPixels = std::clamp(static_cast<int>(roughCell / 5.6), 10, 16);
+    LabelHeight = 2 * fontPixels + 10;
     const double room = std::max(1, height() - LabelHeight - gap);
     const int boardWidth = static_cast<int>(std::min<double>(width(), room * ArtWidth / ArtHeight));
     const int boardHeight = static_cast<int>(boardWidth * ArtHeight / ArtWidth);

@@ -135,8 +135,12 @@ void TQuorvelRevueBoard::PlaceBoard() {
     const int fontPixels = std::clamp(static_cast<int>(roughCell / 5.6), 10, 16);
     LabelHeight = 2 * fontPixels + 10;
     const double room = std::max(1, height() - LabelHeight - gap);
-    const int boardWidth = static_cast<int>(std::min<double>(width(), room * ArtWidth / ArtHeight));
-    const int boardHeight = static_cast<int>(boardWidth * ArtHeight / ArtWidth);
+    // Whole cells, so that the artwork's one cell drawn once tiles the board exactly.
+    CellSize.setWidth(std::max(
+        4, static_cast<int>(std::min<double>(width(), room * ArtWidth / ArtHeight) / ColumnCount)));
+    CellSize.setHeight(static_cast<int>(std::lround(CellSize.width() * CellHeight / CellWidth)));
+    const int boardWidth = CellSize.width() * ColumnCount;
+    const int boardHeight = CellSize.height() * RowCount;
     const int top = std::max(0, (height() - LabelHeight - gap - boardHeight) / 2);
     LabelTop = top;
     Board = QRect((width() - boardWidth) / 2, top + LabelHeight + gap, boardWidth, boardHeight);
@@ -160,12 +164,29 @@ void TQuorvelRevueBoard::DrawPosition() {
         return; // not laid out yet
     }
     if (EmptyBoard.isNull() || EmptyBoard.devicePixelRatio() != ratio) {
-        EmptyBoard = QImage(Board.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        // The board's top left cell from the artwork, then copies of it: every cell of the
+        // artwork is the same, and drawing its 42 gradients would cost most of start-up.
+        const QSize cell(static_cast<int>(std::lround(CellSize.width() * ratio)),
+                         static_cast<int>(std::lround(CellSize.height() * ratio)));
+        QImage cellImage(cell, QImage::Format_ARGB32_Premultiplied);
+        cellImage.fill(Qt::transparent);
+        {
+            QPainter cellPainter(&cellImage);
+            BoardArtwork->setViewBox(QRectF(0, 0, CellWidth, CellHeight));
+            BoardArtwork->render(&cellPainter, QRectF(QPointF(0, 0), QSizeF(cell)));
+        }
+        EmptyBoard = QImage(cell.width() * ColumnCount, cell.height() * RowCount,
+                            QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&EmptyBoard);
+            for (int c = 0; c < ColumnCount; ++c) {
+                for (int r = 0; r < RowCount; ++r) {
+                    painter.drawImage(QPoint(c * cell.width(), r * cell.height()), cellImage);
+                }
+            }
+        }
         EmptyBoard.setDevicePixelRatio(ratio);
-        EmptyBoard.fill(Qt::transparent);
-        QPainter painter(&EmptyBoard);
-        BoardArtwork->render(&painter, QRectF(QPointF(0, 0), EmptyBoard.deviceIndependentSize()));
-        const double scale = Board.width() / ArtWidth;
+        const double scale = CellSize.width() / CellWidth;
         const QSize ball = QSizeF(BallSize * scale, BallSize * scale).toSize() * ratio;
         for (int i = 0; i < 2; ++i) {
             BallImages[i] = QImage(ball, QImage::Format_ARGB32_Premultiplied);
@@ -182,17 +203,17 @@ void TQuorvelRevueBoard::DrawPosition() {
     Picture.fill(palette().color(QPalette::Window));
     QPainter painter(&Picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(Board.topLeft(), EmptyBoard);
-    const double scale = Board.width() / ArtWidth;
+    painter.drawImage(QRectF(Board), EmptyBoard);
+    const double scale = CellSize.width() / CellWidth;
     for (int c = 1; c <= ColumnCount; ++c) {
         for (int h = 0; h < TPosition::Height; ++h) {
             const int owner = Position.CellOwner(c, h);
             if (owner == 0) {
                 continue;
             }
-            const QPointF corner(Board.left() + ((c - 1) * CellWidth + BallLeft) * scale,
-                                 Board.top() +
-                                     ((TPosition::Height - 1 - h) * CellHeight + BallTop) * scale);
+            const QPointF corner(Board.left() + (c - 1) * CellSize.width() + BallLeft * scale,
+                                 Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
+                                     BallTop * scale);
             painter.drawImage(corner, BallImages[owner - 1]);
             const bool last = c == LastColumn && h == Position.ColumnHeight(c) - 1;
             if (last) {
@@ -237,6 +258,10 @@ void TQuorvelRevueBoard::paintEvent(QPaintEvent* Event) {
     const qreal ratio = Picture.devicePixelRatio();
     painter.drawImage(area, Picture,
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    if (!Painted) {
+        Painted = true;
+        emit FirstPainted();
+    }
 }
 
 void TQuorvelRevueBoard::mousePressEvent(QMouseEvent* Event) {

@@ -6,6 +6,7 @@
 // the score of that column for the side to move.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -44,8 +45,11 @@ public:
     QRect BoardRect() const { return Board; }
     int ColumnAt(QPoint Point) const; // 1..7 over a column of the board or its score, else 0
 
+    bool Painted = false; // on the screen at least once
+
 signals:
     void ColumnClicked(int Column);
+    void FirstPainted();
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -63,6 +67,7 @@ private:
     QImage EmptyBoard; // the board's artwork alone, at Board's size
     QImage BallImages[2];
     QRect Board;      // where the board is drawn
+    QSize CellSize;   // of one cell of it, whole pixels
     int LabelTop = 0; // the scores' row
     int LabelHeight = 0;
     int PressedColumn = 0;

@@ -28,6 +28,9 @@
 #include <new>
 #include <sstream>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "UQuorvelMain.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
@@ -40,6 +43,7 @@ namespace Quorvel {
 namespace {
 
 constexpr const char* WindowTitle = "Revue Quorvel";
+constexpr int ReviewNice = 10;
 
 // The board is a picture for screen readers, spoken by its name and described by its
 // position, as in the game; the chart is a chart, described by the summary.
@@ -141,9 +145,15 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
 
-    Chart = new TQuorvelRevueChart(central);
-    layout->addWidget(Chart, 1);
-    connect(Chart, &TQuorvelRevueChart::MoveClicked, this, &TQuorvelRevueForm::ChartMoveClick);
+    // The chart comes once the window is on the screen: Qt Charts is the costliest part of
+    // start-up, and so is the review.
+    ChartArea = new QWidget(central);
+    ChartArea->setMinimumHeight(150);
+    new QVBoxLayout(ChartArea);
+    ChartArea->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ChartArea, 1);
+    connect(BoardView, &TQuorvelRevueBoard::FirstPainted, this,
+            [this] { QTimer::singleShot(0, this, &TQuorvelRevueForm::FormFirstPainted); });
     setCentralWidget(central);
 
     Progress = new QProgressBar;
@@ -164,7 +174,6 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     }
     setTabOrder(OpenBtn, CopyBtn);
     setTabOrder(CopyBtn, MoveList);
-    setTabOrder(MoveList, Chart);
 
     ShowGame();
 }
@@ -207,7 +216,7 @@ void TQuorvelRevueForm::ShowGame() {
     ScoredMoves = 0;
     Selected = static_cast<int>(Game.Moves.size());
     BoardView->SetNames(PlayerName(1), PlayerName(2));
-    Chart->StartGame(static_cast<int>(Game.Moves.size()), PlayerName(1), PlayerName(2));
+    UpdateChart();
     {
         const QSignalBlocker quiet(MoveList);
         MoveList->clear();
@@ -241,9 +250,56 @@ void TQuorvelRevueForm::ShowGame() {
     SelectMove(Selected);
 }
 
+void TQuorvelRevueForm::FormFirstPainted() {
+    if (!Chart) {
+        Chart = new TQuorvelRevueChart(ChartArea);
+        ChartArea->layout()->addWidget(Chart);
+        connect(Chart, &TQuorvelRevueChart::MoveClicked, this, &TQuorvelRevueForm::ChartMoveClick);
+        setTabOrder(MoveList, Chart);
+        UpdateChart();
+    }
+    if (ReviewWaiting) {
+        ReviewWaiting = false;
+        StartReviewThread();
+    }
+}
+
+// The chart as the review stands, drawn again from the start.
+void TQuorvelRevueForm::UpdateChart() {
+    if (!Chart) {
+        return;
+    }
+    Chart->StartGame(static_cast<int>(Game.Moves.size()), PlayerName(1), PlayerName(2));
+    for (const TMoveReview& move : Review.Moves) {
+        if (move.Scored) {
+            Chart->AddMove(move);
+        }
+    }
+    Chart->ShowVerdicts(Review);
+    Chart->SelectMove(Selected);
+    UpdateChartDescription();
+}
+
+void TQuorvelRevueForm::UpdateChartDescription() {
+    if (!Chart) {
+        return;
+    }
+    QStringList parts{ResultLabel->text(), DecisiveLabel->text()};
+    for (int player = 1; player <= 2; ++player) {
+        if (!CountLabels[player]->text().isEmpty()) {
+            parts << CountLabels[player]->text();
+        }
+    }
+    Chart->setAccessibleDescription(parts.join(". "));
+}
+
 void TQuorvelRevueForm::StartReviewThread() {
     if (Progress->maximum() == 0) {
         Review.Complete = true;
+        return;
+    }
+    if (!BoardView->Painted) {
+        ReviewWaiting = true; // started once the window is on the screen
         return;
     }
     Stop = false;
@@ -257,6 +313,9 @@ void TQuorvelRevueForm::StartReviewThread() {
             Qt::QueuedConnection);
     };
     Worker = std::thread([this, generation, options, game = Game] {
+        // The review's threads, which inherit this, give way to the window's: it paints and
+        // answers keys at once however busy they are.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ReviewNice);
         auto review = std::make_shared<TGameReview>();
         bool failed = false;
         try {
@@ -287,8 +346,10 @@ void TQuorvelRevueForm::ReviewMoveScored(int ReviewGeneration, const TMoveReview
     JudgeMoves(Review);
     ++ScoredMoves;
     Progress->setValue(ScoredMoves);
-    Chart->AddMove(Move);
-    Chart->ShowVerdicts(Review);
+    if (Chart) {
+        Chart->AddMove(Move);
+        Chart->ShowVerdicts(Review);
+    }
     for (const TMoveReview& move : Review.Moves) {
         UpdateRow(move.Number); // a later move's score can make an earlier one decisive
     }
@@ -312,12 +373,9 @@ void TQuorvelRevueForm::ReviewFinished(int ReviewGeneration, const TGameReview& 
     Review = Finished;
     ScoredMoves = Progress->maximum();
     for (const TMoveReview& move : Review.Moves) {
-        if (move.Scored) {
-            Chart->AddMove(move);
-        }
         UpdateRow(move.Number);
     }
-    Chart->ShowVerdicts(Review);
+    UpdateChart();
     Progress->hide();
     statusBar()->showMessage(QString::fromUtf8("Analyse terminée"));
     CopyBtn->setEnabled(Review.Complete);
@@ -370,7 +428,7 @@ void TQuorvelRevueForm::UpdateSummary() {
             "parfait."));
         CountLabels[1]->clear();
         CountLabels[2]->clear();
-        Chart->setAccessibleDescription(ResultLabel->text());
+        UpdateChartDescription();
         return;
     }
     ResultLabel->setText(QString::fromUtf8("Résultat : ") +
@@ -384,8 +442,7 @@ void TQuorvelRevueForm::UpdateSummary() {
         CountLabels[player]->setText(
             CountsSentence(CountMoves(Review, player), PlayerName(player)));
     }
-    Chart->setAccessibleDescription(ResultLabel->text() + ". " + DecisiveLabel->text() + ". " +
-                                    CountLabels[1]->text() + ". " + CountLabels[2]->text());
+    UpdateChartDescription();
 }
 
 void TQuorvelRevueForm::SelectMove(int Number) {
@@ -401,7 +458,9 @@ void TQuorvelRevueForm::SelectMove(int Number) {
             MoveList->scrollToItem(item);
         }
     }
-    Chart->SelectMove(Selected);
+    if (Chart) {
+        Chart->SelectMove(Selected);
+    }
     ShowSelected();
 }
 

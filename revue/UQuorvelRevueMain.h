@@ -57,7 +57,8 @@ public:
     TQuorvelRevueBoard* BoardView = nullptr;
     QLabel* MoveLabel = nullptr; // the selected move in words, under the board
     QTreeWidget* MoveList = nullptr;
-    TQuorvelRevueChart* Chart = nullptr;
+    QWidget* ChartArea = nullptr;
+    TQuorvelRevueChart* Chart = nullptr; // made once the window has been painted
     QProgressBar* Progress = nullptr;
     QFileDialog* OpenDialog = nullptr; // made on first use
 
@@ -67,6 +68,7 @@ public:
     void ChartMoveClick(int Number);
     void ReviewMoveScored(int Generation, const TMoveReview& Move);
     void ReviewFinished(int Generation, const TGameReview& Finished, bool Failed);
+    void FormFirstPainted();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -82,6 +84,8 @@ private:
     void StopReview();
     void UpdateRow(int Number);
     void UpdateSummary();
+    void UpdateChart();
+    void UpdateChartDescription();
     void ShowSelected();
     QString PlayerName(int Player) const;
     QString MoveText(const TMoveReview& Move) const;
@@ -89,6 +93,7 @@ private:
 
     std::thread Worker;
     std::atomic<bool> Stop = false;
+    bool ReviewWaiting = false;     // a game opened before the window was painted
     int Generation = 0;             // of the review running; what an older one posts is dropped
     std::vector<QString> ShownRows; // each row's sentence as shown
 };

@@ -83,6 +83,7 @@ private slots:
         Form = std::make_unique<TQuorvelRevueForm>();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTRY_VERIFY(Form->Chart); // made once the window has been painted
     }
 
     void cleanup() { Form.reset(); }

@@ -235,6 +235,7 @@ void TQuorvelRevueForm::ShowGame() {
     for (const TMoveReview& move : Review.Moves) {
         analysed += move.Verdict != TVerdict::AfterEnd ? 1 : 0;
     }
+    Review.Complete = analysed == 0; // nothing to score: complete as it is
     Progress->setRange(0, analysed);
     Progress->setValue(0);
     Progress->setVisible(analysed > 0);
@@ -294,8 +295,7 @@ void TQuorvelRevueForm::UpdateChartDescription() {
 }
 
 void TQuorvelRevueForm::StartReviewThread() {
-    if (Progress->maximum() == 0) {
-        Review.Complete = true;
+    if (Review.Complete) {
         return;
     }
     if (!BoardView->Painted) {

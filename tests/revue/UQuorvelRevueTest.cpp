@@ -361,6 +361,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
     }
 
+    // A saved game without a move, and one with a move after its four: nothing, or only
+    // the moves before the end, to review.
+    void gamesWithLittleToReview() {
+        const QString empty = Folder.filePath("EMPTY.QRV");
+        Test::WriteGame(empty, {}, "Ann", "Bob");
+        QVERIFY(Form->OpenFile(empty));
+        QVERIFY(Form->Review.Complete);
+        QCOMPARE(Form->ResultLabel->text(),
+                 QString::fromUtf8("Résultat : partie inachevée, aucun coup joué"));
+        QVERIFY(Form->DecisiveLabel->text().isEmpty());
+        QVERIFY(Form->CopyBtn->isEnabled());
+        QVERIFY(Form->Progress->isHidden());
+
+        const QString after = Folder.filePath("AFTER.QRV");
+        Test::WriteGame(after, {1, 2, 1, 2, 1, 2, 1, 3}, "Ann", "Bob");
+        QVERIFY(Form->OpenFile(after));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+        QCOMPARE(Form->ResultLabel->text(), QString::fromUtf8("Résultat : Ann gagne au coup 7"));
+        QCOMPARE(Accessible(Form->MoveList->topLevelItem(7)),
+                 QString::fromUtf8("Coup 8, Bob, colonne 3 : après la fin de la partie"));
+        QCOMPARE(Form->Chart->Points().size(), 7);
+        Form->SelectMove(7); // after the four: nothing to play
+        for (int c = 1; c <= ColumnCount; ++c) {
+            QVERIFY(Form->BoardView->ScoreLabels[c]->text().isEmpty());
+        }
+    }
+
     // A file dropped on the window is opened.
     void droppedFileOpens() {
         QMimeData data;

@@ -65,19 +65,17 @@ std::string Ordinal(int N) {
 }
 
 std::string VerdictText(const TMoveReview& Move) {
+    const std::string word = VerdictWord(Move.Verdict);
     switch (Move.Verdict) {
-    case TVerdict::Best:
-        return "meilleur coup";
     case TVerdict::Good:
-        return "bon coup : " + OutcomeText(Move.Score);
     case TVerdict::Mistake:
-        return "erreur : " + OutcomeText(Move.Score);
     case TVerdict::Decisive:
-        return "erreur décisive : " + OutcomeText(Move.Score);
+        return word + " : " + OutcomeText(Move.Score);
+    case TVerdict::Best:
     case TVerdict::AfterEnd:
         break;
     }
-    return "après la fin de la partie";
+    return word;
 }
 
 const char* VerdictKey(TVerdict Verdict) {
@@ -253,11 +251,8 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     }
 
     Out << "\nRésultat : " << ResultText(Review, name1, name2) << '\n';
-    if (Review.Decisive != 0) {
-        const TMoveReview& move = Review.Moves[static_cast<std::size_t>(Review.Decisive - 1)];
-        Out << DecisiveText(move, move.Player == 1 ? name1 : name2) << '\n';
-    } else if (!Review.Moves.empty()) {
-        Out << "Aucune erreur décisive\n";
+    if (!Review.Moves.empty()) {
+        Out << DecisiveSentence(Review) << '\n';
     }
     if (Review.EndMove != 0 && static_cast<std::size_t>(Review.EndMove) < Review.Moves.size()) {
         const std::size_t after = Review.Moves.size() - static_cast<std::size_t>(Review.EndMove);
@@ -328,6 +323,41 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
         Out << "null";
     }
     Out << "\n}\n";
+}
+
+std::string VerdictWord(TVerdict Verdict) {
+    switch (Verdict) {
+    case TVerdict::Best:
+        return "meilleur coup";
+    case TVerdict::Good:
+        return "bon coup";
+    case TVerdict::Mistake:
+        return "erreur";
+    case TVerdict::Decisive:
+        return "erreur décisive";
+    case TVerdict::AfterEnd:
+        break;
+    }
+    return "après la fin de la partie";
+}
+
+std::string PlayerText(const TGame& Game, int Player) {
+    return ShownName(Player == 1 ? Game.Player1Name : Game.Player2Name, Player).Text;
+}
+
+std::string ResultSentence(const TGameReview& Review) {
+    return ResultText(Review, ShownName(Review.Game.Player1Name, 1),
+                      ShownName(Review.Game.Player2Name, 2));
+}
+
+std::string DecisiveSentence(const TGameReview& Review) {
+    if (Review.Decisive != 0) {
+        const TMoveReview& move = Review.Moves[static_cast<std::size_t>(Review.Decisive - 1)];
+        return DecisiveText(
+            move, ShownName(move.Player == 1 ? Review.Game.Player1Name : Review.Game.Player2Name,
+                            move.Player));
+    }
+    return Review.Moves.empty() ? std::string() : std::string("Aucune erreur décisive");
 }
 
 } // namespace Quorvel

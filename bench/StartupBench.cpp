@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time until the window is on screen, and peak memory after start-up, of the game
-// and of a bare Qt window, run alternately on the same X server. Prints table rows.
+// and of a bare Qt window, run alternately on the same X server, and of the review window
+// opened on a saved game beside the game. Prints table rows.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,15 +10,18 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace {
 
-// A point inside both windows: the board for the game, the plain background for the bare one.
+// A point inside every window: the board for the game and the review (which opens at the
+// screen's corner), the plain background for the bare one.
 constexpr int ProbeX = 382 + 140;
 constexpr int ProbeY = 187 + 143;
 
@@ -96,18 +100,42 @@ void PrintRows(const char* Against, const TSeries& Game, const TSeries& Other, i
                 memory <= 1.2 ? "yes" : "NO");
 }
 
+// The README's game, saved as the game saves it.
+QString WriteReadmeGame(const QTemporaryDir& Folder) {
+    const char moves[] = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 4, 4, 6, 6, 1, 1, 7, 5};
+    std::string bytes(94, '\0');
+    std::copy(std::begin(moves), std::end(moves), bytes.begin());
+    bytes.replace(42, 4, "\x03Zo\xe9");
+    bytes.replace(68, 5, "\x04Marc");
+    const QString path = Folder.filePath("GAME.QRV");
+    std::ofstream(path.toStdString(), std::ios::binary).write(bytes.data(), 94);
+    return path;
+}
+
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     const int runs = 11;
-    RunOnce(QUORVEL_GAME); // warm the file cache for all three
+    QTemporaryDir folder;
+    const QString saved = WriteReadmeGame(folder);
+    RunOnce(QUORVEL_GAME); // warm the file cache for all four
     RunOnce(BARE_WINDOW, {"--text"});
-    TSeries game, bare, text;
+    RunOnce(QUORVEL_REVUE, {saved});
+    TSeries game, bare, text, revue;
     for (int i = 0; i < runs; ++i) {
         game.Add(RunOnce(QUORVEL_GAME));
         bare.Add(RunOnce(BARE_WINDOW));
         text.Add(RunOnce(BARE_WINDOW, {"--text"}));
+        revue.Add(RunOnce(QUORVEL_REVUE, {saved}));
     }
     PrintRows("the bare window", game, bare, runs);
     PrintRows("the bare window with one label", game, text, runs);
+    const double ratio = Median(revue.Milliseconds) / Median(game.Milliseconds);
+    std::printf("| QuorvelRevue on a saved game against QuorvelGame: start-up to painted window, "
+                "median of %d | %.1f ms (review) | %.1f ms (game) | %.2f | at most 1.50 | %s |\n",
+                runs, Median(revue.Milliseconds), Median(game.Milliseconds), ratio,
+                ratio <= 1.5 ? "yes" : "NO");
+    std::printf("| QuorvelRevue on a saved game: peak resident memory 0.5 s after the first frame "
+                "| %ld KiB | | | at most 300 MB | %s |\n",
+                Median(revue.PeakKiB), Median(revue.PeakKiB) <= 300 * 1000 ? "yes" : "NO");
     return 0;
 }

@@ -22,5 +22,23 @@ TEST(AnalyseUnit, OutcomeTexts) {
     EXPECT_EQ(OutcomeText(21), "gagne avec sa 1re boule");
 }
 
+// The window says the verdicts and the summary in the words of the text review.
+TEST(AnalyseUnit, WordsForOtherFaces) {
+    EXPECT_EQ(VerdictWord(TVerdict::Best), "meilleur coup");
+    EXPECT_EQ(VerdictWord(TVerdict::Good), "bon coup");
+    EXPECT_EQ(VerdictWord(TVerdict::Mistake), "erreur");
+    EXPECT_EQ(VerdictWord(TVerdict::Decisive), "erreur décisive");
+    EXPECT_EQ(VerdictWord(TVerdict::AfterEnd), "après la fin de la partie");
+
+    TGameReview none = StartReview({{}, "", "Zo\xe9"});
+    EXPECT_EQ(PlayerText(none.Game, 1), "Joueur 1");
+    EXPECT_EQ(PlayerText(none.Game, 2), "Zoé");
+    EXPECT_EQ(ResultSentence(none), "partie inachevée, aucun coup joué");
+    EXPECT_EQ(DecisiveSentence(none), "");
+    TGameReview unfinished = StartReview({{4, 4}, "A", "B"});
+    EXPECT_EQ(ResultSentence(unfinished), "partie inachevée après 2 coups");
+    EXPECT_EQ(DecisiveSentence(unfinished), "Aucune erreur décisive");
+}
+
 } // namespace
 } // namespace Quorvel

@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevueBoard.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+#include "UQuorvelReport.h"
+#include "UQuorvelRevueText.h"
+
+namespace Quorvel {
+
+namespace {
+
+// The artwork's own grid: cells of 40 x 34 units, balls of 32 at (4, 1) in their cell.
+constexpr double ArtWidth = 280;
+constexpr double ArtHeight = 204;
+constexpr double CellWidth = 40;
+constexpr double CellHeight = 34;
+constexpr double BallLeft = 4;
+constexpr double BallTop = 1;
+constexpr double BallSize = 32;
+
+const QColor MarkColour(16, 45, 75); // the board's navy
+
+QString LabelStyle(TColumnKind Kind) {
+    switch (Kind) {
+    case TColumnKind::Best:
+        return "background:#1b7a3a;color:white;font-weight:bold;border-radius:4px;";
+    case TColumnKind::Keeps:
+        return "background:#d5ecd9;color:#123;border-radius:4px;";
+    case TColumnKind::GivesAway:
+        break;
+    }
+    return "background:#b3261e;color:white;border-radius:4px;";
+}
+
+} // namespace
+
+TQuorvelRevueBoard::TQuorvelRevueBoard(QWidget* Parent)
+    : QWidget(Parent),
+      BoardArtwork(std::make_unique<QSvgRenderer>(QString(":/resources/board.svg"))) {
+    BallArtwork[0] = std::make_unique<QSvgRenderer>(QString(":/resources/ball1.svg"));
+    BallArtwork[1] = std::make_unique<QSvgRenderer>(QString(":/resources/ball2.svg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName("Plateau");
+    setMinimumSize(280, 250);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    for (int c = 1; c <= ColumnCount; ++c) {
+        auto* label = new QLabel(this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        ScoreLabels[c] = label;
+    }
+    Names[0] = "Joueur 1";
+    Names[1] = "Joueur 2";
+    ShowScores(std::nullopt);
+    UpdateDescription();
+}
+
+TQuorvelRevueBoard::~TQuorvelRevueBoard() = default;
+
+void TQuorvelRevueBoard::SetNames(const QString& Player1, const QString& Player2) {
+    Names[0] = Player1;
+    Names[1] = Player2;
+    UpdateDescription();
+}
+
+void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int Last, const QString& Text) {
+    Position = P;
+    LastColumn = Last;
+    Status = Text;
+    DrawPosition();
+    UpdateDescription();
+}
+
+void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) {
+    int forced = NoScore;
+    if (Scores) {
+        for (int c = 1; c <= ColumnCount; ++c) {
+            forced = std::max(forced, (*Scores)[c]);
+        }
+    }
+    for (int c = 1; c <= ColumnCount; ++c) {
+        QLabel* label = ScoreLabels[c];
+        const int score = Scores ? (*Scores)[c] : NoScore;
+        if (score == NoScore) {
+            label->clear();
+            label->setToolTip(QString());
+            label->setStyleSheet(QString());
+            label->setAccessibleName(QString("Colonne %1").arg(c));
+            continue;
+        }
+        const QString sentence = QString::fromStdString(OutcomeText(score));
+        label->setText(ShortOutcome(score));
+        label->setToolTip(sentence);
+        label->setStyleSheet(LabelStyle(ColumnKind(score, forced)));
+        label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));
+    }
+}
+
+void TQuorvelRevueBoard::SetScoresVisible(bool Visible) {
+    for (int c = 1; c <= ColumnCount; ++c) {
+        // Retained size keeps the board where it is.
+        QSizePolicy policy = ScoreLabels[c]->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        ScoreLabels[c]->setSizePolicy(policy);
+        ScoreLabels[c]->setVisible(Visible);
+    }
+}
+
+int TQuorvelRevueBoard::ColumnAt(QPoint Point) const {
+    if (Point.y() < LabelTop || Point.y() >= Board.bottom() + 1 || Point.x() < Board.left() ||
+        Point.x() > Board.right()) {
+        return 0;
+    }
+    return std::clamp((Point.x() - Board.left()) * ColumnCount / std::max(1, Board.width()) + 1, 1,
+                      ColumnCount);
+}
+
+void TQuorvelRevueBoard::resizeEvent(QResizeEvent*) {
+    PlaceBoard();
+}
+
+void TQuorvelRevueBoard::PlaceBoard() {
+    // The scores' row takes two lines of a font that grows with the board's columns, so
+    // that "gagne 20e" keeps to one line where there is room.
+    const int gap = 6;
+    const double roughCell =
+        std::min<double>(width(), std::max(1, height() - 40) * ArtWidth / ArtHeight) / ColumnCount;
+    const int fontPixels = std::clamp(static_cast<int>(roughCell / 5.6), 10, 16);
+    LabelHeight = 2 * fontPixels + 10;
+    const double room = std::max(1, height() - LabelHeight - gap);
+    // Whole cells, so that the artwork's one cell drawn once tiles the board exactly.
+    CellSize.setWidth(std::max(
+        4, static_cast<int>(std::min<double>(width(), room * ArtWidth / ArtHeight) / ColumnCount)));
+    CellSize.setHeight(static_cast<int>(std::lround(CellSize.width() * CellHeight / CellWidth)));
+    const int boardWidth = CellSize.width() * ColumnCount;
+    const int boardHeight = CellSize.height() * RowCount;
+    const int top = std::max(0, (height() - LabelHeight - gap - boardHeight) / 2);
+    LabelTop = top;
+    Board = QRect((width() - boardWidth) / 2, top + LabelHeight + gap, boardWidth, boardHeight);
+
+    QFont font = this->font();
+    font.setPixelSize(fontPixels);
+    const double cell = boardWidth / static_cast<double>(ColumnCount);
+    for (int c = 1; c <= ColumnCount; ++c) {
+        const int left = Board.left() + static_cast<int>((c - 1) * cell);
+        const int right = Board.left() + static_cast<int>(c * cell);
+        ScoreLabels[c]->setFont(font);
+        ScoreLabels[c]->setGeometry(left + 2, LabelTop, right - left - 4, LabelHeight);
+    }
+    EmptyBoard = QImage();
+    DrawPosition();
+}
+
+void TQuorvelRevueBoard::DrawPosition() {
+    const qreal ratio = devicePixelRatioF();
+    if (Board.isEmpty()) {
+        return; // not laid out yet
+    }
+    if (EmptyBoard.isNull() || EmptyBoard.devicePixelRatio() != ratio) {
+        // The board's top left cell from the artwork, then copies of it: every cell of the
+        // artwork is the same, and drawing its 42 gradients would cost most of start-up.
+        const QSize cell(static_cast<int>(std::lround(CellSize.width() * ratio)),
+                         static_cast<int>(std::lround(CellSize.height() * ratio)));
+        QImage cellImage(cell, QImage::Format_ARGB32_Premultiplied);
+        cellImage.fill(Qt::transparent);
+        {
+            QPainter cellPainter(&cellImage);
+            BoardArtwork->setViewBox(QRectF(0, 0, CellWidth, CellHeight));
+            BoardArtwork->render(&cellPainter, QRectF(QPointF(0, 0), QSizeF(cell)));
+        }
+        EmptyBoard = QImage(cell.width() * ColumnCount, cell.height() * RowCount,
+                            QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&EmptyBoard);
+            for (int c = 0; c < ColumnCount; ++c) {
+                for (int r = 0; r < RowCount; ++r) {
+                    painter.drawImage(QPoint(c * cell.width(), r * cell.height()), cellImage);
+                }
+            }
+        }
+        EmptyBoard.setDevicePixelRatio(ratio);
+        const double scale = CellSize.width() / CellWidth;
+        const QSize ball = QSizeF(BallSize * scale, BallSize * scale).toSize() * ratio;
+        for (int i = 0; i < 2; ++i) {
+            BallImages[i] = QImage(ball, QImage::Format_ARGB32_Premultiplied);
+            BallImages[i].setDevicePixelRatio(ratio);
+            BallImages[i].fill(Qt::transparent);
+            QPainter ballPainter(&BallImages[i]);
+            BallArtwork[i]->render(&ballPainter,
+                                   QRectF(QPointF(0, 0), BallImages[i].deviceIndependentSize()));
+        }
+    }
+
+    Picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    Picture.setDevicePixelRatio(ratio);
+    Picture.fill(palette().color(QPalette::Window));
+    QPainter painter(&Picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(QRectF(Board), EmptyBoard);
+    const double scale = CellSize.width() / CellWidth;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        for (int h = 0; h < TPosition::Height; ++h) {
+            const int owner = Position.CellOwner(c, h);
+            if (owner == 0) {
+                continue;
+            }
+            const QPointF corner(Board.left() + (c - 1) * CellSize.width() + BallLeft * scale,
+                                 Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
+                                     BallTop * scale);
+            painter.drawImage(corner, BallImages[owner - 1]);
+            const bool last = c == LastColumn && h == Position.ColumnHeight(c) - 1;
+            if (last) {
+                const QPointF centre = corner + QPointF(BallSize, BallSize) * scale / 2;
+                const double radius = BallSize * scale * 0.17;
+                painter.setPen(QPen(Qt::white, std::max(1.5, radius / 3)));
+                painter.setBrush(MarkColour);
+                painter.drawEllipse(centre, radius, radius);
+            }
+        }
+    }
+    painter.end();
+    update();
+}
+
+void TQuorvelRevueBoard::UpdateDescription() {
+    // As the game describes its board: the balls of each column from the bottom up.
+    QStringList parts{"Boules jaunes : " + Names[0], "Boules bleues : " + Names[1],
+                      "Colonnes de bas en haut"};
+    for (int c = 1; c <= ColumnCount; ++c) {
+        QStringList balls;
+        for (int h = 0; h < Position.ColumnHeight(c); ++h) {
+            balls << (Position.CellOwner(c, h) == 1 ? QString("jaune") : QString("bleue"));
+        }
+        parts << QString("Colonne %1 : %2")
+                     .arg(c)
+                     .arg(balls.isEmpty() ? QString("vide") : balls.join(", "));
+    }
+    if (!Status.isEmpty()) {
+        parts << Status;
+    }
+    setAccessibleDescription(parts.join(". "));
+}
+
+void TQuorvelRevueBoard::paintEvent(QPaintEvent* Event) {
+    if (Picture.devicePixelRatio() != devicePixelRatioF() ||
+        Picture.size() != size() * devicePixelRatioF()) {
+        PlaceBoard(); // moved to a screen of another pixel ratio
+    }
+    QPainter painter(this);
+    const QRect area = Event->rect();
+    const qreal ratio = Picture.devicePixelRatio();
+    painter.drawImage(area, Picture,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    if (!Painted) {
+        Painted = true;
+        emit FirstPainted();
+    }
+}
+
+void TQuorvelRevueBoard::mousePressEvent(QMouseEvent* Event) {
+    PressedColumn = Event->button() == Qt::LeftButton ? ColumnAt(Event->position().toPoint()) : 0;
+}
+
+void TQuorvelRevueBoard::mouseReleaseEvent(QMouseEvent* Event) {
+    const int column = ColumnAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && column != 0 && column == PressedColumn) {
+        emit ColumnClicked(column);
+    }
+    PressedColumn = 0;
+}
+
+} // namespace Quorvel

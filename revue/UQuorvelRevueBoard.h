@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The board of the review window: any position, drawn from the game's artwork into an
+// off-screen picture at the screen's pixel ratio, the last ball marked, and over each column
+// the score of that column for the side to move.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include "UQuorvelGlobals.h"
+#include "UQuorvelPosition.h"
+#include "UQuorvelSolver.h"
+
+class QLabel;
+class QSvgRenderer;
+
+namespace Quorvel {
+
+class TQuorvelRevueBoard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuorvelRevueBoard(QWidget* Parent);
+    ~TQuorvelRevueBoard() override;
+
+    // Shows P, any position; LastColumn 1..7 marks the top ball of that column as the last
+    // played, 0 marks none. Status ends the board's spoken description.
+    void ShowPosition(const TPosition& P, int LastColumn, const QString& Status);
+    // The column scores for the side to move in the position shown (NoScore over a full
+    // column), or none while they are not known.
+    void ShowScores(const std::optional<TColumnScores>& Scores);
+    // Hidden scores keep their place, so that the board does not move.
+    void SetScoresVisible(bool Visible);
+    void SetNames(const QString& Player1, const QString& Player2);
+
+    TPosition Position;
+    int LastColumn = 0;
+    TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
+    QImage Picture; // the whole widget at the screen's pixel ratio
+    QRect BoardRect() const { return Board; }
+    int ColumnAt(QPoint Point) const; // 1..7 over a column of the board or its score, else 0
+
+    bool Painted = false; // on the screen at least once
+
+signals:
+    void ColumnClicked(int Column);
+    void FirstPainted();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    void PlaceBoard();
+    void DrawPosition();
+    void UpdateDescription();
+
+    std::unique_ptr<QSvgRenderer> BoardArtwork;
+    std::unique_ptr<QSvgRenderer> BallArtwork[2];
+    QImage EmptyBoard; // the board's artwork alone, at Board's size
+    QImage BallImages[2];
+    QRect Board;      // where the board is drawn
+    QSize CellSize;   // of one cell of it, whole pixels
+    int LabelTop = 0; // the scores' row
+    int LabelHeight = 0;
+    int PressedColumn = 0;
+    QString Status;
+    QString Names[2];
+};
+
+} // namespace Quorvel

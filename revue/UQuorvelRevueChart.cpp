@@ -73,9 +73,10 @@ void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const 
 }
 
 void TQuorvelRevueChart::SetValueRange(int Largest) {
-    // Whole steps of five, so that the chart keeps its scale while points arrive.
+    // Whole steps of five, so that the chart keeps its scale while points arrive; it never
+    // shrinks below a point already shown.
     const int range = std::max(5, (Largest + 4) / 5 * 5) + 1;
-    if (range == Range) {
+    if (range <= Range) {
         return;
     }
     Range = range;

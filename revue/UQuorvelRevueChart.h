@@ -32,8 +32,9 @@ public:
     void ShowVerdicts(const TGameReview& Review);
     void SelectMove(int Number); // 0: the empty board
 
-    QList<QPointF> Points() const;        // (move, value), by move
-    QList<QPointF> MistakePoints() const; // the decisive one too
+    QList<QPointF> Points() const;           // (move, value), by move
+    int ValueRange() const { return Range; } // the outcome axis runs from -ValueRange on
+    QList<QPointF> MistakePoints() const;    // the decisive one too
     QList<QPointF> DecisivePoints() const;
     int MoveAt(QPoint Point) const; // the move nearest a point of the view, 0..MoveCount
 

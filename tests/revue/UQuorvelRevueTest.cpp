@@ -150,6 +150,27 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(text.str()));
     }
 
+    // Points arriving in any order stay on the chart: its scale never shrinks below them.
+    void chartScaleKeepsEveryPoint() {
+        TQuorvelRevueChart chart(nullptr);
+        chart.StartGame(3, "Zoé", "Marc");
+        TMoveReview far;
+        far.Number = 2;
+        far.Player = 2;
+        far.Forced = -13; // player 1 can win with the 9th ball
+        far.Scored = true;
+        TMoveReview near = far;
+        near.Number = 3;
+        near.Player = 1;
+        near.Forced = 1;
+        chart.AddMove(far);
+        chart.AddMove(near);
+        for (const QPointF& point : chart.Points()) {
+            QVERIFY2(std::abs(point.y()) < chart.ValueRange(),
+                     qPrintable(QString::number(point.y())));
+        }
+    }
+
     // One point a move, what player 1 could force before it; the mistakes and the decisive
     // one marked.
     void chartPointsAreTheReviews() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "UQuorvelBook.h"
 #include "UQuorvelPlainSolver.h"
 #include "UQuorvelSolver.h"
 
@@ -190,6 +191,14 @@ int main(int Argc, char** Argv) {
         FirstMoves();
         return 0;
     }
+    // The book is decoded on first use; nothing else has touched it yet.
+    const auto Loading = std::chrono::steady_clock::now();
+    const int Depth = BookDepth();
+    const double LoadSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Loading).count();
+    std::printf("Opening book: every position of up to %d balls, decoded in %.1f ms "
+                "(target: at most 30 ms).\n\n",
+                Depth, LoadSeconds * 1e3);
     std::printf("| set | positions | right, ours / plain | explored, ours | plain | published | "
                 "positions/s, ours | plain | mean time, ours | plain | published | "
                 "time, ours / plain |\n");

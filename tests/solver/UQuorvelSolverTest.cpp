@@ -172,53 +172,52 @@ TEST(SolverTest, ThreadsSharingATableAgreeWithOneThread) {
     EXPECT_EQ(Together, Alone);
 }
 
+// A random position of Balls balls whose search on a fresh table of 2^TableLog2 entries
+// explores at least Least positions: long enough for the table to matter.
+struct TLongSearch {
+    TPosition P;
+    int Score = 0;
+    std::uint64_t FreshCount = 0;
+};
+TLongSearch LongSearch(unsigned Seed, int Balls, int TableLog2, std::uint64_t Least) {
+    std::mt19937 Random(Seed);
+    TLongSearch L;
+    do {
+        L.P = RandomPosition(Random, Balls);
+        TSolver Fresh(TableLog2, false);
+        L.Score = Fresh.Solve(L.P);
+        L.FreshCount = Fresh.Explored();
+    } while (L.FreshCount < Least);
+    return L;
+}
+
 // Clearing the table forgets every position: a search after it explores as many positions as
 // a fresh solver's, and fewer without it.
 TEST(SolverTest, ClearTableForgets) {
-    // A position whose search is long enough for the table to matter.
-    std::mt19937 Random(8);
-    TPosition P;
-    int Score;
-    std::uint64_t FreshCount;
-    do {
-        P = RandomPosition(Random, 16);
-        TSolver Fresh(20, false);
-        Score = Fresh.Solve(P);
-        FreshCount = Fresh.Explored();
-    } while (FreshCount < 1000);
-
+    const TLongSearch L = LongSearch(8, 16, 20, 1000);
     TSolver Solver(20, false);
-    Solver.Solve(P);
+    Solver.Solve(L.P);
     Solver.ResetExplored();
-    EXPECT_EQ(Solver.Solve(P), Score);
-    EXPECT_LT(Solver.Explored(), FreshCount);
+    EXPECT_EQ(Solver.Solve(L.P), L.Score);
+    EXPECT_LT(Solver.Explored(), L.FreshCount);
     for (int Round = 0; Round < 3; ++Round) {
         Solver.ClearTable();
         Solver.ResetExplored();
-        EXPECT_EQ(Solver.Solve(P), Score);
-        EXPECT_EQ(Solver.Explored(), FreshCount);
+        EXPECT_EQ(Solver.Solve(L.P), L.Score);
+        EXPECT_EQ(Solver.Explored(), L.FreshCount);
     }
 }
 
 // Many clears in a row wrap the generation of a small table round: the table must still
 // forget at every one of them.
 TEST(SolverTest, ClearTableForgetsAcrossManyClears) {
-    std::mt19937 Random(11);
-    TPosition P;
-    int Score;
-    std::uint64_t FreshCount;
-    do {
-        P = RandomPosition(Random, 26);
-        TSolver Fresh(6, false);
-        Score = Fresh.Solve(P);
-        FreshCount = Fresh.Explored();
-    } while (FreshCount < 200);
+    const TLongSearch L = LongSearch(11, 26, 6, 200);
     TSolver Solver(6, false);
     for (int Round = 0; Round < 100; ++Round) {
         Solver.ClearTable();
         Solver.ResetExplored();
-        ASSERT_EQ(Solver.Solve(P), Score) << "round " << Round;
-        ASSERT_EQ(Solver.Explored(), FreshCount) << "round " << Round;
+        ASSERT_EQ(Solver.Solve(L.P), L.Score) << "round " << Round;
+        ASSERT_EQ(Solver.Explored(), L.FreshCount) << "round " << Round;
     }
 }
 

@@ -108,6 +108,10 @@ QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
     return label;
 }
 
+QString ColoursText(const QString& Player1, const QString& Player2) {
+    return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
+}
+
 void Announce(QLabel* Notice) {
     QAccessibleEvent shown(Notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
@@ -146,6 +150,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     commands->addWidget(OpenBtn);
     commands->addWidget(CopyBtn);
     commands->addSpacing(24);
+    auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
+    practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
+    commands->addWidget(practiceLabel);
     commands->addWidget(PracticeCombo);
     commands->addWidget(PracticeBtn);
     commands->addSpacing(24);
@@ -193,8 +200,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     PlayOnPanel = new TQuorvelRevuePlayOn(this);
     for (QWidget* panel :
          {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
-        panel->setMinimumWidth(300);
-        panel->setMaximumWidth(420);
+        panel->setFixedWidth(320); // the board keeps its size as the texts change
         panel->hide();
         middle->addWidget(panel);
     }

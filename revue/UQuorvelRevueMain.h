@@ -44,6 +44,8 @@ QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
 // is announced.
 QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
 void Announce(QLabel* Notice);
+// "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
+QString ColoursText(const QString& Player1, const QString& Player2);
 
 class TQuorvelRevueForm : public QMainWindow {
     Q_OBJECT

@@ -58,6 +58,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueForm* Owner) : Form(Owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 0, 0);
     TitleLabel = AddTextLabel(layout, 15, true);
+    ColoursLabel = AddTextLabel(layout, 12, false);
     auto* computer = new QHBoxLayout;
     auto* computerLabel = new QLabel(QString::fromUtf8("L'ordinateur joue :"));
     ComputerCombo = new QComboBox;
@@ -135,6 +136,7 @@ void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
         const QSignalBlocker quiet(HintsBtn);
         HintsBtn->setChecked(false);
     }
+    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
     TitleLabel->setText(
         PlayOn.Start == 0
             ? QString::fromUtf8("Partie continuée depuis le début")

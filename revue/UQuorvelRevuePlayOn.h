@@ -43,6 +43,7 @@ public:
     qint64 SlowestComputerMove = 0;      // ms from the computer's turn to its move
 
     QLabel* TitleLabel = nullptr;
+    QLabel* ColoursLabel = nullptr;     // who has which balls
     QComboBox* ComputerCombo = nullptr; // nobody, player 1, player 2
     QLabel* StatusLabel = nullptr;      // whose turn, the end, the computer's move; announced
     QLabel* ThinkingLabel = nullptr;    // "réflexion…", during a search of over 0.2 s

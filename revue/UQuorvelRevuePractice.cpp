@@ -15,9 +15,10 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueForm* Owner) : Form(Ow
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 0, 0);
     TitleLabel = AddTextLabel(layout, 15, true);
+    ColoursLabel = AddTextLabel(layout, 12, false);
     QuestionLabel = AddNotice(layout, 15, false);
-    AnswerLabel = AddNotice(layout, 13, false);
-    AnswerLabel->setMinimumHeight(60);
+    AnswerLabel = AddNotice(layout, 15, true);
+    AnswerLabel->setMinimumHeight(66);
     AnswerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* hint = AddTextLabel(layout, 12, false);
     hint->setText(QString::fromUtf8(
@@ -43,6 +44,7 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueForm* Owner) : Form(Ow
 
 void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
     Practice = StartPractice(Form->Review, Players);
+    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
     ShowQuestion();
     (PracticeOver(Practice) ? EndBtn : NextBtn)->setFocus();
 }
@@ -100,6 +102,9 @@ void TQuorvelRevuePractice::ColumnChosen(int Column) {
         return; // no question open
     }
     AnswerLabel->setText(QString::fromStdString(answer.Text));
+    // The words say it; the colour only helps the eye.
+    AnswerLabel->setStyleSheet(answer.Kind == TAnswerKind::Wrong ? "color:#b3261e;"
+                                                                 : "color:#1b7a3a;");
     Announce(AnswerLabel);
     if (answer.Kind == TAnswerKind::Best) {
         ShowScores(true);
@@ -112,6 +117,7 @@ void TQuorvelRevuePractice::SolutionBtnClick() {
         return;
     }
     AnswerLabel->setText(QString::fromStdString(solution));
+    AnswerLabel->setStyleSheet(QString());
     Announce(AnswerLabel);
     ShowScores(true);
 }

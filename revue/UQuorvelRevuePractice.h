@@ -28,6 +28,7 @@ public:
     bool ScoresShown = false; // the open question's scores are on the board
 
     QLabel* TitleLabel = nullptr;    // "Question 2 sur 5 : coup 8, Marc"
+    QLabel* ColoursLabel = nullptr;  // who has which balls
     QLabel* QuestionLabel = nullptr; // the question, then the summary; announced
     QLabel* AnswerLabel = nullptr;   // what the last answer or the solution says; announced
     QPushButton* SolutionBtn = nullptr;

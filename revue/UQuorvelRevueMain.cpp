@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -36,6 +37,8 @@
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevuePlayOn.h"
+#include "UQuorvelRevuePractice.h"
 #include "UQuorvelRevueText.h"
 
 namespace Quorvel {
@@ -44,12 +47,28 @@ namespace {
 
 constexpr const char* WindowTitle = "Revue Quorvel";
 constexpr int ReviewNice = 10;
+constexpr const char* NoticeName = "Notice";
+
+// A notice as the game's status line: a notification named by its text. Screen readers
+// ignore a label's new text; a notification that is shown is spoken wherever the focus is.
+class TNoticeAccessible : public QAccessibleWidget {
+public:
+    explicit TNoticeAccessible(QLabel* Label)
+        : QAccessibleWidget(Label, QAccessible::Notification) {}
+    QString text(QAccessible::Text Kind) const override {
+        return Kind == QAccessible::Name ? static_cast<QLabel*>(widget())->text()
+                                         : QAccessibleWidget::text(Kind);
+    }
+};
 
 // The board is a picture for screen readers, spoken by its name and described by its
 // position, as in the game; the chart is a chart, described by the summary.
 QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) {
     if (!Object || !Object->isWidgetType()) {
         return nullptr;
+    }
+    if (ClassName == QLatin1String("QLabel") && Object->objectName() == NoticeName) {
+        return new TNoticeAccessible(static_cast<QLabel*>(Object));
     }
     if (ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
@@ -58,15 +77,6 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Chart);
     }
     return nullptr;
-}
-
-QLabel* AddLabel(QLayout* Layout, int PixelHeight, bool Bold) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(WindowFont(PixelHeight, Bold));
-    Layout->addWidget(label);
-    return label;
 }
 
 // "3", "3 et 5", "2, 3 et 5", as the text review lists columns.
@@ -82,6 +92,30 @@ QString Columns(const std::vector<int>& List) {
 }
 
 } // namespace
+
+QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(WindowFont(PixelHeight, Bold));
+    Layout->addWidget(label);
+    return label;
+}
+
+QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
+    QLabel* label = AddTextLabel(Layout, PixelHeight, Bold);
+    label->setObjectName(NoticeName);
+    return label;
+}
+
+QString ColoursText(const QString& Player1, const QString& Player2) {
+    return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
+}
+
+void Announce(QLabel* Notice) {
+    QAccessibleEvent shown(Notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
 
 // --- TQuorvelRevueForm: building the window -------------------------------------------
 
@@ -103,28 +137,48 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     CopyBtn = new QPushButton("Copier l'analyse");
     CopyBtn->setToolTip("Mettre l'analyse en texte dans le presse-papiers");
     CopyBtn->setEnabled(false);
+    PracticeCombo = new QComboBox;
+    PracticeCombo->setAccessibleName(QString::fromUtf8("Joueur à entraîner"));
+    PracticeCombo->setToolTip(QString::fromUtf8("Les erreurs de qui reprendre"));
+    PracticeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    PracticeBtn = new QPushButton(QString::fromUtf8("S'entraîner"));
+    PracticeBtn->setToolTip(
+        QString::fromUtf8("Reprendre chaque erreur du joueur choisi, une fois la partie analysée"));
+    PlayOnBtn = new QPushButton("Jouer d'ici");
+    PlayOnBtn->setToolTip(QString::fromUtf8("Continuer la partie après le coup choisi, seul, "
+                                            "à deux ou contre l'ordinateur"));
     commands->addWidget(OpenBtn);
     commands->addWidget(CopyBtn);
+    commands->addSpacing(24);
+    auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
+    practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
+    commands->addWidget(practiceLabel);
+    commands->addWidget(PracticeCombo);
+    commands->addWidget(PracticeBtn);
+    commands->addSpacing(24);
+    commands->addWidget(PlayOnBtn);
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
     connect(CopyBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::CopyBtnClick);
+    connect(PracticeBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PracticeBtnClick);
+    connect(PlayOnBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PlayOnBtnClick);
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, this, &TQuorvelRevueForm::OpenBtnClick);
     auto* quit = new QShortcut(QKeySequence::Quit, this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     // The answer first: the result and the decisive mistake, then each player's counts.
-    ResultLabel = AddLabel(layout, 17, true);
-    DecisiveLabel = AddLabel(layout, 13, false);
-    CountLabels[1] = AddLabel(layout, 13, false);
-    CountLabels[2] = AddLabel(layout, 13, false);
+    ResultLabel = AddTextLabel(layout, 17, true);
+    DecisiveLabel = AddTextLabel(layout, 13, false);
+    CountLabels[1] = AddTextLabel(layout, 13, false);
+    CountLabels[2] = AddTextLabel(layout, 13, false);
 
     auto* middle = new QHBoxLayout;
     auto* boardSide = new QVBoxLayout;
     BoardView = new TQuorvelRevueBoard(central);
     boardSide->addWidget(BoardView, 1);
-    MoveLabel = AddLabel(boardSide, 13, false);
+    MoveLabel = AddTextLabel(boardSide, 13, false);
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     middle->addLayout(boardSide, 1);
     MoveList = new QTreeWidget;
@@ -141,9 +195,20 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
     middle->addWidget(MoveList);
+    // The modes' panels take the move list's place.
+    PracticePanel = new TQuorvelRevuePractice(this);
+    PlayOnPanel = new TQuorvelRevuePlayOn(this);
+    for (QWidget* panel :
+         {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
+        panel->setFixedWidth(320); // the board keeps its size as the texts change
+        panel->hide();
+        middle->addWidget(panel);
+    }
     layout->addLayout(middle, 3);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
+    connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, this,
+            &TQuorvelRevueForm::BoardViewColumnClick);
 
     // The chart comes once the window is on the screen: Qt Charts is the costliest part of
     // start-up, and so is the review.
@@ -172,8 +237,18 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                              std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_PageDown, 1}}) {
         AddKey(key, &TQuorvelRevueForm::SelectMistake, step);
     }
+    // The modes' keys: a column, and Escape back to the review.
+    for (int c = 1; c <= ColumnCount; ++c) {
+        AddKey(Qt::Key_0 + c, &TQuorvelRevueForm::BoardViewColumnClick, c);
+        AddKey(Qt::KeypadModifier | (Qt::Key_0 + c), &TQuorvelRevueForm::BoardViewColumnClick, c);
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TQuorvelRevueForm::LeaveMode);
     setTabOrder(OpenBtn, CopyBtn);
-    setTabOrder(CopyBtn, MoveList);
+    setTabOrder(CopyBtn, PracticeCombo);
+    setTabOrder(PracticeCombo, PracticeBtn);
+    setTabOrder(PracticeBtn, PlayOnBtn);
+    setTabOrder(PlayOnBtn, MoveList);
 
     ShowGame();
 }
@@ -202,6 +277,7 @@ bool TQuorvelRevueForm::OpenFile(const QString& Name) {
         ShowError(QString::fromUtf8(Error.what()));
         return false;
     }
+    LeaveMode();
     StopReview();
     FileName = Name;
     Game = GameInForce();
@@ -216,6 +292,14 @@ void TQuorvelRevueForm::ShowGame() {
     ScoredMoves = 0;
     Selected = static_cast<int>(Game.Moves.size());
     BoardView->SetNames(PlayerName(1), PlayerName(2));
+    {
+        const QSignalBlocker quiet(PracticeCombo);
+        const int chosen = PracticeCombo->count() == 3 ? PracticeCombo->currentIndex() : 2;
+        PracticeCombo->clear();
+        PracticeCombo->addItems(
+            {PlayerName(1), PlayerName(2), QString::fromUtf8("Les deux joueurs")});
+        PracticeCombo->setCurrentIndex(chosen);
+    }
     UpdateChart();
     {
         const QSignalBlocker quiet(MoveList);
@@ -249,6 +333,7 @@ void TQuorvelRevueForm::ShowGame() {
     CopyBtn->setEnabled(!FileName.isEmpty() && analysed == 0);
     UpdateSummary();
     SelectMove(Selected);
+    UpdateModeButtons();
 }
 
 void TQuorvelRevueForm::FormFirstPainted() {
@@ -381,6 +466,7 @@ void TQuorvelRevueForm::ReviewFinished(int ReviewGeneration, const TGameReview& 
     CopyBtn->setEnabled(Review.Complete);
     UpdateSummary();
     ShowSelected();
+    UpdateModeButtons();
 }
 
 // --- TQuorvelRevueForm: what is shown -------------------------------------------------
@@ -465,6 +551,10 @@ void TQuorvelRevueForm::SelectMove(int Number) {
 }
 
 void TQuorvelRevueForm::ShowSelected() {
+    UpdateModeButtons();
+    if (Mode != TRevueMode::Review) {
+        return; // the board is the mode's
+    }
     QString status;
     if (Selected == 0) {
         status = QString::fromUtf8("Début de la partie");
@@ -517,14 +607,21 @@ QString TQuorvelRevueForm::MoveText(const TMoveReview& Move) const {
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {
-    SelectMove(Selected + Step);
+    if (Mode == TRevueMode::Review) {
+        SelectMove(Selected + Step);
+    }
 }
 
 void TQuorvelRevueForm::EdgeMove(int Edge) {
-    SelectMove(Edge < 0 ? 0 : static_cast<int>(Game.Moves.size()));
+    if (Mode == TRevueMode::Review) {
+        SelectMove(Edge < 0 ? 0 : static_cast<int>(Game.Moves.size()));
+    }
 }
 
 void TQuorvelRevueForm::SelectMistake(int Step) {
+    if (Mode != TRevueMode::Review) {
+        return;
+    }
     const int last = static_cast<int>(Review.Moves.size());
     for (int n = Selected + Step; n >= 1 && n <= last; n += Step) {
         const TVerdict verdict = Review.Moves[static_cast<std::size_t>(n - 1)].Verdict;
@@ -534,6 +631,52 @@ void TQuorvelRevueForm::SelectMistake(int Step) {
             return;
         }
     }
+}
+
+// --- TQuorvelRevueForm: the modes -----------------------------------------------------
+
+void TQuorvelRevueForm::EnterMode(TRevueMode NewMode) {
+    Mode = NewMode;
+    SetReviewVisible(false);
+    PracticePanel->setVisible(Mode == TRevueMode::Practice);
+    PlayOnPanel->setVisible(Mode == TRevueMode::PlayOn);
+    UpdateModeButtons();
+}
+
+void TQuorvelRevueForm::LeaveMode() {
+    if (Mode == TRevueMode::Review) {
+        return;
+    }
+    const TRevueMode left = Mode;
+    PlayOnPanel->StopSearch();
+    Mode = TRevueMode::Review;
+    PracticePanel->hide();
+    PlayOnPanel->hide();
+    SetReviewVisible(true);
+    BoardView->SetScoresVisible(true);
+    SelectMove(Selected);
+    (left == TRevueMode::Practice ? PracticeBtn : PlayOnBtn)->setFocus();
+}
+
+// The review beside the board: what a mode hides, since it would give the answer away or
+// speak of another position.
+void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
+          static_cast<QWidget*>(CountLabels[1]), static_cast<QWidget*>(CountLabels[2]),
+          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
+        widget->setVisible(Visible);
+    }
+}
+
+void TQuorvelRevueForm::UpdateModeButtons() {
+    const bool review = Mode == TRevueMode::Review;
+    const bool practice = review && Review.Complete && !FileName.isEmpty();
+    PracticeCombo->setEnabled(practice);
+    PracticeBtn->setEnabled(practice);
+    // Nothing to play on once the game shown is over.
+    const int end = Review.EndMove != 0 ? Review.EndMove : TPosition::Cells;
+    PlayOnBtn->setEnabled(review && Selected < end);
 }
 
 void TQuorvelRevueForm::ShowError(const QString& Text) {
@@ -570,6 +713,32 @@ void TQuorvelRevueForm::CopyBtnClick() {
     statusBar()->showMessage(QString::fromUtf8("Analyse copiée dans le presse-papiers"), 4000);
 }
 
+void TQuorvelRevueForm::PracticeBtnClick() {
+    if (!Review.Complete || Mode != TRevueMode::Review) {
+        return;
+    }
+    const TPracticePlayers players[] = {TPracticePlayers::Player1, TPracticePlayers::Player2,
+                                        TPracticePlayers::Both};
+    EnterMode(TRevueMode::Practice);
+    PracticePanel->Start(players[std::clamp(PracticeCombo->currentIndex(), 0, 2)]);
+}
+
+void TQuorvelRevueForm::PlayOnBtnClick() {
+    if (Mode != TRevueMode::Review) {
+        return;
+    }
+    EnterMode(TRevueMode::PlayOn);
+    PlayOnPanel->Start(Game, Selected);
+}
+
+void TQuorvelRevueForm::BoardViewColumnClick(int Column) {
+    if (Mode == TRevueMode::Practice) {
+        PracticePanel->ColumnChosen(Column);
+    } else if (Mode == TRevueMode::PlayOn) {
+        PlayOnPanel->ColumnChosen(Column);
+    }
+}
+
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
     if (Current) {
         SelectMove(MoveList->indexOfTopLevelItem(Current) + 1);
@@ -581,7 +750,8 @@ void TQuorvelRevueForm::ChartMoveClick(int Number) {
 }
 
 void TQuorvelRevueForm::closeEvent(QCloseEvent* Event) {
-    StopReview(); // the solver stops within milliseconds
+    StopReview(); // the solvers stop within milliseconds
+    PlayOnPanel->StopSearch();
     Event->accept();
 }
 

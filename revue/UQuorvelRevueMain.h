@@ -3,7 +3,8 @@
 
 // The review window: a saved game replayed with the exact score of every column, the move
 // list with its verdicts, the outcome chart and the summary. The review runs on threads of
-// its own and fills the window in as moves are scored.
+// its own and fills the window in as moves are scored. Two modes take the place of the
+// review beside the board: practice on the mistakes, and play on from the selected move.
 
 #include <QMainWindow>
 #include <QString>
@@ -15,8 +16,10 @@
 #include "UQuorvelGlobals.h"
 #include "UQuorvelReview.h"
 
+class QComboBox;
 class QFileDialog;
 class QLabel;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
@@ -26,9 +29,23 @@ namespace Quorvel {
 
 class TQuorvelRevueBoard;
 class TQuorvelRevueChart;
+class TQuorvelRevuePlayOn;
+class TQuorvelRevuePractice;
 
 // The columns of the move list.
 enum TMoveListColumn { NumberColumn, PlayerColumn, PlayedColumn, VerdictColumn };
+
+// What takes the place of the move list, the chart and the summary.
+enum class TRevueMode { Review, Practice, PlayOn };
+
+// A word-wrapped plain-text label in the window's font, added to Layout.
+QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
+// The same, as a notification that screen readers speak wherever the focus is, each time it
+// is announced.
+QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
+void Announce(QLabel* Notice);
+// "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
+QString ColoursText(const QString& Player1, const QString& Player2);
 
 class TQuorvelRevueForm : public QMainWindow {
     Q_OBJECT
@@ -42,15 +59,25 @@ public:
     void SelectMove(int Number);  // 0..moves: the board after that many moves
     void SelectMistake(int Step); // -1 the previous mistake, +1 the next; none: no change
 
+    // Puts a mode's panel in the place of the review, or the review back as it was.
+    void EnterMode(TRevueMode NewMode);
+    void LeaveMode();
+    QString PlayerName(int Player) const; // as the game shows it
+    void ShowError(const QString& Text);  // in a box, as the game shows its errors
+
     // What the window shows, for a mode of it to read.
     QString FileName; // empty until a game is opened
     TGame Game;
     TGameReview Review; // as far as it is scored
     int Selected = 0;   // the board shown is after this many moves
     int ScoredMoves = 0;
+    TRevueMode Mode = TRevueMode::Review;
 
     QPushButton* OpenBtn = nullptr;
     QPushButton* CopyBtn = nullptr;
+    QComboBox* PracticeCombo = nullptr; // whose mistakes: player 1, player 2, both
+    QPushButton* PracticeBtn = nullptr;
+    QPushButton* PlayOnBtn = nullptr;
     QLabel* ResultLabel = nullptr;
     QLabel* DecisiveLabel = nullptr;
     TIndexedArray<QLabel*, 1, 2> CountLabels{};
@@ -61,9 +88,14 @@ public:
     TQuorvelRevueChart* Chart = nullptr; // made once the window has been painted
     QProgressBar* Progress = nullptr;
     QFileDialog* OpenDialog = nullptr; // made on first use
+    TQuorvelRevuePractice* PracticePanel = nullptr;
+    TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
 
     void OpenBtnClick();
     void CopyBtnClick();
+    void PracticeBtnClick();
+    void PlayOnBtnClick();
+    void BoardViewColumnClick(int Column); // and the keys 1..7
     void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
     void ChartMoveClick(int Number);
     void ReviewMoveScored(int Generation, const TMoveReview& Move);
@@ -87,9 +119,9 @@ private:
     void UpdateChart();
     void UpdateChartDescription();
     void ShowSelected();
-    QString PlayerName(int Player) const;
+    void UpdateModeButtons();
+    void SetReviewVisible(bool Visible);
     QString MoveText(const TMoveReview& Move) const;
-    void ShowError(const QString& Text);
 
     std::thread Worker;
     std::atomic<bool> Stop = false;

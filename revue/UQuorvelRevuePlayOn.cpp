@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevuePlayOn.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueMain.h"
+
+namespace Quorvel {
+
+namespace {
+
+constexpr int ThinkingDelay = 200; // ms before "réflexion…" shows
+
+// The file chosen in Dialog, or an empty name when it was cancelled. As in the game, the
+// name's completer is detached from its line while the dialog is closed: a folder read late
+// would open its list over the window and swallow the next click on the board.
+QString ChosenFile(QFileDialog* Dialog) {
+    const QList<QLineEdit*> edits = Dialog->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) {
+        if (edit->completer()) {
+            edit->completer()->setWidget(edit);
+        }
+    }
+    const bool accepted = Dialog->exec() == QDialog::Accepted;
+    for (QLineEdit* edit : edits) {
+        if (edit->completer()) {
+            edit->completer()->setWidget(nullptr);
+        }
+    }
+    return accepted ? Dialog->selectedFiles().value(0) : QString();
+}
+
+QPushButton* AddButton(QLayout* Layout, const QString& Text, const QString& Tip) {
+    auto* button = new QPushButton(Text);
+    button->setToolTip(Tip);
+    Layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueForm* Owner) : Form(Owner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 0, 0, 0);
+    TitleLabel = AddTextLabel(layout, 15, true);
+    ColoursLabel = AddTextLabel(layout, 12, false);
+    auto* computer = new QHBoxLayout;
+    auto* computerLabel = new QLabel(QString::fromUtf8("L'ordinateur joue :"));
+    ComputerCombo = new QComboBox;
+    ComputerCombo->setAccessibleName("L'ordinateur joue");
+    ComputerCombo->setToolTip(QString::fromUtf8("Le joueur que l'ordinateur joue, en jeu parfait"));
+    computerLabel->setBuddy(ComputerCombo);
+    computer->addWidget(computerLabel);
+    computer->addWidget(ComputerCombo, 1);
+    layout->addLayout(computer);
+    StatusLabel = AddNotice(layout, 15, false);
+    StatusLabel->setMinimumHeight(44);
+    StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ThinkingLabel = AddTextLabel(layout, 13, false);
+    ThinkingLabel->setText(QString::fromUtf8("réflexion…"));
+    QFont italic = ThinkingLabel->font();
+    italic.setItalic(true);
+    ThinkingLabel->setFont(italic);
+    QSizePolicy keepPlace = ThinkingLabel->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // nothing below it moves when it shows
+    ThinkingLabel->setSizePolicy(keepPlace);
+    ThinkingLabel->hide();
+    MovesLabel = AddTextLabel(layout, 12, false);
+
+    auto* first = new QHBoxLayout;
+    UndoBtn = AddButton(first, "Annuler", QString::fromUtf8("Reprendre le dernier coup (Ctrl+Z)"));
+    HintsBtn = AddButton(first, "Conseils",
+                         QString::fromUtf8("Montrer ou cacher ce que donne chaque colonne"));
+    HintsBtn->setCheckable(true);
+    layout->addLayout(first);
+    auto* second = new QHBoxLayout;
+    SaveBtn = AddButton(second, QString::fromUtf8("Enregistrer…"),
+                        QString::fromUtf8("Enregistrer la partie jouée jusqu'ici (Ctrl+S)"));
+    EndBtn = AddButton(second, "Terminer", QString::fromUtf8("Revenir à l'analyse (Échap)"));
+    layout->addLayout(second);
+    auto* help = AddTextLabel(layout, 12, false);
+    help->setText(QString::fromUtf8(
+        "Cliquez sur une colonne du plateau, ou tapez son chiffre de 1 à 7, pour y jouer."));
+    help->setForegroundRole(QPalette::PlaceholderText);
+    layout->addStretch();
+
+    connect(ComputerCombo, &QComboBox::currentIndexChanged, this,
+            &TQuorvelRevuePlayOn::ComputerComboCurrentIndexChanged);
+    connect(UndoBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::UndoBtnClick);
+    connect(HintsBtn, &QPushButton::toggled, this, &TQuorvelRevuePlayOn::HintsBtnToggled);
+    connect(SaveBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::SaveBtnClick);
+    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::EndBtnClick);
+    // Shortcuts of a hidden panel are off: these work only while playing on.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &TQuorvelRevuePlayOn::UndoBtnClick);
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &TQuorvelRevuePlayOn::SaveBtnClick);
+    ThinkingTimer.setSingleShot(true);
+    ThinkingTimer.setInterval(ThinkingDelay);
+    connect(&ThinkingTimer, &QTimer::timeout, this, &TQuorvelRevuePlayOn::ThinkingTimerTimeout);
+}
+
+TQuorvelRevuePlayOn::~TQuorvelRevuePlayOn() {
+    StopSearch();
+}
+
+void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
+    StopSearch();
+    PlayOn = StartPlayOn(Game, Start, 0);
+    const int mover = PlayerToMove(PlayOn);
+    PlayOn.Computer = mover == 0 ? 0 : 3 - mover;
+    Scores.reset();
+    SlowestComputerMove = 0;
+    {
+        const QSignalBlocker quiet(ComputerCombo);
+        ComputerCombo->clear();
+        ComputerCombo->addItems({"Personne", Form->PlayerName(1), Form->PlayerName(2)});
+        ComputerCombo->setCurrentIndex(PlayOn.Computer);
+    }
+    {
+        const QSignalBlocker quiet(HintsBtn);
+        HintsBtn->setChecked(false);
+    }
+    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
+    TitleLabel->setText(
+        PlayOn.Start == 0
+            ? QString::fromUtf8("Partie continuée depuis le début")
+            : QString::fromUtf8("Partie continuée après le coup %1").arg(PlayOn.Start));
+    ShowPlay(0, true);
+    ComputerCombo->setFocus();
+}
+
+void TQuorvelRevuePlayOn::ShowPlay(int ComputerMove, bool AnnounceStatus) {
+    const bool computerToMove = ComputerToMove(PlayOn);
+    const QString status = computerToMove ? QString::fromUtf8("À l'ordinateur de jouer pour %1")
+                                                .arg(Form->PlayerName(PlayerToMove(PlayOn)))
+                                          : QString::fromStdString(PlayOnStatus(PlayOn));
+    const QString played =
+        ComputerMove != 0 ? QString::fromStdString(ComputerMoveText(ComputerMove)) : QString();
+    StatusLabel->setText(played.isEmpty() ? status : played + '\n' + status);
+    const std::vector<int>& moves = PlayOn.Game.Moves;
+    Form->BoardView->ShowPosition(PlayOn.Position, moves.empty() ? 0 : moves.back(),
+                                  played.isEmpty() ? status : played + ". " + status);
+    const int count = static_cast<int>(moves.size());
+    if (count == PlayOn.Start) {
+        MovesLabel->setText(QString::fromUtf8("Aucun coup joué depuis"));
+    } else {
+        QStringList columns;
+        for (int n = PlayOn.Start + 1; n <= count; ++n) {
+            columns << QString::number(moves[static_cast<std::size_t>(n - 1)]);
+        }
+        MovesLabel->setText(
+            (count == PlayOn.Start + 1
+                 ? QString::fromUtf8("Coup %1 : ").arg(count)
+                 : QString::fromUtf8("Coups %1 à %2 : ").arg(PlayOn.Start + 1).arg(count)) +
+            columns.join(", "));
+    }
+    UndoBtn->setEnabled(CanUndo(PlayOn));
+    ShowHints();
+    // The computer's turn is said with its move, at once or after its search.
+    if (AnnounceStatus && !computerToMove) {
+        Announce(StatusLabel);
+    }
+    UpdateSearch();
+}
+
+void TQuorvelRevuePlayOn::ShowHints() {
+    const bool shown = HintsBtn->isChecked() && !PlayOnOver(PlayOn);
+    Form->BoardView->ShowScores(shown ? Scores : std::nullopt);
+    Form->BoardView->SetScoresVisible(shown);
+}
+
+// A search when the computer is to move or the hints want the scores, and none is known:
+// the one running is kept if it is of this position, else stopped.
+void TQuorvelRevuePlayOn::UpdateSearch() {
+    const bool wanted = !PlayOnOver(PlayOn) && !Scores &&
+                        (ComputerToMove(PlayOn) || HintsBtn->isChecked()) &&
+                        Form->Mode == TRevueMode::PlayOn;
+    if (Searching() && (!wanted || SearchedKey != PlayOn.Position.Key())) {
+        StopSearch();
+    }
+    if (!wanted || Searching()) {
+        return;
+    }
+    Stop = false;
+    SearchedKey = PlayOn.Position.Key();
+    const int generation = ++Generation;
+    SearchClock.start();
+    ThinkingTimer.start();
+    Worker = std::thread([this, generation, searched = PlayOn.Position] {
+        std::optional<TColumnScores> found;
+        try {
+            if (!Solver) {
+                Solver = std::make_unique<TSolver>();
+            }
+            found = SearchScores(*Solver, searched, &Stop);
+        } catch (const ESearchStopped&) {
+            return; // the window has moved on
+        } catch (const std::exception&) {
+            // no memory for the table: posted as nothing found
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, searched, found] { SearchFinished(generation, searched, found); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TQuorvelRevuePlayOn::StopSearch() {
+    if (Worker.joinable()) {
+        Stop = true;
+        Worker.join();
+    }
+    ++Generation;
+    ThinkingTimer.stop();
+    ThinkingLabel->hide();
+}
+
+void TQuorvelRevuePlayOn::SearchFinished(int SearchGeneration, const TPosition& Searched,
+                                         const std::optional<TColumnScores>& Found) {
+    if (SearchGeneration != Generation) {
+        return;
+    }
+    Worker.join();
+    ThinkingTimer.stop();
+    ThinkingLabel->hide();
+    if (!Found) {
+        Form->statusBar()->showMessage(
+            QString::fromUtf8("Recherche impossible : mémoire insuffisante"));
+        return;
+    }
+    Scores = Found;
+    const qint64 spent = SearchClock.elapsed();
+    const int column = PlayComputerMove(PlayOn, Searched, *Found);
+    if (column == 0) {
+        ShowHints();
+        return;
+    }
+    SlowestComputerMove = std::max(SlowestComputerMove, spent);
+    Scores.reset();
+    ShowPlay(column, true);
+}
+
+void TQuorvelRevuePlayOn::ThinkingTimerTimeout() {
+    if (Searching()) {
+        ThinkingLabel->show();
+    }
+}
+
+void TQuorvelRevuePlayOn::ColumnChosen(int Column) {
+    if (ComputerToMove(PlayOn) || !PlayColumn(PlayOn, Column)) {
+        return; // the computer's turn, a full column, or the game is over
+    }
+    Scores.reset();
+    ShowPlay(0, true);
+}
+
+void TQuorvelRevuePlayOn::ComputerComboCurrentIndexChanged(int Index) {
+    PlayOn.Computer = std::clamp(Index, 0, 2);
+    ShowPlay(0, false);
+}
+
+void TQuorvelRevuePlayOn::UndoBtnClick() {
+    if (!CanUndo(PlayOn)) {
+        return;
+    }
+    StopSearch();
+    UndoPlayOn(PlayOn);
+    Scores.reset();
+    ShowPlay(0, true);
+}
+
+void TQuorvelRevuePlayOn::HintsBtnToggled(bool) {
+    ShowHints();
+    UpdateSearch();
+}
+
+void TQuorvelRevuePlayOn::SaveBtnClick() {
+    if (!SaveDialog) {
+        SaveDialog = new QFileDialog(Form, "Enregistrer la partie");
+        SaveDialog->setNameFilter("Quorvel (*.QRV)");
+        SaveDialog->setFileMode(QFileDialog::AnyFile);
+        SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog->setOption(QFileDialog::DontConfirmOverwrite); // as the game saves
+    }
+    SaveDialog->selectFile("GAME.QRV");
+    const QString file = ChosenFile(SaveDialog);
+    if (file.isEmpty()) {
+        return;
+    }
+    try {
+        SavePlayOn(PlayOn, QFile::encodeName(file).toStdString());
+    } catch (const std::exception& Error) {
+        Form->ShowError(QString::fromUtf8(Error.what()));
+        return;
+    }
+    Form->statusBar()->showMessage(
+        QString::fromUtf8("Partie enregistrée : ") + QFileInfo(file).fileName(), 4000);
+}
+
+void TQuorvelRevuePlayOn::EndBtnClick() {
+    Form->LeaveMode();
+}
+
+} // namespace Quorvel

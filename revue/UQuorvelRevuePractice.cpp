@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevuePractice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueMain.h"
+
+namespace Quorvel {
+
+TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueForm* Owner) : Form(Owner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 0, 0, 0);
+    TitleLabel = AddTextLabel(layout, 15, true);
+    ColoursLabel = AddTextLabel(layout, 12, false);
+    QuestionLabel = AddNotice(layout, 15, false);
+    AnswerLabel = AddNotice(layout, 15, true);
+    AnswerLabel->setMinimumHeight(66);
+    AnswerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* hint = AddTextLabel(layout, 12, false);
+    hint->setText(QString::fromUtf8(
+        "Cliquez sur une colonne du plateau, ou tapez son chiffre de 1 à 7. Vous pouvez "
+        "essayer autant de fois que vous voulez ; seul le premier essai compte."));
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    auto* buttons = new QHBoxLayout;
+    SolutionBtn = new QPushButton("Solution");
+    SolutionBtn->setToolTip("Montrer les meilleures colonnes");
+    NextBtn = new QPushButton("Suivante");
+    NextBtn->setToolTip("Passer à l'erreur suivante");
+    EndBtn = new QPushButton("Terminer");
+    EndBtn->setToolTip(QString::fromUtf8("Revenir à l'analyse (Échap)"));
+    for (QPushButton* button : {SolutionBtn, NextBtn, EndBtn}) {
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    layout->addStretch();
+    connect(SolutionBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::SolutionBtnClick);
+    connect(NextBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::NextBtnClick);
+    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::EndBtnClick);
+}
+
+void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
+    Practice = StartPractice(Form->Review, Players);
+    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
+    ShowQuestion();
+    (PracticeOver(Practice) ? EndBtn : NextBtn)->setFocus();
+}
+
+void TQuorvelRevuePractice::ShowQuestion() {
+    TQuorvelRevueBoard* board = Form->BoardView;
+    AnswerLabel->clear();
+    if (PracticeOver(Practice)) {
+        TitleLabel->setText(QString::fromUtf8("Entraînement terminé"));
+        QuestionLabel->setText(QString::fromStdString(PracticeSummary(Practice)));
+        SolutionBtn->setEnabled(false);
+        NextBtn->setEnabled(false);
+        EndBtn->setFocus();
+        // The game as the review left it.
+        const TGame& game = Form->Game;
+        board->ShowPosition(
+            PositionAfter(game, Form->Selected),
+            Form->Selected > 0 ? game.Moves[static_cast<std::size_t>(Form->Selected - 1)] : 0,
+            QuestionLabel->text());
+        ShowScores(false);
+        Announce(QuestionLabel);
+        return;
+    }
+    const TPracticeQuestion& question = OpenQuestion(Practice);
+    TitleLabel->setText(QString::fromUtf8("Question %1 sur %2 : coup %3, %4")
+                            .arg(Practice.Current + 1)
+                            .arg(Practice.Questions.size())
+                            .arg(question.Number)
+                            .arg(Form->PlayerName(question.Player)));
+    QuestionLabel->setText(QString::fromStdString(QuestionText(question)));
+    SolutionBtn->setEnabled(true);
+    NextBtn->setEnabled(true);
+    const int last =
+        question.Number > 1 ? Form->Game.Moves[static_cast<std::size_t>(question.Number - 2)] : 0;
+    board->ShowPosition(question.Before, last, TitleLabel->text() + ". " + QuestionLabel->text());
+    ShowScores(false);
+    Announce(QuestionLabel);
+}
+
+// The scores stay hidden while the question is open, and come once it is answered.
+void TQuorvelRevuePractice::ShowScores(bool Shown) {
+    ScoresShown = Shown && !PracticeOver(Practice);
+    TQuorvelRevueBoard* board = Form->BoardView;
+    if (ScoresShown) {
+        board->ShowScores(OpenQuestion(Practice).Scores);
+    } else {
+        board->ShowScores(std::nullopt); // nothing a screen reader could read either
+    }
+    board->SetScoresVisible(ScoresShown);
+}
+
+void TQuorvelRevuePractice::ColumnChosen(int Column) {
+    const TPracticeAnswer answer = AnswerColumn(Practice, Column);
+    if (answer.Text.empty()) {
+        return; // no question open
+    }
+    AnswerLabel->setText(QString::fromStdString(answer.Text));
+    // The words say it; the colour only helps the eye.
+    AnswerLabel->setStyleSheet(answer.Kind == TAnswerKind::Wrong ? "color:#b3261e;"
+                                                                 : "color:#1b7a3a;");
+    Announce(AnswerLabel);
+    if (answer.Kind == TAnswerKind::Best) {
+        ShowScores(true);
+    }
+}
+
+void TQuorvelRevuePractice::SolutionBtnClick() {
+    const std::string solution = ShowSolution(Practice);
+    if (solution.empty()) {
+        return;
+    }
+    AnswerLabel->setText(QString::fromStdString(solution));
+    AnswerLabel->setStyleSheet(QString());
+    Announce(AnswerLabel);
+    ShowScores(true);
+}
+
+void TQuorvelRevuePractice::NextBtnClick() {
+    NextQuestion(Practice);
+    ShowQuestion();
+}
+
+void TQuorvelRevuePractice::EndBtnClick() {
+    Form->LeaveMode();
+}
+
+} // namespace Quorvel

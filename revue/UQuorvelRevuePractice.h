@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Practice in the review window: each mistake of the chosen player asked again on the board
+// from the position before it, while the form hides what would give the answer away.
+
+#include <QWidget>
+
+#include "UQuorvelPractice.h"
+
+class QLabel;
+class QPushButton;
+
+namespace Quorvel {
+
+class TQuorvelRevueForm;
+
+class TQuorvelRevuePractice : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuorvelRevuePractice(TQuorvelRevueForm* Form);
+
+    // Starts on the mistakes of Players in the form's review, which is complete.
+    void Start(TPracticePlayers Players);
+    void ColumnChosen(int Column); // 1..7, a click on the board or a key: an answer
+
+    TPractice Practice;
+    bool ScoresShown = false; // the open question's scores are on the board
+
+    QLabel* TitleLabel = nullptr;    // "Question 2 sur 5 : coup 8, Marc"
+    QLabel* ColoursLabel = nullptr;  // who has which balls
+    QLabel* QuestionLabel = nullptr; // the question, then the summary; announced
+    QLabel* AnswerLabel = nullptr;   // what the last answer or the solution says; announced
+    QPushButton* SolutionBtn = nullptr;
+    QPushButton* NextBtn = nullptr;
+    QPushButton* EndBtn = nullptr;
+
+    void SolutionBtnClick();
+    void NextBtnClick();
+    void EndBtnClick();
+
+private:
+    void ShowQuestion();
+    void ShowScores(bool Shown);
+
+    TQuorvelRevueForm* Form;
+};
+
+} // namespace Quorvel

@@ -1,0 +1,517 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review window's two modes offscreen: practice on the README game's mistakes, and play
+// on against perfect play, from that game and from a long random one whose searches are slow.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "RevueTestHelpers.h"
+#include "UQuorvelGameProcess.h"
+#include "UQuorvelPlayOn.h"
+#include "UQuorvelRWFile.h"
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevuePlayOn.h"
+#include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueText.h"
+#include "UiTestHelpers.h"
+
+using namespace Quorvel;
+using Quorvel::Test::TModalAnswers;
+
+namespace {
+
+// What a screen reader reads of a notice: its text, if it is a notification. Announcing it
+// is seen on the accessibility bus, in the end-to-end test; offscreen there is none.
+QString Notice(QLabel* Label) {
+    QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(Label);
+    return notice && notice->role() == QAccessible::Notification ? notice->text(QAccessible::Name)
+                                                                 : QString("(not a notification)");
+}
+
+bool ScoresVisible(const TQuorvelRevueBoard* Board) {
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (!Board->ScoreLabels[c]->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (!Board->ScoreLabels[c]->text().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores) {
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (Board->ScoreLabels[c]->text() !=
+            (Scores[c] == NoScore ? "" : ShortOutcome(Scores[c]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether Column is the computer's rule for Scores: a best score, nearest the centre.
+bool IsComputersChoice(const TColumnScores& Scores, int Column) {
+    int best = NoScore;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        best = std::max(best, Scores[c]);
+    }
+    return Scores[Column] == best && ComputerColumn(Scores) == Column;
+}
+
+} // namespace
+
+class RevueModesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TQuorvelRevueForm> Form;
+    QString ZoeMarc;
+    QString Slow;
+
+    void Open(const QString& Path, bool Complete) {
+        QVERIFY(Form->OpenFile(Path));
+        if (Complete) {
+            QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+        }
+    }
+
+    void Key(int K, Qt::KeyboardModifiers Modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form.get(),
+                        static_cast<Qt::Key>(K), Modifiers);
+    }
+
+    void ClickColumn(int Column) {
+        const QRect r = Form->BoardView->BoardRect();
+        const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
+                        r.center().y());
+        QTest::mouseClick(Form->BoardView, Qt::LeftButton, {}, at);
+    }
+
+    // The board shows P, and the review beside it is hidden.
+    void CheckModeBoard(const TPosition& P) {
+        QCOMPARE(Form->BoardView->Position.Key(), P.Key());
+        QVERIFY(Form->MoveList->isHidden());
+        QVERIFY(Form->ChartArea->isHidden());
+        QVERIFY(Form->DecisiveLabel->isHidden());
+        QVERIFY(Form->MoveLabel->isHidden());
+    }
+
+    // Back in the review at move Selected, as it was left.
+    void CheckReviewBack(int Selected) {
+        QCOMPARE(Form->Mode, TRevueMode::Review);
+        QCOMPARE(Form->Selected, Selected);
+        QCOMPARE(Form->BoardView->Position.Key(), PositionAfter(Form->Game, Selected).Key());
+        QVERIFY(Form->MoveList->isVisible());
+        QVERIFY(Form->ChartArea->isVisible());
+        QVERIFY(Form->DecisiveLabel->isVisible());
+        QVERIFY(ScoresVisible(Form->BoardView));
+        QVERIFY(Form->PracticePanel->isHidden());
+        QVERIFY(Form->PlayOnPanel->isHidden());
+        QVERIFY(!Form->PlayOnPanel->Searching());
+    }
+
+    // The computer's moves after Start in Moves, each the rule's column for the solver's
+    // scores of the position before it.
+    void CheckComputerMoves(const TGame& Game, int Start, int Computer) {
+        TSolver solver;
+        int checked = 0;
+        for (int n = Start + 1; n <= static_cast<int>(Game.Moves.size()); ++n) {
+            if ((n % 2 == 1 ? 1 : 2) != Computer) {
+                continue;
+            }
+            const TColumnScores scores = solver.ScoreMoves(PositionAfter(Game, n - 1));
+            QVERIFY2(IsComputersChoice(scores, Game.Moves[static_cast<std::size_t>(n - 1)]),
+                     qPrintable(QString("move %1").arg(n)));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Folder.isValid());
+        ZoeMarc = Folder.filePath("GAME.QRV");
+        Test::WriteGame(ZoeMarc, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        Slow = Folder.filePath("LONG.QRV");
+        Test::WriteGame(Slow, Test::SlowMoves(), "Ann", "Bob");
+    }
+
+    void init() {
+        Form = std::make_unique<TQuorvelRevueForm>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTRY_VERIFY(Form->Chart);
+    }
+
+    void cleanup() { Form.reset(); }
+
+    // The new controls have names, and the modes wait for what they need: practice for a
+    // complete review, playing on for a position that is not over.
+    void controlsNamedAndEnabled() {
+        QCOMPARE(Form->PracticeCombo->accessibleName(), QString::fromUtf8("Joueur à entraîner"));
+        QCOMPARE(Form->PlayOnPanel->ComputerCombo->accessibleName(), QString("L'ordinateur joue"));
+        QVERIFY(!Form->PracticeBtn->isEnabled());
+        Open(Slow, false);
+        QVERIFY(!Form->Review.Complete);
+        QVERIFY(!Form->PracticeBtn->isEnabled());
+        QVERIFY(!Form->PracticeCombo->isEnabled());
+        QVERIFY(!Form->PlayOnBtn->isEnabled()); // the last move shown: a full board
+        Form->SelectMove(41);
+        QVERIFY(Form->PlayOnBtn->isEnabled());
+        Open(ZoeMarc, true);
+        QVERIFY(Form->PracticeBtn->isEnabled());
+        QCOMPARE(Form->PracticeCombo->count(), 3);
+        QCOMPARE(Form->PracticeCombo->itemText(0), QString::fromUtf8("Zoé"));
+        QCOMPARE(Form->PracticeCombo->itemText(1), QString("Marc"));
+        QVERIFY(!Form->PlayOnBtn->isEnabled()); // after the four
+        Form->SelectMove(20);
+        QVERIFY(Form->PlayOnBtn->isEnabled());
+        // The modes' keys do nothing in the review.
+        Key(Qt::Key_4);
+        Key(Qt::Key_Escape);
+        QCOMPARE(Form->Selected, 20);
+        QCOMPARE(Form->Mode, TRevueMode::Review);
+    }
+
+    // Marc's five mistakes in order, each on the board before it was made, its scores, the
+    // move list and the chart hidden until it is answered; answers by key and by click, a
+    // wrong one then a right one, the solution, one left unsolved; the count at the end.
+    void practiceOnMarcsMistakes() {
+        Open(ZoeMarc, true);
+        Form->SelectMove(17);
+        Form->PracticeCombo->setCurrentIndex(1);
+        Form->PracticeBtn->click();
+        QCOMPARE(Form->Mode, TRevueMode::Practice);
+        TQuorvelRevuePractice* practice = Form->PracticePanel;
+        QVERIFY(practice->isVisible());
+        QVERIFY(!Form->PracticeBtn->isEnabled());
+        QVERIFY(!Form->PlayOnBtn->isEnabled());
+
+        constexpr int Next = -1, Solution = 0, Click = 10; // else a key 1..7
+        struct TStep {
+            int Action;
+            int Open; // the mistake asked about afterwards; 0 once the practice is over
+            const char* Answer;
+            bool ScoresShown;
+        };
+        const TStep steps[] = {
+            {5, 6, "Colonne 5 : garde la victoire, c'est un des meilleurs coups.", true},
+            {Next, 8, "", false},
+            {Click + 1, 8, "Colonne 1 : ne garde pas la victoire. Essayez encore.", false},
+            {2, 8, "Colonne 2 : garde la victoire, mais un meilleur coup gagne plus vite.", false},
+            {Click + 4, 8, "Colonne 4 : garde la victoire, c'est le meilleur coup.", true},
+            {Next, 10, "", false},
+            {Solution, 10, "Meilleure colonne : 4", true},
+            {4, 10, "Colonne 4 : garde la victoire, c'est le meilleur coup.", true},
+            {Next, 12, "", false},
+            {7, 12, "Colonne 7 : ne garde pas la victoire. Essayez encore.", false},
+            {Next, 14, "", false},
+            {3, 14, "Colonne 3 : garde la victoire, c'est le meilleur coup.", true},
+            {Next, 0, "", false},
+        };
+        CheckModeBoard(PositionAfter(Form->Game, 5));
+        QCOMPARE(practice->TitleLabel->text(), QString("Question 1 sur 5 : coup 6, Marc"));
+        QCOMPARE(Notice(practice->QuestionLabel),
+                 QString("Trouvez une colonne qui garde la victoire"));
+        int question = 1;
+        for (const TStep& step : steps) {
+            const QString what = QString("action %1 at move %2").arg(step.Action).arg(step.Open);
+            if (step.Action == Next) {
+                practice->NextBtn->click();
+                ++question;
+            } else if (step.Action == Solution) {
+                practice->SolutionBtn->click();
+            } else if (step.Action > Click) {
+                ClickColumn(step.Action - Click);
+            } else {
+                Key(Qt::Key_0 + step.Action);
+            }
+            QVERIFY2(practice->AnswerLabel->text() == QString::fromUtf8(step.Answer),
+                     qPrintable(what + ": " + practice->AnswerLabel->text()));
+            QVERIFY2(ScoresVisible(Form->BoardView) == step.ScoresShown, qPrintable(what));
+            QCOMPARE(ScoresEmpty(Form->BoardView), !step.ScoresShown);
+            if (step.Open == 0) {
+                break;
+            }
+            CheckModeBoard(PositionAfter(Form->Game, step.Open - 1));
+            QCOMPARE(Form->BoardView->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
+            QCOMPARE(practice->TitleLabel->text(),
+                     QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
+            QCOMPARE(practice->QuestionLabel->text(),
+                     QString("Trouvez une colonne qui garde la victoire"));
+            QVERIFY(
+                Form->BoardView->accessibleDescription().endsWith(practice->QuestionLabel->text()));
+            QCOMPARE(Notice(practice->AnswerLabel), practice->AnswerLabel->text());
+            if (step.ScoresShown) {
+                QVERIFY(
+                    ScoresShow(Form->BoardView,
+                               Form->Review.Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
+            }
+            // The review's keys stay out of it.
+            Key(Qt::Key_Left);
+            QCOMPARE(Form->Selected, 17);
+        }
+        // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
+        // and 12 was left.
+        QCOMPARE(practice->QuestionLabel->text(),
+                 QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
+        QCOMPARE(Notice(practice->QuestionLabel), practice->QuestionLabel->text());
+        QVERIFY(!practice->NextBtn->isEnabled());
+        QVERIFY(!practice->SolutionBtn->isEnabled());
+        Key(Qt::Key_3); // nothing left to answer
+        QVERIFY(practice->AnswerLabel->text().isEmpty());
+        Key(Qt::Key_Escape);
+        CheckReviewBack(17);
+        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[17].Scores));
+
+        // Both players, then left with Terminer: the review as it was.
+        Form->PracticeCombo->setCurrentIndex(2);
+        Form->PracticeBtn->click();
+        QCOMPARE(practice->Practice.Questions.size(), 10u);
+        CheckModeBoard(PositionAfter(Form->Game, 2));
+        QCOMPARE(practice->TitleLabel->text(),
+                 QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
+        practice->EndBtn->click();
+        CheckReviewBack(17);
+    }
+
+    // A game without a mistake has nothing to practise on.
+    void practiceWithoutMistakes() {
+        const QString path = Folder.filePath("SHORT.QRV");
+        Test::WriteGame(path, {4, 4}, "Ann", "Bob"); // both best moves
+        Open(path, true);
+        Form->PracticeBtn->click();
+        QCOMPARE(Form->PracticePanel->QuestionLabel->text(),
+                 QString::fromUtf8("Aucune erreur à corriger"));
+        QVERIFY(!Form->PracticePanel->SolutionBtn->isEnabled());
+        Form->PracticePanel->EndBtn->click();
+        CheckReviewBack(2);
+    }
+
+    // Played on from move 13 with the computer as Marc, against a user who plays the
+    // leftmost columns: every computer move a best column, an undo, the end in the game's
+    // words, saved through the dialog and read back.
+    void playOnToTheEndAndSave() {
+        Open(ZoeMarc, true);
+        Form->SelectMove(13);
+        Form->PlayOnBtn->click();
+        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
+        QCOMPARE(Form->Mode, TRevueMode::PlayOn);
+        CheckModeBoard(PositionAfter(Form->Game, 13));
+        QCOMPARE(playOn->TitleLabel->text(),
+                 QString::fromUtf8("Partie continuée après le coup 13"));
+        // Marc is to move: the computer takes Zoé's side until told otherwise.
+        QCOMPARE(playOn->ComputerCombo->currentIndex(), 1);
+        QCOMPARE(playOn->ComputerCombo->currentText(), QString::fromUtf8("Zoé"));
+        QCOMPARE(playOn->StatusLabel->text(), QString("Marc à vous"));
+        QCOMPARE(Notice(playOn->StatusLabel), QString("Marc à vous"));
+        QVERIFY(!playOn->UndoBtn->isEnabled());
+        QVERIFY(!ScoresVisible(Form->BoardView));
+
+        playOn->ComputerCombo->setCurrentIndex(2); // Marc: it plays at once
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 14u, 30000);
+        QCOMPARE(playOn->StatusLabel->text(),
+                 QString::fromUtf8("L'ordinateur joue la colonne 3\nZoé à vous"));
+        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
+        QCOMPARE(Form->BoardView->LastColumn, 3);
+
+        const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
+        for (std::size_t i = 0; i < std::size(userColumns); ++i) {
+            const int column = userColumns[i];
+            const std::size_t before = playOn->PlayOn.Game.Moves.size();
+            const bool full = playOn->PlayOn.Position.ColumnHeight(column) == TPosition::Height;
+            if (i % 2 == 0) {
+                Key(Qt::Key_0 + column);
+            } else {
+                ClickColumn(column);
+            }
+            if (full) {
+                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
+                continue;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
+            if (PlayOnOver(playOn->PlayOn)) {
+                break;
+            }
+            QCOMPARE(playOn->PlayOn.Game.Moves.size(), before + 2);
+            QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
+            const int reply = playOn->PlayOn.Game.Moves.back();
+            QCOMPARE(playOn->StatusLabel->text(),
+                     QString::fromUtf8("L'ordinateur joue la colonne %1\nZoé à vous").arg(reply));
+            if (i == 1) {
+                // Undo takes back the computer's reply with the user's move, and the same
+                // move brings the same reply.
+                Key(Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
+                QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
+                QCOMPARE(playOn->StatusLabel->text(), QString::fromUtf8("Zoé à vous"));
+                ClickColumn(column);
+                QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
+                QCOMPARE(playOn->PlayOn.Game.Moves.back(), reply);
+            }
+        }
+        const std::vector<int> expected = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 3, 1, 3, 1,
+                                           2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
+        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+        QCOMPARE(playOn->StatusLabel->text(),
+                 QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
+        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
+        QVERIFY(Form->BoardView->accessibleDescription().endsWith(
+            QString::fromUtf8("Partie gagnée par : Marc")));
+        QCOMPARE(playOn->MovesLabel->text(),
+                 QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
+                         "2, 7, 2"));
+        CheckComputerMoves(playOn->PlayOn.Game, 13, 2);
+        Key(Qt::Key_6); // over: nothing more is played
+        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+
+        // Saved through the dialog, the game's name offered, and read back.
+        const QString saved = Folder.filePath("PLAYED.QRV");
+        TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            QVERIFY(dialog->nameFilters().join(' ').contains("*.QRV"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString("GAME.QRV"));
+            name->setText(saved);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        playOn->SaveBtn->click();
+        QVERIFY(answers.Done());
+        ResetGame();
+        LoadGame(QFile::encodeName(saved).toStdString());
+        const TGame read = GameInForce();
+        QCOMPARE(read.Moves, expected);
+        QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
+        QCOMPARE(read.Player2Name, std::string("Marc"));
+
+        // A save that fails: the game's text in a box, and play goes on as it was.
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            // Past the dialog's own check that the folder is there.
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(Folder.filePath("absent/A.QRV"));
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+        answers.PushKey(Qt::Key_Return);
+        // Offscreen, no window manager gives the window back its focus after the dialog.
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text, QString("Nom de fichier incorrect."));
+        QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
+        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_Escape);
+        CheckReviewBack(13);
+        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[13].Scores));
+    }
+
+    // From move 8, where the searches take longest: the hints follow the position in play,
+    // and each computer move is a best column. How long the slowest took is printed.
+    void playOnFromEarlyWithHints() {
+        Open(ZoeMarc, true);
+        Form->SelectMove(8);
+        Form->PlayOnBtn->click();
+        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
+        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Zoé to move: the computer is Marc
+        TSolver solver;
+        playOn->HintsBtn->click();
+        QVERIFY(ScoresVisible(Form->BoardView));
+        const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Game, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, atStart), 60000);
+        QVERIFY(Form->BoardView->ScoreLabels[4]->accessibleName().startsWith("Colonne 4 : gagne"));
+        for (const int column : {4, 1, 7, 2}) {
+            ClickColumn(column);
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 120000);
+            if (PlayOnOver(playOn->PlayOn)) {
+                break;
+            }
+            const TColumnScores scores = solver.ScoreMoves(playOn->PlayOn.Position);
+            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, scores), 60000);
+            QVERIFY(ScoresVisible(Form->BoardView));
+        }
+        CheckComputerMoves(playOn->PlayOn.Game, 8, 2);
+        qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove);
+        playOn->HintsBtn->click();
+        QVERIFY(!ScoresVisible(Form->BoardView));
+        playOn->EndBtn->click();
+        CheckReviewBack(8);
+    }
+
+    // A slow search: "réflexion…" shows, the window answers keys meanwhile, an undo stops the
+    // search and no stale move is played, and leaving the mode stops the search at once.
+    void slowSearchKeepsTheWindowAnswering() {
+        Open(Slow, false);
+        Form->SelectMove(8);
+        Form->PlayOnBtn->click();
+        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
+        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Bob
+        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
+        // The game's ninth move: the computer's search then takes a second or more.
+        Key(Qt::Key_4);
+        QVERIFY(playOn->Searching());
+        QCOMPARE(playOn->StatusLabel->text(),
+                 QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->ThinkingLabel->isVisible(), 10000);
+        QVERIFY(playOn->Searching());
+        Key(Qt::Key_5); // the computer's turn: not the user's move
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 9u);
+        playOn->HintsBtn->setFocus();
+        Key(Qt::Key_Space);
+        QVERIFY(playOn->HintsBtn->isChecked());
+        QVERIFY(playOn->Searching());
+        Key(Qt::Key_Z, Qt::ControlModifier); // the user's move alone, the search stopped
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 8u);
+        QVERIFY(playOn->ThinkingLabel->isHidden());
+        QTest::qWait(300);
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 8u);
+        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
+
+        Key(Qt::Key_4);
+        // quorvel-analyse --positions --columns: 257771314 2 2 1 4 2 -2 0
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 10u, 120000);
+        QCOMPARE(playOn->PlayOn.Game.Moves.back(), 4);
+        QVERIFY(playOn->ThinkingLabel->isHidden() || playOn->Searching()); // hints search next
+        QCOMPARE(playOn->StatusLabel->text(),
+                 QString::fromUtf8("L'ordinateur joue la colonne 4\nAnn à vous"));
+        Key(Qt::Key_Escape);
+        CheckReviewBack(8);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    RevueModesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "UQuorvelRevueModesTest.moc"

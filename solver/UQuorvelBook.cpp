@@ -30,23 +30,60 @@ struct TLoadedBook {
     std::vector<std::int8_t> Scores;
 };
 
+// Calls Add(code, score) for each entry of Data in order; false when Data is not a
+// well-formed book.
+template <typename TAdd> bool Decode(std::span<const std::uint8_t> Data, int& Depth, TAdd Add) {
+    if (Data.size() < 10 || Data[0] != 'Q' || Data[1] != 'R' || Data[2] != 'V' || Data[3] != 'B' ||
+        Data[4] != 1)
+        return false;
+    Depth = Data[5];
+    std::uint32_t Count = 0;
+    for (int I = 0; I < 4; ++I)
+        Count |= std::uint32_t{Data[6 + static_cast<std::size_t>(I)]} << (8 * I);
+    std::size_t At = 10;
+    std::uint32_t Code = 0;
+    for (std::uint32_t N = 0; N < Count; ++N) {
+        std::uint32_t Delta = 0;
+        int Shift = 0;
+        for (;;) {
+            if (At >= Data.size() || Shift > 28)
+                return false;
+            const std::uint8_t Byte = Data[At++];
+            Delta |= std::uint32_t{Byte & 0x7Fu} << Shift;
+            Shift += 7;
+            if (!(Byte & 0x80))
+                break;
+        }
+        if (At >= Data.size())
+            return false;
+        Code += Delta;
+        Add(Code, int{Data[At++]} - ScoreOffset);
+    }
+    return At == Data.size();
+}
+
 const TLoadedBook& Book() {
     static TLoadedBook Loaded;
     static std::once_flag Once;
     std::call_once(Once, [] {
-        std::vector<TBookEntry> Entries;
-        int Depth;
         const std::span<const std::uint8_t> Data(
             QuorvelBookData, static_cast<std::size_t>(QuorvelBookEnd - QuorvelBookData));
-        if (!DecodeBook(Data, Depth, Entries))
-            return;
-        Loaded.Depth = Depth;
-        Loaded.Codes.reserve(Entries.size());
-        Loaded.Scores.reserve(Entries.size());
-        for (const auto& [Code, Score] : Entries) {
-            Loaded.Codes.push_back(Code);
-            Loaded.Scores.push_back(static_cast<std::int8_t>(Score));
+        TLoadedBook Book;
+        // The entry count is in the header: room for all of them at once.
+        if (Data.size() >= 10) {
+            const std::size_t Count =
+                Data[6] | Data[7] << 8 | Data[8] << 16 | static_cast<std::size_t>(Data[9]) << 24;
+            Book.Codes.reserve(Count);
+            Book.Scores.reserve(Count);
         }
+        int Depth;
+        if (!Decode(Data, Depth, [&Book](std::uint32_t Code, int Score) {
+                Book.Codes.push_back(Code);
+                Book.Scores.push_back(static_cast<std::int8_t>(Score));
+            }))
+            return;
+        Book.Depth = Depth;
+        Loaded = std::move(Book);
     });
     return Loaded;
 }
@@ -109,33 +146,8 @@ std::vector<std::uint8_t> EncodeBook(int Depth, std::vector<TBookEntry> Entries)
 
 bool DecodeBook(std::span<const std::uint8_t> Data, int& Depth, std::vector<TBookEntry>& Entries) {
     Entries.clear();
-    if (Data.size() < 10 || Data[0] != 'Q' || Data[1] != 'R' || Data[2] != 'V' || Data[3] != 'B' ||
-        Data[4] != 1)
-        return false;
-    Depth = Data[5];
-    std::uint32_t Count = 0;
-    for (int I = 0; I < 4; ++I)
-        Count |= std::uint32_t{Data[6 + static_cast<std::size_t>(I)]} << (8 * I);
-    std::size_t At = 10;
-    std::uint32_t Code = 0;
-    for (std::uint32_t N = 0; N < Count; ++N) {
-        std::uint32_t Delta = 0;
-        int Shift = 0;
-        for (;;) {
-            if (At >= Data.size() || Shift > 28)
-                return false;
-            const std::uint8_t Byte = Data[At++];
-            Delta |= std::uint32_t{Byte & 0x7Fu} << Shift;
-            Shift += 7;
-            if (!(Byte & 0x80))
-                break;
-        }
-        if (At >= Data.size())
-            return false;
-        Code += Delta;
-        Entries.emplace_back(Code, int{Data[At++]} - ScoreOffset);
-    }
-    return At == Data.size();
+    return Decode(Data, Depth,
+                  [&Entries](std::uint32_t Code, int Score) { Entries.emplace_back(Code, Score); });
 }
 
 } // namespace Quorvel

@@ -470,40 +470,41 @@ private slots:
     // search and no stale move is played, and leaving the mode stops the search at once.
     void slowSearchKeepsTheWindowAnswering() {
         Open(Slow, false);
-        Form->SelectMove(8);
+        Form->SelectMove(10);
         Form->PlayOnBtn->click();
         TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
         QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Bob
         QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
-        // The game's ninth move: the computer's search then takes a second or more.
-        Key(Qt::Key_4);
+        // Column 1 at the game's eleventh move: past the book, the computer's search then
+        // takes a second or more.
+        Key(Qt::Key_1);
         QVERIFY(playOn->Searching());
         QCOMPARE(playOn->StatusLabel->text(),
                  QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
         QTRY_VERIFY_WITH_TIMEOUT(playOn->ThinkingLabel->isVisible(), 10000);
         QVERIFY(playOn->Searching());
         Key(Qt::Key_5); // the computer's turn: not the user's move
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 9u);
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 11u);
         playOn->HintsBtn->setFocus();
         Key(Qt::Key_Space);
         QVERIFY(playOn->HintsBtn->isChecked());
         QVERIFY(playOn->Searching());
         Key(Qt::Key_Z, Qt::ControlModifier); // the user's move alone, the search stopped
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 8u);
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
         QVERIFY(playOn->ThinkingLabel->isHidden());
         QTest::qWait(300);
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 8u);
+        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
         QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
 
-        Key(Qt::Key_4);
-        // quorvel-analyse --positions --columns: 257771314 2 2 1 4 2 -2 0
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 10u, 120000);
+        Key(Qt::Key_1);
+        // quorvel-analyse --positions --columns: 25777131471 -2 0 0 3 2 -3 -3
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 12u, 120000);
         QCOMPARE(playOn->PlayOn.Game.Moves.back(), 4);
         QVERIFY(playOn->ThinkingLabel->isHidden() || playOn->Searching()); // hints search next
         QCOMPARE(playOn->StatusLabel->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 4\nAnn à vous"));
         Key(Qt::Key_Escape);
-        CheckReviewBack(8);
+        CheckReviewBack(10);
     }
 };
 

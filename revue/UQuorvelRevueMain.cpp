@@ -700,10 +700,10 @@ void TQuorvelRevueForm::OpenBtnClick() {
         OpenDialog->setFileMode(QFileDialog::ExistingFile);
         OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     }
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
-        return;
+    const QString file = ChosenFile(OpenDialog);
+    if (!file.isEmpty()) {
+        OpenFile(file);
     }
-    OpenFile(OpenDialog->selectedFiles().first());
 }
 
 void TQuorvelRevueForm::CopyBtnClick() {

@@ -2,13 +2,11 @@
 #include "UQuorvelRevuePlayOn.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -17,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "UQuorvelMain.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
 
@@ -25,25 +24,6 @@ namespace Quorvel {
 namespace {
 
 constexpr int ThinkingDelay = 200; // ms before "réflexion…" shows
-
-// The file chosen in Dialog, or an empty name when it was cancelled. As in the game, the
-// name's completer is detached from its line while the dialog is closed: a folder read late
-// would open its list over the window and swallow the next click on the board.
-QString ChosenFile(QFileDialog* Dialog) {
-    const QList<QLineEdit*> edits = Dialog->findChildren<QLineEdit*>();
-    for (QLineEdit* edit : edits) {
-        if (edit->completer()) {
-            edit->completer()->setWidget(edit);
-        }
-    }
-    const bool accepted = Dialog->exec() == QDialog::Accepted;
-    for (QLineEdit* edit : edits) {
-        if (edit->completer()) {
-            edit->completer()->setWidget(nullptr);
-        }
-    }
-    return accepted ? Dialog->selectedFiles().value(0) : QString();
-}
 
 QPushButton* AddButton(QLayout* Layout, const QString& Text, const QString& Tip) {
     auto* button = new QPushButton(Text);

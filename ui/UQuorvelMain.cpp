@@ -164,7 +164,15 @@ QFileDialog* FileDialog(QFileDialog*& Dialog, QWidget* Parent, QFileDialog::Acce
     return Dialog;
 }
 
-// The file chosen in Dialog, or an empty name when it was cancelled.
+// Places Box in the middle of the screen instead of over its parent.
+void CentreOnScreen(QWidget* Box) {
+    const QRect screen = Box->screen()->availableGeometry();
+    Box->adjustSize();
+    Box->move(screen.center() - QPoint(Box->width() / 2, Box->height() / 2));
+}
+
+} // namespace
+
 QString ChosenFile(QFileDialog* Dialog) {
     const QList<QLineEdit*> edits = Dialog->findChildren<QLineEdit*>();
     for (QLineEdit* edit : edits) {
@@ -185,15 +193,6 @@ QString ChosenFile(QFileDialog* Dialog) {
     }
     return accepted ? Dialog->selectedFiles().value(0) : QString();
 }
-
-// Places Box in the middle of the screen instead of over its parent.
-void CentreOnScreen(QWidget* Box) {
-    const QRect screen = Box->screen()->availableGeometry();
-    Box->adjustSize();
-    Box->move(screen.center() - QPoint(Box->width() / 2, Box->height() / 2));
-}
-
-} // namespace
 
 QFont WindowFont(int PixelHeight, bool Bold) {
     QFont font("MS Sans Serif");

@@ -32,6 +32,9 @@ QFont WindowFont(int PixelHeight, bool Bold);
 QString FromName(const std::string& Name);
 std::string ToName(const QString& Text);
 
+// The file chosen in a file dialog shown modally, or an empty name when it was cancelled.
+QString ChosenFile(QFileDialog* Dialog);
+
 // The message box caption: the executable's name up to its first dot, lower case after
 // the first letter ("Quorvelgame").
 QString ApplicationTitle();

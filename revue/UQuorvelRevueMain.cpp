@@ -79,18 +79,6 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
     return nullptr;
 }
 
-// "3", "3 et 5", "2, 3 et 5", as the text review lists columns.
-QString Columns(const std::vector<int>& List) {
-    QString text;
-    for (std::size_t i = 0; i < List.size(); ++i) {
-        if (i > 0) {
-            text += i + 1 == List.size() ? " et " : ", ";
-        }
-        text += QString::number(List[i]);
-    }
-    return text;
-}
-
 } // namespace
 
 QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
@@ -500,7 +488,7 @@ void TQuorvelRevueForm::UpdateRow(int Number) {
             QString::fromUtf8("Avant le coup : %1\nJoué : %2\nMeilleure%3 : colonne%3 %4")
                 .arg(QString::fromStdString(OutcomeText(move.Forced)),
                      QString::fromStdString(OutcomeText(move.Score)), best.size() > 1 ? "s" : "",
-                     Columns(best)));
+                     QString::fromStdString(ColumnList(best))));
     } else {
         item->setToolTip(VerdictColumn, QString());
     }
@@ -599,7 +587,8 @@ QString TQuorvelRevueForm::MoveText(const TMoveReview& Move) const {
         text += " : " + QString::fromStdString(OutcomeText(Move.Score)) +
                 (best.size() == 1 ? QString(" ; la meilleure était la colonne ")
                                   : QString(" ; les meilleures étaient les colonnes ")) +
-                Columns(best) + ", " + QString::fromStdString(OutcomeText(Move.Forced));
+                QString::fromStdString(ColumnList(best)) + ", " +
+                QString::fromStdString(OutcomeText(Move.Forced));
     } else {
         text += " : " + QString::fromStdString(OutcomeText(Move.Score));
     }

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "UQuorvelErrorText.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
@@ -88,24 +89,6 @@ std::string Escaped(std::string_view Text) {
         }
     }
     return shown;
-}
-
-// What a failed read or write met, in a few words.
-std::string SystemText(int Errno) {
-    switch (Errno) {
-    case ENOSPC:
-        return "disque plein";
-    case EPIPE:
-        return "le lecteur est parti";
-    case EBADF:
-        return "descripteur fermé";
-    case EISDIR:
-        return "est un dossier";
-    case EIO:
-        return "erreur d'entrée-sortie";
-    default:
-        return "erreur " + std::to_string(Errno);
-    }
 }
 
 // NO_COLOR set to anything, or a terminal that knows no escape codes.
@@ -206,7 +189,7 @@ int Finish(int Status) {
     if (!Out.flush() || StandardOutput.Error() != 0) {
         if (!told) {
             std::cerr << "quorvel-analyse: écriture impossible sur la sortie standard : "
-                      << SystemText(StandardOutput.Error()) << '\n';
+                      << ErrorText(StandardOutput.Error()) << '\n';
         }
         told = true;
         return 2;
@@ -457,7 +440,7 @@ int Positions(const TOptions& Options) {
     }
     if (input.Error() != 0) {
         std::cerr << "quorvel-analyse: lecture impossible sur l'entrée standard : "
-                  << SystemText(input.Error()) << '\n';
+                  << ErrorText(input.Error()) << '\n';
         return 2;
     }
     return result == TLinesResult::SomeBad ? 1 : 0;

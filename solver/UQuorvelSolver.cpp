@@ -59,7 +59,8 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 // bound of the score, one at or above Beta a lower bound, one between them the score.
 QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
                                            int Beta) {
-    if ((++ExploredCount & 4095) == 0 && Stop && Stop->load(std::memory_order_relaxed))
+    if ((++ExploredCount & 4095) == 0 &&
+        ((Stop && Stop->load(std::memory_order_relaxed)) || ExploredCount >= ExploredLimit))
         throw ESearchStopped{};
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)

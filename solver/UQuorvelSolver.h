@@ -61,6 +61,9 @@ public:
     std::size_t TableBytes() const { return Table.Bytes(); }
     // While *Flag is true, searches throw ESearchStopped within a few thousand positions.
     void SetStopFlag(const std::atomic<bool>* Flag) { Stop = Flag; }
+    // Searches throw ESearchStopped once Explored() reaches Limit, checked as often as the
+    // stop flag: a budget that does not depend on the machine's speed.
+    void SetExploredLimit(std::uint64_t Limit) { ExploredLimit = Limit; }
 
 private:
     std::unique_ptr<TTransTable> OwnTable;
@@ -68,6 +71,7 @@ private:
     bool UseBook;
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
+    std::uint64_t ExploredLimit = UINT64_MAX;
 
     // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
     QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,

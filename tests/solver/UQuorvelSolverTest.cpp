@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <atomic>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <thread>
@@ -139,6 +140,27 @@ TEST(SolverTest, StopFlagEndsALongSearch) {
         const TPosition P = RandomPosition(Random, 31);
         EXPECT_EQ(Solver.Solve(P), PlainMinimax(P));
     }
+}
+
+// A limit on positions explored ends a search near that count, whatever the clock, lets a
+// search that needs fewer finish with its exact score, and leaves the table usable.
+TEST(SolverTest, ExploredLimitEndsASearchAtItsCount) {
+    TSolver Solver(18, false);
+    for (const std::uint64_t Limit : {std::uint64_t{4096}, std::uint64_t{100000}}) {
+        Solver.ResetExplored();
+        Solver.SetExploredLimit(Limit);
+        EXPECT_THROW(Solver.Solve(TPosition{}), ESearchStopped);
+        EXPECT_GE(Solver.Explored(), Limit);
+        EXPECT_LT(Solver.Explored(), Limit + 4096);
+    }
+    std::mt19937 Random(9);
+    Solver.SetExploredLimit(50000000);
+    for (int N = 0; N < 20; ++N) {
+        const TPosition P = RandomPosition(Random, 31);
+        Solver.ResetExplored();
+        EXPECT_EQ(Solver.Solve(P), PlainMinimax(P));
+    }
+    Solver.SetExploredLimit(UINT64_MAX);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelIndexedArray.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelTransTable.h"
 

@@ -26,17 +26,22 @@ constexpr double BallSize = 32;
 
 const QColor MarkColour(16, 45, 75); // the board's navy
 
-QString LabelStyle(TColumnKind Kind) {
-    switch (Kind) {
-    case TColumnKind::Best:
-        return "background:#1b7a3a;color:white;font-weight:bold;border-radius:4px;";
-    case TColumnKind::Keeps:
-        return "background:#d5ecd9;color:#123;border-radius:4px;";
-    case TColumnKind::GivesAway:
-        break;
+// The colour says the outcome for the player deciding, white on it at 5:1 or more under any
+// palette; the best columns are told by a star and bold type, the column played by an
+// outline.
+QString LabelStyle(int Score, bool Best, bool Played) {
+    QString style = Score > 0   ? "background:#1b6b35;color:white;"
+                    : Score < 0 ? "background:#b3261e;color:white;"
+                                : "background:#56606b;color:white;";
+    style += "border-radius:4px;";
+    if (Best) {
+        style += "font-weight:bold;";
     }
-    return "background:#b3261e;color:white;border-radius:4px;";
+    style += Played ? "border:3px solid palette(text);" : "border:3px solid transparent;";
+    return style;
 }
+
+constexpr const char* BestMark = "\u2605 "; // ★
 
 } // namespace
 
@@ -73,34 +78,88 @@ void TQuorvelRevueBoard::SetNames(const QString& Player1, const QString& Player2
 void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int Last, const QString& Text) {
     Position = P;
     LastColumn = Last;
+    Four.clear();
     Status = Text;
     DrawPosition();
     UpdateDescription();
 }
 
 void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) {
+    if (!Scores) {
+        ShowChoices(std::nullopt);
+        return;
+    }
+    TColumnChoices choices;
+    choices.Scores = *Scores;
     int forced = NoScore;
-    if (Scores) {
-        for (int c = 1; c <= ColumnCount; ++c) {
-            forced = std::max(forced, (*Scores)[c]);
-        }
+    for (int c = 1; c <= ColumnCount; ++c) {
+        forced = std::max(forced, (*Scores)[c]);
     }
     for (int c = 1; c <= ColumnCount; ++c) {
+        if ((*Scores)[c] == forced && forced != NoScore) {
+            choices.Best.push_back(c);
+        }
+    }
+    ShowChoices(choices);
+}
+
+void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choices) {
+    for (int c = 1; c <= ColumnCount; ++c) {
         QLabel* label = ScoreLabels[c];
-        const int score = Scores ? (*Scores)[c] : NoScore;
+        const int score = Choices ? Choices->Scores[c] : NoScore;
         if (score == NoScore) {
             label->clear();
             label->setToolTip(QString());
             label->setStyleSheet(QString());
             label->setAccessibleName(QString("Colonne %1").arg(c));
+            label->setAccessibleDescription(QString());
             continue;
         }
-        const QString sentence = QString::fromStdString(OutcomeText(score));
-        label->setText(ShortOutcome(score));
+        const bool best =
+            std::find(Choices->Best.begin(), Choices->Best.end(), c) != Choices->Best.end();
+        const bool played = Choices->Played == c;
+        QString sentence = QString::fromStdString(OutcomeText(score));
+        if (best) {
+            sentence += QString::fromUtf8(" ; meilleure colonne");
+        }
+        if (played) {
+            sentence += QString::fromUtf8(" ; colonne jouée");
+        }
+        label->setText((best ? QString::fromUtf8(BestMark) : QString()) + ShortOutcome(score));
         label->setToolTip(sentence);
-        label->setStyleSheet(LabelStyle(ColumnKind(score, forced)));
+        label->setStyleSheet(LabelStyle(score, best, played));
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));
+        label->setAccessibleDescription(sentence);
     }
+}
+
+void TQuorvelRevueBoard::ShowFour(bool Shown) {
+    Four.clear();
+    if (Shown && LastColumn >= 1 && LastColumn <= ColumnCount &&
+        Position.ColumnHeight(LastColumn) > 0) {
+        const int column = LastColumn;
+        const int height = Position.ColumnHeight(column) - 1;
+        const int owner = Position.CellOwner(column, height);
+        const auto ownerAt = [this](int C, int H) {
+            return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height
+                       ? Position.CellOwner(C, H)
+                       : 0;
+        };
+        for (const auto& [dc, dh] :
+             {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
+            std::vector<std::pair<int, int>> line{{column, height}};
+            for (const int sign : {1, -1}) {
+                for (int k = 1; ownerAt(column + sign * k * dc, height + sign * k * dh) == owner;
+                     ++k) {
+                    line.emplace_back(column + sign * k * dc, height + sign * k * dh);
+                }
+            }
+            if (line.size() >= 4) {
+                Four.insert(Four.end(), line.begin(), line.end());
+            }
+        }
+    }
+    DrawPosition();
 }
 
 void TQuorvelRevueBoard::SetScoresVisible(bool Visible) {
@@ -224,6 +283,20 @@ void TQuorvelRevueBoard::DrawPosition() {
                 painter.drawEllipse(centre, radius, radius);
             }
         }
+    }
+    // The winning four: a ring round each of its balls, in the text's colour of the palette
+    // and white, so that it shows on either ball.
+    for (const auto& [c, h] : Four) {
+        const QPointF centre(Board.left() + (c - 1) * CellSize.width() +
+                                 (BallLeft + BallSize / 2) * scale,
+                             Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
+                                 (BallTop + BallSize / 2) * scale);
+        const double radius = BallSize * scale * 0.47;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, std::max(3.0, radius / 4)));
+        painter.drawEllipse(centre, radius, radius);
+        painter.setPen(QPen(MarkColour, std::max(1.5, radius / 8)));
+        painter.drawEllipse(centre, radius, radius);
     }
     painter.end();
     update();

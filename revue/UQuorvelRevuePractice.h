@@ -13,14 +13,16 @@ class QPushButton;
 
 namespace Quorvel {
 
-class TQuorvelRevueForm;
+class TQuorvelRevueBoard;
+class TQuorvelRevueModel;
 
 class TQuorvelRevuePractice : public QWidget {
     Q_OBJECT
 public:
-    explicit TQuorvelRevuePractice(TQuorvelRevueForm* Form);
+    // Shows its questions on Board, from the review in Model.
+    TQuorvelRevuePractice(const TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board);
 
-    // Starts on the mistakes of Players in the form's review, which is complete.
+    // Starts on the mistakes of Players in the model's review, which is complete.
     void Start(TPracticePlayers Players);
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: an answer
 
@@ -39,11 +41,15 @@ public:
     void NextBtnClick();
     void EndBtnClick();
 
+signals:
+    void Ended(); // the user asked for the review back
+
 private:
     void ShowQuestion();
     void ShowScores(bool Shown);
 
-    TQuorvelRevueForm* Form;
+    const TQuorvelRevueModel* Model;
+    TQuorvelRevueBoard* Board;
 };
 
 } // namespace Quorvel

@@ -5,6 +5,7 @@
 // list, and each player's counts. The review's own words come from UQuorvelReport.
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 #include "UQuorvelReview.h"
@@ -22,6 +23,14 @@ TColumnKind ColumnKind(int Score, int Forced);
 QString VerdictSign(TVerdict Verdict);
 // The colour the window writes the verdict in.
 QColor VerdictColour(TVerdict Verdict);
+
+// The contrast of two colours as the accessibility guidelines compute it, 1..21.
+double Contrast(const QColor& A, const QColor& B);
+// Colour, made lighter or darker as little as needed to read at 4.5:1 on Background: the
+// verdicts keep their hue under a dark palette.
+QColor ReadableOn(const QColor& Colour, const QColor& Background);
+// The decisive row's background: the palette's base tinted red.
+QColor DecisiveBackground(const QPalette& Palette);
 
 // What a row of the move list says: "meilleur coup", or "en cours d'analyse" until scored.
 QString RowVerdict(const TMoveReview& Move);

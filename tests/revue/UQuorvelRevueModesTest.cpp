@@ -5,9 +5,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "RevueTestHelpers.h"
@@ -22,10 +27,12 @@
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
 #include "UQuorvelRevueText.h"
+#include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 
 using namespace Quorvel;
@@ -39,6 +46,11 @@ QString Notice(QLabel* Label) {
     QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(Label);
     return notice && notice->role() == QAccessible::Notification ? notice->text(QAccessible::Name)
                                                                  : QString("(not a notification)");
+}
+
+QByteArray ReadBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 bool ScoresVisible(const TQuorvelRevueBoard* Board) {
@@ -62,7 +74,9 @@ bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
 bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores) {
     for (int c = 1; c <= ColumnCount; ++c) {
         if (Board->ScoreLabels[c]->text() !=
-            (Scores[c] == NoScore ? "" : ShortOutcome(Scores[c]))) {
+                (Scores[c] == NoScore ? "" : ShortOutcome(Scores[c])) &&
+            Board->ScoreLabels[c]->text() !=
+                QString::fromUtf8("\u2605 ") + ShortOutcome(Scores[c])) {
             return false;
         }
     }
@@ -91,7 +105,7 @@ class RevueModesTest : public QObject {
     void Open(const QString& Path, bool Complete) {
         QVERIFY(Form->OpenFile(Path));
         if (Complete) {
-            QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+            QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         }
     }
 
@@ -101,33 +115,52 @@ class RevueModesTest : public QObject {
     }
 
     void ClickColumn(int Column) {
-        const QRect r = Form->BoardView->BoardRect();
+        const QRect r = Test::Find<TQuorvelRevueBoard>(Form.get())->BoardRect();
         const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
                         r.center().y());
-        QTest::mouseClick(Form->BoardView, Qt::LeftButton, {}, at);
+        QTest::mouseClick(Test::Find<TQuorvelRevueBoard>(Form.get()), Qt::LeftButton, {}, at);
+    }
+
+    // The question before a continued game is thrown away, answered by its button.
+    void AnswerDiscard(TModalAnswers& Answers, bool Discard) {
+        Answers.Push([Discard](QWidget* Window) {
+            auto* box = qobject_cast<QMessageBox*>(Window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString::fromUtf8(
+                                      "La partie continuée n'est pas enregistrée. L'abandonner ?"));
+            QCOMPARE(box->defaultButton()->text(), QString("Annuler"));
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == (Discard ? "Abandonner" : "Annuler")) {
+                    button->click();
+                    return;
+                }
+            }
+            QFAIL("no such button");
+        });
     }
 
     // The board shows P, and the review beside it is hidden.
     void CheckModeBoard(const TPosition& P) {
-        QCOMPARE(Form->BoardView->Position.Key(), P.Key());
-        QVERIFY(Form->MoveList->isHidden());
-        QVERIFY(Form->ChartArea->isHidden());
-        QVERIFY(Form->DecisiveLabel->isHidden());
-        QVERIFY(Form->MoveLabel->isHidden());
+        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(), P.Key());
+        QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")->isHidden());
+        QVERIFY(Test::Find<QWidget>(Form.get(), "ChartArea")->isHidden());
+        QVERIFY(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->isHidden());
+        QVERIFY(Test::Find<QLabel>(Form.get(), "MoveLabel")->isHidden());
     }
 
     // Back in the review at move Selected, as it was left.
     void CheckReviewBack(int Selected) {
-        QCOMPARE(Form->Mode, TRevueMode::Review);
-        QCOMPARE(Form->Selected, Selected);
-        QCOMPARE(Form->BoardView->Position.Key(), PositionAfter(Form->Game, Selected).Key());
-        QVERIFY(Form->MoveList->isVisible());
-        QVERIFY(Form->ChartArea->isVisible());
-        QVERIFY(Form->DecisiveLabel->isVisible());
-        QVERIFY(ScoresVisible(Form->BoardView));
-        QVERIFY(Form->PracticePanel->isHidden());
-        QVERIFY(Form->PlayOnPanel->isHidden());
-        QVERIFY(!Form->PlayOnPanel->Searching());
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        QCOMPARE(Form->Model().Selected(), Selected);
+        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
+                 PositionAfter(Form->Model().Game(), Selected).Key());
+        QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")->isVisible());
+        QVERIFY(Test::Find<QWidget>(Form.get(), "ChartArea")->isVisible());
+        QVERIFY(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->isVisible());
+        QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        QVERIFY(Test::Find<TQuorvelRevuePractice>(Form.get())->isHidden());
+        QVERIFY(Test::Find<TQuorvelRevuePlayOn>(Form.get())->isHidden());
+        QVERIFY(!Test::Find<TQuorvelRevuePlayOn>(Form.get())->Searching());
     }
 
     // The computer's moves after Start in Moves, each the rule's column for the solver's
@@ -160,7 +193,7 @@ private slots:
         Form = std::make_unique<TQuorvelRevueForm>();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QTRY_VERIFY(Form->Chart);
+        QTRY_VERIFY(Form->findChild<TQuorvelRevueChart*>()); // made once the window is painted
     }
 
     void cleanup() { Form.reset(); }
@@ -168,29 +201,33 @@ private slots:
     // The new controls have names, and the modes wait for what they need: practice for a
     // complete review, playing on for a position that is not over.
     void controlsNamedAndEnabled() {
-        QCOMPARE(Form->PracticeCombo->accessibleName(), QString::fromUtf8("Joueur à entraîner"));
-        QCOMPARE(Form->PlayOnPanel->ComputerCombo->accessibleName(), QString("L'ordinateur joue"));
-        QVERIFY(!Form->PracticeBtn->isEnabled());
+        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->accessibleName(),
+                 QString::fromUtf8("Joueur à entraîner"));
+        QCOMPARE(Test::Find<QComboBox>(Form.get(), "ComputerCombo")->accessibleName(),
+                 QString("L'ordinateur joue"));
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
         Open(Slow, false);
-        QVERIFY(!Form->Review.Complete);
-        QVERIFY(!Form->PracticeBtn->isEnabled());
-        QVERIFY(!Form->PracticeCombo->isEnabled());
-        QVERIFY(!Form->PlayOnBtn->isEnabled()); // the last move shown: a full board
-        Form->SelectMove(41);
-        QVERIFY(Form->PlayOnBtn->isEnabled());
+        QVERIFY(!Form->Model().Review().Complete);
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
+        QVERIFY(!Test::Find<QComboBox>(Form.get(), "PracticeCombo")->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")
+                     ->isEnabled()); // the last move shown: a full board
+        Form->Model().Select(41);
+        QVERIFY(Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
         Open(ZoeMarc, true);
-        QVERIFY(Form->PracticeBtn->isEnabled());
-        QCOMPARE(Form->PracticeCombo->count(), 3);
-        QCOMPARE(Form->PracticeCombo->itemText(0), QString::fromUtf8("Zoé"));
-        QCOMPARE(Form->PracticeCombo->itemText(1), QString("Marc"));
-        QVERIFY(!Form->PlayOnBtn->isEnabled()); // after the four
-        Form->SelectMove(20);
-        QVERIFY(Form->PlayOnBtn->isEnabled());
+        QVERIFY(Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
+        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->count(), 3);
+        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->itemText(0),
+                 QString::fromUtf8("Zoé"));
+        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->itemText(1), QString("Marc"));
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled()); // after the four
+        Form->Model().Select(20);
+        QVERIFY(Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
         // The modes' keys do nothing in the review.
         Key(Qt::Key_4);
         Key(Qt::Key_Escape);
-        QCOMPARE(Form->Selected, 20);
-        QCOMPARE(Form->Mode, TRevueMode::Review);
+        QCOMPARE(Form->Model().Selected(), 20);
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
     }
 
     // Marc's five mistakes in order, each on the board before it was made, its scores, the
@@ -198,14 +235,14 @@ private slots:
     // wrong one then a right one, the solution, one left unsolved; the count at the end.
     void practiceOnMarcsMistakes() {
         Open(ZoeMarc, true);
-        Form->SelectMove(17);
-        Form->PracticeCombo->setCurrentIndex(1);
-        Form->PracticeBtn->click();
-        QCOMPARE(Form->Mode, TRevueMode::Practice);
-        TQuorvelRevuePractice* practice = Form->PracticePanel;
+        Form->Model().Select(17);
+        Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(1);
+        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Practice);
+        TQuorvelRevuePractice* practice = Test::Find<TQuorvelRevuePractice>(Form.get());
         QVERIFY(practice->isVisible());
-        QVERIFY(!Form->PracticeBtn->isEnabled());
-        QVERIFY(!Form->PlayOnBtn->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
 
         constexpr int Next = -1, Solution = 0, Click = 10; // else a key 1..7
         struct TStep {
@@ -229,7 +266,7 @@ private slots:
             {3, 14, "Colonne 3 : garde la victoire, c'est le meilleur coup.", true},
             {Next, 0, "", false},
         };
-        CheckModeBoard(PositionAfter(Form->Game, 5));
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 5));
         QCOMPARE(practice->TitleLabel->text(), QString("Question 1 sur 5 : coup 6, Marc"));
         QCOMPARE(Notice(practice->QuestionLabel),
                  QString("Trouvez une colonne qui garde la victoire"));
@@ -248,28 +285,31 @@ private slots:
             }
             QVERIFY2(practice->AnswerLabel->text() == QString::fromUtf8(step.Answer),
                      qPrintable(what + ": " + practice->AnswerLabel->text()));
-            QVERIFY2(ScoresVisible(Form->BoardView) == step.ScoresShown, qPrintable(what));
-            QCOMPARE(ScoresEmpty(Form->BoardView), !step.ScoresShown);
+            QVERIFY2(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())) == step.ScoresShown,
+                     qPrintable(what));
+            QCOMPARE(ScoresEmpty(Test::Find<TQuorvelRevueBoard>(Form.get())), !step.ScoresShown);
             if (step.Open == 0) {
                 break;
             }
-            CheckModeBoard(PositionAfter(Form->Game, step.Open - 1));
-            QCOMPARE(Form->BoardView->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
+            CheckModeBoard(PositionAfter(Form->Model().Game(), step.Open - 1));
+            QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->LastColumn,
+                     Test::ZoeMarcMoves[step.Open - 2]);
             QCOMPARE(practice->TitleLabel->text(),
                      QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
             QCOMPARE(practice->QuestionLabel->text(),
                      QString("Trouvez une colonne qui garde la victoire"));
-            QVERIFY(
-                Form->BoardView->accessibleDescription().endsWith(practice->QuestionLabel->text()));
+            QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
+                        ->accessibleDescription()
+                        .endsWith(practice->QuestionLabel->text()));
             QCOMPARE(Notice(practice->AnswerLabel), practice->AnswerLabel->text());
             if (step.ScoresShown) {
-                QVERIFY(
-                    ScoresShow(Form->BoardView,
-                               Form->Review.Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
+                QVERIFY(ScoresShow(
+                    Test::Find<TQuorvelRevueBoard>(Form.get()),
+                    Form->Model().Review().Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
             }
             // The review's keys stay out of it.
             Key(Qt::Key_Left);
-            QCOMPARE(Form->Selected, 17);
+            QCOMPARE(Form->Model().Selected(), 17);
         }
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
@@ -282,13 +322,14 @@ private slots:
         QVERIFY(practice->AnswerLabel->text().isEmpty());
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
-        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[17].Scores));
+        QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
+                           Form->Model().Review().Moves[16].Scores)); // move 17's choices
 
         // Both players, then left with Terminer: the review as it was.
-        Form->PracticeCombo->setCurrentIndex(2);
-        Form->PracticeBtn->click();
+        Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(2);
+        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
         QCOMPARE(practice->Practice.Questions.size(), 10u);
-        CheckModeBoard(PositionAfter(Form->Game, 2));
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 2));
         QCOMPARE(practice->TitleLabel->text(),
                  QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
         practice->EndBtn->click();
@@ -300,11 +341,11 @@ private slots:
         const QString path = Folder.filePath("SHORT.QRV");
         Test::WriteGame(path, {4, 4}, "Ann", "Bob"); // both best moves
         Open(path, true);
-        Form->PracticeBtn->click();
-        QCOMPARE(Form->PracticePanel->QuestionLabel->text(),
+        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
+        QCOMPARE(Test::Find<TQuorvelRevuePractice>(Form.get())->QuestionLabel->text(),
                  QString::fromUtf8("Aucune erreur à corriger"));
-        QVERIFY(!Form->PracticePanel->SolutionBtn->isEnabled());
-        Form->PracticePanel->EndBtn->click();
+        QVERIFY(!Test::Find<TQuorvelRevuePractice>(Form.get())->SolutionBtn->isEnabled());
+        Test::Find<TQuorvelRevuePractice>(Form.get())->EndBtn->click();
         CheckReviewBack(2);
     }
 
@@ -313,81 +354,115 @@ private slots:
     // words, saved through the dialog and read back.
     void playOnToTheEndAndSave() {
         Open(ZoeMarc, true);
-        Form->SelectMove(13);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(Form->Mode, TRevueMode::PlayOn);
-        CheckModeBoard(PositionAfter(Form->Game, 13));
-        QCOMPARE(playOn->TitleLabel->text(),
+        Form->Model().Select(13);
+        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 13));
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(),
                  QString::fromUtf8("Partie continuée après le coup 13"));
         // Marc is to move: the computer takes Zoé's side until told otherwise.
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 1);
-        QCOMPARE(playOn->ComputerCombo->currentText(), QString::fromUtf8("Zoé"));
-        QCOMPARE(playOn->StatusLabel->text(), QString("Marc à vous"));
-        QCOMPARE(Notice(playOn->StatusLabel), QString("Marc à vous"));
-        QVERIFY(!playOn->UndoBtn->isEnabled());
-        QVERIFY(!ScoresVisible(Form->BoardView));
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 1);
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentText(),
+                 QString::fromUtf8("Zoé"));
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Marc à vous"));
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")), QString("Marc à vous"));
+        QVERIFY(!Test::Find<QPushButton>(playOn, "UndoBtn")->isEnabled());
+        QVERIFY(!ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
 
-        playOn->ComputerCombo->setCurrentIndex(2); // Marc: it plays at once
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 14u, 30000);
-        QCOMPARE(playOn->StatusLabel->text(),
+        Test::Find<QComboBox>(playOn, "ComputerCombo")
+            ->setCurrentIndex(2); // Marc: it plays at once
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 14u, 30000);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 3\nZoé à vous"));
-        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
-        QCOMPARE(Form->BoardView->LastColumn, 3);
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
+                 Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
+        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->LastColumn, 3);
 
         const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
         for (std::size_t i = 0; i < std::size(userColumns); ++i) {
             const int column = userColumns[i];
-            const std::size_t before = playOn->PlayOn.Game.Moves.size();
-            const bool full = playOn->PlayOn.Position.ColumnHeight(column) == TPosition::Height;
+            const std::size_t before = playOn->Play().Game.Moves.size();
+            const bool full = playOn->Play().Position.ColumnHeight(column) == TPosition::Height;
             if (i % 2 == 0) {
                 Key(Qt::Key_0 + column);
             } else {
                 ClickColumn(column);
             }
             if (full) {
-                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
+                QCOMPARE(playOn->Play().Game.Moves.size(), before);
                 continue;
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
-            if (PlayOnOver(playOn->PlayOn)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 30000);
+            if (PlayOnOver(playOn->Play())) {
                 break;
             }
-            QCOMPARE(playOn->PlayOn.Game.Moves.size(), before + 2);
-            QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
-            const int reply = playOn->PlayOn.Game.Moves.back();
-            QCOMPARE(playOn->StatusLabel->text(),
+            QCOMPARE(playOn->Play().Game.Moves.size(), before + 2);
+            QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
+                     playOn->Play().Position.Key());
+            const int reply = playOn->Play().Game.Moves.back();
+            QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                      QString::fromUtf8("L'ordinateur joue la colonne %1\nZoé à vous").arg(reply));
             if (i == 1) {
                 // Undo takes back the computer's reply with the user's move, and the same
                 // move brings the same reply.
                 Key(Qt::Key_Z, Qt::ControlModifier);
-                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
-                QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
-                QCOMPARE(playOn->StatusLabel->text(), QString::fromUtf8("Zoé à vous"));
+                QCOMPARE(playOn->Play().Game.Moves.size(), before);
+                QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
+                         playOn->Play().Position.Key());
+                QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
+                         QString::fromUtf8("Zoé à vous"));
                 ClickColumn(column);
-                QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
-                QCOMPARE(playOn->PlayOn.Game.Moves.back(), reply);
+                QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 30000);
+                QCOMPARE(playOn->Play().Game.Moves.back(), reply);
             }
         }
         const std::vector<int> expected = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 3, 1, 3, 1,
                                            2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
-        QCOMPARE(playOn->StatusLabel->text(),
+        QCOMPARE(playOn->Play().Game.Moves, expected);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
-        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
-        QVERIFY(Form->BoardView->accessibleDescription().endsWith(
-            QString::fromUtf8("Partie gagnée par : Marc")));
-        QCOMPARE(playOn->MovesLabel->text(),
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
+                 Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
+        QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
+                    ->accessibleDescription()
+                    .endsWith(QString::fromUtf8("Partie gagnée par : Marc")));
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
                  QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
                          "2, 7, 2"));
-        CheckComputerMoves(playOn->PlayOn.Game, 13, 2);
+        CheckComputerMoves(playOn->Play().Game, 13, 2);
         Key(Qt::Key_6); // over: nothing more is played
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+        QCOMPARE(playOn->Play().Game.Moves, expected);
 
-        // Saved through the dialog, the game's name offered, and read back.
-        const QString saved = Folder.filePath("PLAYED.QRV");
+        // Never over the opened game without a question: a new name beside it is offered,
+        // and the original's name, typed, asks first; Enter keeps the original.
+        const QByteArray original = ReadBytes(ZoeMarc);
         TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                     QDir(Folder.path()).canonicalPath());
+            name->setText("GAME.QRV");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        answers.PushKey(Qt::Key_Return);
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].DefaultButton, QString("Annuler"));
+        QCOMPARE(ReadBytes(ZoeMarc), original);
+        QVERIFY(Form->Model().UnsavedMoves());
+        answers.Seen.clear();
+
+        // Saved through the dialog and read back.
+        const QString saved = Folder.filePath("PLAYED.QRV");
         answers.Push([&](QWidget* Window) {
             auto* dialog = qobject_cast<QFileDialog*>(Window);
             QVERIFY(dialog);
@@ -395,11 +470,11 @@ private slots:
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
-            QCOMPARE(name->text(), QString("GAME.QRV"));
+            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
             name->setText(saved);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        playOn->SaveBtn->click();
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QVERIFY(answers.Done());
         ResetGame();
         LoadGame(QFile::encodeName(saved).toStdString());
@@ -407,8 +482,9 @@ private slots:
         QCOMPARE(read.Moves, expected);
         QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
         QCOMPARE(read.Player2Name, std::string("Marc"));
+        QVERIFY(!Form->Model().UnsavedMoves());
 
-        // A save that fails: the game's text in a box, and play goes on as it was.
+        // A save that fails names the file and says why, and play goes on as it was.
         answers.Push([&](QWidget* Window) {
             auto* dialog = qobject_cast<QFileDialog*>(Window);
             QVERIFY(dialog);
@@ -423,88 +499,115 @@ private slots:
         Key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text, QString("Nom de fichier incorrect."));
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("Impossible d'enregistrer « A.QRV » : dossier introuvable."));
         QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+        QCOMPARE(playOn->Play().Game.Moves, expected);
 
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Escape);
         CheckReviewBack(13);
-        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[13].Scores));
+        QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
+                           Form->Model().Review().Moves[12].Scores)); // move 13's choices
     }
 
     // From move 8, where the searches take longest: the hints follow the position in play,
     // and each computer move is a best column. How long the slowest took is printed.
     void playOnFromEarlyWithHints() {
         Open(ZoeMarc, true);
-        Form->SelectMove(8);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Zoé to move: the computer is Marc
+        Form->Model().Select(8);
+        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(),
+                 2); // Zoé to move: the computer is Marc
         TSolver solver;
-        playOn->HintsBtn->click();
-        QVERIFY(ScoresVisible(Form->BoardView));
-        const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Game, 8));
-        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, atStart), 60000);
-        QVERIFY(Form->BoardView->ScoreLabels[4]->accessibleName().startsWith("Colonne 4 : gagne"));
+        Test::Find<QPushButton>(playOn, "HintsBtn")->click();
+        QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Model().Game(), 8));
+        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()), atStart),
+                                 60000);
+        QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
+                    ->ScoreLabels[4]
+                    ->accessibleName()
+                    .startsWith("Colonne 4 : gagne"));
         for (const int column : {4, 1, 7, 2}) {
             ClickColumn(column);
-            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 120000);
-            if (PlayOnOver(playOn->PlayOn)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 120000);
+            if (PlayOnOver(playOn->Play())) {
                 break;
             }
-            const TColumnScores scores = solver.ScoreMoves(playOn->PlayOn.Position);
-            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, scores), 60000);
-            QVERIFY(ScoresVisible(Form->BoardView));
+            const TColumnScores scores = solver.ScoreMoves(playOn->Play().Position);
+            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()), scores),
+                                     60000);
+            QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
         }
-        CheckComputerMoves(playOn->PlayOn.Game, 8, 2);
-        qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove);
-        playOn->HintsBtn->click();
-        QVERIFY(!ScoresVisible(Form->BoardView));
-        playOn->EndBtn->click();
+        CheckComputerMoves(playOn->Play().Game, 8, 2);
+        qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove());
+        Test::Find<QPushButton>(playOn, "HintsBtn")->click();
+        QVERIFY(!ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        TModalAnswers answers;
+        AnswerDiscard(answers, true);
+        Test::Find<QPushButton>(playOn, "PlayOnEndBtn")->click();
+        QTRY_VERIFY(answers.Done());
         CheckReviewBack(8);
     }
 
-    // A slow search: "réflexion…" shows, the window answers keys meanwhile, an undo stops the
-    // search and no stale move is played, and leaving the mode stops the search at once.
+    // A search held as long as the test wants: "réflexion…" shows, the window answers keys
+    // meanwhile, an undo stops the search and no stale move is played; released, the
+    // computer plays, and leaving the mode stops the search at once and frees its table.
     void slowSearchKeepsTheWindowAnswering() {
         Open(Slow, false);
-        Form->SelectMove(10);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Bob
-        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
-        // Column 1 at the game's eleventh move: past the book, the computer's search then
-        // takes a second or more.
+        Form->Model().Select(10);
+        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 2); // Bob
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Ann à vous"));
+        std::optional<TQuorvelRevueWork::THold> hold;
+        hold.emplace();
         Key(Qt::Key_1);
         QVERIFY(playOn->Searching());
-        QCOMPARE(playOn->StatusLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->ThinkingLabel->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Test::Find<QLabel>(playOn, "Thinking")->isVisible(), 10000);
         QVERIFY(playOn->Searching());
         Key(Qt::Key_5); // the computer's turn: not the user's move
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 11u);
-        playOn->HintsBtn->setFocus();
+        QCOMPARE(playOn->Play().Game.Moves.size(), 11u);
+        Test::Find<QPushButton>(playOn, "HintsBtn")->setFocus();
         Key(Qt::Key_Space);
-        QVERIFY(playOn->HintsBtn->isChecked());
+        QVERIFY(Test::Find<QPushButton>(playOn, "HintsBtn")->isChecked());
         QVERIFY(playOn->Searching());
         Key(Qt::Key_Z, Qt::ControlModifier); // the user's move alone, the search stopped
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
-        QVERIFY(playOn->ThinkingLabel->isHidden());
+        QCOMPARE(playOn->Play().Game.Moves.size(), 10u);
+        QVERIFY(Test::Find<QLabel>(playOn, "Thinking")->isHidden());
         QTest::qWait(300);
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
-        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
+        QCOMPARE(playOn->Play().Game.Moves.size(), 10u);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Ann à vous"));
 
+        hold.reset();
         Key(Qt::Key_1);
         // quorvel-analyse --positions --columns: 25777131471 -2 0 0 3 2 -3 -3
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 12u, 120000);
-        QCOMPARE(playOn->PlayOn.Game.Moves.back(), 4);
-        QVERIFY(playOn->ThinkingLabel->isHidden() || playOn->Searching()); // hints search next
-        QCOMPARE(playOn->StatusLabel->text(),
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 12u, 120000);
+        QCOMPARE(playOn->Play().Game.Moves.back(), 4);
+        QVERIFY(Test::Find<QLabel>(playOn, "Thinking")->isHidden() ||
+                playOn->Searching()); // hints search next
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 4\nAnn à vous"));
+        QVERIFY(playOn->HasTable());
+        // Unsaved moves: Escape asks first; kept, then thrown away.
+        TModalAnswers answers;
+        AnswerDiscard(answers, false);
         Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
+        AnswerDiscard(answers, true);
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
         CheckReviewBack(10);
+        QVERIFY(!playOn->HasTable());
     }
 };
 

@@ -91,6 +91,7 @@ void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) 
     }
     TColumnChoices choices;
     choices.Scores = *Scores;
+    choices.BallsOnBoard = Position.MoveCount();
     int forced = NoScore;
     for (int c = 1; c <= ColumnCount; ++c) {
         forced = std::max(forced, (*Scores)[c]);
@@ -118,14 +119,17 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
         const bool best =
             std::find(Choices->Best.begin(), Choices->Best.end(), c) != Choices->Best.end();
         const bool played = Choices->Played == c;
-        QString sentence = QString::fromStdString(OutcomeText(score));
+        // The count for the eye, the exact ball for the tooltip and the screen reader.
+        QString sentence = QString::fromStdString(OutcomeSentence(score, Choices->BallsOnBoard)) +
+                           " (" + QString::fromStdString(OutcomeText(score)) + ")";
         if (best) {
             sentence += QString::fromUtf8(" ; meilleure colonne");
         }
         if (played) {
             sentence += QString::fromUtf8(" ; colonne jouée");
         }
-        label->setText((best ? QString::fromUtf8(BestMark) : QString()) + ShortOutcome(score));
+        label->setText((best ? QString::fromUtf8(BestMark) : QString()) +
+                       QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)));
         label->setToolTip(sentence);
         label->setStyleSheet(LabelStyle(score, best, played));
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));

@@ -470,8 +470,7 @@ void TQuorvelRevueForm::UpdateRow(int Number) {
     }
     shown = sentence;
     QTreeWidgetItem* item = MoveList->topLevelItem(Number - 1);
-    const bool scored = move.Scored || move.Verdict == TVerdict::AfterEnd;
-    const QString sign = scored ? VerdictSign(move.Verdict) : QString();
+    const QString sign = move.Scored ? QString::fromStdString(MoveGradeMark(move)) : QString();
     item->setText(VerdictColumn,
                   (sign.isEmpty() ? QString() : sign + "  ") + State.RowText(Number));
     item->setData(NumberColumn, Qt::AccessibleTextRole, sentence);
@@ -479,9 +478,8 @@ void TQuorvelRevueForm::UpdateRow(int Number) {
     const QPalette& palette = MoveList->palette();
     const QColor background =
         decisive ? DecisiveBackground(palette) : palette.color(QPalette::Base);
-    const QColor colour =
-        ReadableOn(scored ? VerdictColour(move.Verdict) : palette.color(QPalette::PlaceholderText),
-                   background);
+    const QColor colour = ReadableOn(
+        move.Scored ? GradeColour(move) : palette.color(QPalette::PlaceholderText), background);
     item->setForeground(VerdictColumn, colour);
     for (int column = NumberColumn; column <= VerdictColumn; ++column) {
         QFont font = MoveList->font();

@@ -26,8 +26,9 @@ namespace {
 // keys at once however busy they are.
 constexpr int ReviewNice = 10;
 
+// What Page Up and Page Down jump between: the moves that changed the outcome.
 bool IsMistake(const TMoveReview& Move) {
-    return Move.Scored && (Move.Verdict == TVerdict::Mistake || Move.Verdict == TVerdict::Decisive);
+    return Move.Scored && (Move.Grade == TGrade::Mistake || Move.Grade == TGrade::Blunder);
 }
 
 } // namespace
@@ -208,7 +209,8 @@ bool TQuorvelRevueModel::MayDiscard() {
 // --- The sentences ----------------------------------------------------------------------
 
 QString TQuorvelRevueModel::PlayerName(int Player) const {
-    return QString::fromStdString(PlayerText(Shown, Player));
+    return QString::fromStdString(
+        DisplayName(Player == 1 ? Shown.Player1Name : Shown.Player2Name, Player));
 }
 
 QString TQuorvelRevueModel::ResultText() const {
@@ -233,7 +235,7 @@ QString TQuorvelRevueModel::CountsText(int Player) const {
     if (!HasGame()) {
         return QString();
     }
-    QString text = CountsSentence(CountMoves(Reviewed, Player), PlayerName(Player));
+    QString text = CountsSentence(Reviewed, Player, PlayerName(Player));
     if (!Reviewed.Complete) {
         text += QString::fromUtf8(" (partiel)");
     }
@@ -249,7 +251,8 @@ QString TQuorvelRevueModel::RowSentence(int Number) const {
     return Quorvel::RowSentence(move, PlayerName(move.Player));
 }
 
-// "Coup 13 : Zoé, colonne 5 ; erreur : perd … ; la colonne 4 gardait …"
+// "Coup 14 : Marc, colonne 4 ; erreur décisive : perd en 4 coups ; la meilleure était la
+// colonne 3, gagne en 2 coups"
 QString TQuorvelRevueModel::MoveText() const {
     if (Current == 0) {
         return PositionStatus();
@@ -263,13 +266,14 @@ QString TQuorvelRevueModel::MoveText() const {
     if (!move.Scored) {
         return text;
     }
-    text += " : " + QString::fromStdString(OutcomeText(move.Score));
-    if (move.Verdict != TVerdict::Best) {
+    const int balls = move.Number - 1;
+    text += " : " + QString::fromStdString(OutcomeSentence(move.Score, balls));
+    if (move.Grade != TGrade::Best) {
         const std::vector<int> best = BestColumns(move);
         text += (best.size() == 1 ? QString::fromUtf8(" ; la meilleure était la colonne ")
                                   : QString::fromUtf8(" ; les meilleures étaient les colonnes ")) +
                 QString::fromStdString(ColumnList(best)) + ", " +
-                QString::fromStdString(OutcomeText(move.Forced));
+                QString::fromStdString(OutcomeSentence(move.Forced, balls));
     }
     return text;
 }
@@ -316,6 +320,7 @@ std::optional<TColumnChoices> TQuorvelRevueModel::SelectedChoices() const {
     choices.Scores = move.Scores;
     choices.Played = Current == 0 ? 0 : move.Column;
     choices.Best = BestColumns(move);
+    choices.BallsOnBoard = number - 1;
     return choices;
 }
 

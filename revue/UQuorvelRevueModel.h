@@ -26,6 +26,7 @@ struct TColumnChoices {
     TColumnScores Scores{}; // from the side of the player deciding, NoScore for a full column
     int Played = 0;         // the column that player chose, 0 when not yet played
     std::vector<int> Best;  // the columns scoring best
+    int BallsOnBoard = 0;   // before the decision
 };
 
 class TQuorvelRevueModel : public QObject {

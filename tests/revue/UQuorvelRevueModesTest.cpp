@@ -71,12 +71,16 @@ bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
     return true;
 }
 
-bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores) {
+// The labels say Scores, a star on the best, for a decision with Balls on the board before
+// it (-1: the position shown).
+bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores, int Balls = -1) {
+    const int before = Balls >= 0 ? Balls : Board->Position.MoveCount();
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (Board->ScoreLabels[c]->text() !=
-                (Scores[c] == NoScore ? "" : ShortOutcome(Scores[c])) &&
-            Board->ScoreLabels[c]->text() !=
-                QString::fromUtf8("\u2605 ") + ShortOutcome(Scores[c])) {
+        const QString outcome = Scores[c] == NoScore
+                                    ? QString()
+                                    : QString::fromStdString(ShortOutcome(Scores[c], before));
+        const QString text = Board->ScoreLabels[c]->text();
+        if (text != outcome && text != QString::fromUtf8("\u2605 ") + outcome) {
             return false;
         }
     }
@@ -323,7 +327,7 @@ private slots:
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
         QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
-                           Form->Model().Review().Moves[16].Scores)); // move 17's choices
+                           Form->Model().Review().Moves[16].Scores, 16)); // move 17's choices
 
         // Both players, then left with Terminer: the review as it was.
         Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(2);
@@ -509,7 +513,7 @@ private slots:
         Key(Qt::Key_Escape);
         CheckReviewBack(13);
         QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
-                           Form->Model().Review().Moves[12].Scores)); // move 13's choices
+                           Form->Model().Review().Moves[12].Scores, 12)); // move 13's choices
     }
 
     // From move 8, where the searches take longest: the hints follow the position in play,

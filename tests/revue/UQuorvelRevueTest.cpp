@@ -43,19 +43,36 @@ using Quorvel::Test::TModalAnswers;
 
 namespace {
 
-// The README's review: each move's player and verdict.
+// The README's review: each move's player, its grade, and what it gave with what the best
+// column gave instead.
 struct TRow {
     const char* Name;
-    const char* Verdict;
+    const char* Grade;
+    const char* Cost;
 };
 const TRow ZoeMarcRows[] = {
-    {"Zoé", "meilleur coup"},  {"Marc", "meilleur coup"},   {"Zoé", "erreur"},
-    {"Marc", "meilleur coup"}, {"Zoé", "meilleur coup"},    {"Marc", "erreur"},
-    {"Zoé", "erreur"},         {"Marc", "erreur"},          {"Zoé", "erreur"},
-    {"Marc", "erreur"},        {"Zoé", "erreur"},           {"Marc", "erreur"},
-    {"Zoé", "erreur"},         {"Marc", "erreur décisive"}, {"Zoé", "meilleur coup"},
-    {"Marc", "meilleur coup"}, {"Zoé", "bon coup"},         {"Marc", "meilleur coup"},
-    {"Zoé", "bon coup"},       {"Marc", "meilleur coup"},   {"Zoé", "meilleur coup"},
+    {"Zoé", "meilleur coup", "gagne en 21"},
+    {"Marc", "meilleur coup", "perd en 20"},
+    {"Zoé", "gaffe", "perd en 19 ; la colonne 4 gagnait en 20"},
+    {"Marc", "meilleur coup", "gagne en 19"},
+    {"Zoé", "meilleur coup", "perd en 18"},
+    {"Marc", "gaffe", "perd en 17 ; les colonnes 4 et 5 gagnaient en 18"},
+    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 17"},
+    {"Marc", "gaffe", "perd en 15 ; la colonne 4 gagnait en 15"},
+    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 15"},
+    {"Marc", "gaffe", "perd en 13 ; la colonne 4 gagnait en 14"},
+    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 13"},
+    {"Marc", "gaffe", "perd en 12 ; la colonne 4 gagnait en 15"},
+    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 12"},
+    {"Marc", "gaffe décisive", "perd en 2 ; la colonne 3 gagnait en 14"},
+    {"Zoé", "meilleur coup", "gagne en 2"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "meilleur coup", "gagne en 1"},
+
 };
 
 QString Accessible(QTreeWidgetItem* Item) {
@@ -125,17 +142,18 @@ private slots:
             QCOMPARE(item->text(NumberColumn), QString::number(n));
             QCOMPARE(item->text(PlayerColumn), name);
             QCOMPARE(item->text(PlayedColumn), QString::number(Test::ZoeMarcMoves[n - 1]));
-            QVERIFY2(item->text(VerdictColumn).endsWith(QString::fromUtf8(row.Verdict)),
+            QVERIFY2(item->text(VerdictColumn).endsWith(QString::fromUtf8(row.Grade)),
                      qPrintable(item->text(VerdictColumn)));
-            QCOMPARE(Accessible(item), QString("Coup %1, %2, colonne %3 : %4")
+            QCOMPARE(Accessible(item), QString("Coup %1, %2, colonne %3 : %4, %5")
                                            .arg(n)
                                            .arg(name)
                                            .arg(Test::ZoeMarcMoves[n - 1])
-                                           .arg(QString::fromUtf8(row.Verdict)));
+                                           .arg(QString::fromUtf8(row.Grade))
+                                           .arg(QString::fromUtf8(row.Cost)));
         }
         QCOMPARE(
             Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItem(13)->text(VerdictColumn),
-            QString::fromUtf8("??  erreur décisive"));
+            QString::fromUtf8("✗  gaffe décisive"));
         QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")
                     ->topLevelItem(13)
                     ->font(VerdictColumn)
@@ -150,11 +168,11 @@ private slots:
                  QString::fromUtf8("Marc tenait la victoire jusqu'au coup 14 ; erreur décisive : "
                                    "coup 14, colonne 4 ; la colonne 3 gardait la victoire"));
         QCOMPARE(Test::Find<QLabel>(Form.get(), "CountLabel1")->text(),
-                 QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 5 erreurs ; précision "
-                                   "55 %"));
+                 QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 0 imprécision, 0 "
+                                   "erreur, 5 gaffes ; précision 35,6 %"));
         QCOMPARE(Test::Find<QLabel>(Form.get(), "CountLabel2")->text(),
-                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 5 erreurs ; "
-                                   "précision 50 %"));
+                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 0 imprécision, 0 "
+                                   "erreur, 5 gaffes ; précision 16,8 %"));
         QVERIFY(Test::Find<TQuorvelRevueChart>(Form.get())
                     ->accessibleDescription()
                     .contains(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->text()));
@@ -314,9 +332,8 @@ private slots:
         QCOMPARE(Form->Model().Selected(), 5);
         Form->Model().Select(14);
         QCOMPARE(Test::Find<QLabel>(Form.get(), "MoveLabel")->text(),
-                 QString::fromUtf8("Coup 14 : Marc, colonne 4 ; erreur décisive : perd avec la 9e "
-                                   "boule adverse ; la meilleure était la colonne 3, gagne avec "
-                                   "sa 20e boule"));
+                 QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
+                                   "la meilleure était la colonne 3, gagne en 14 coups"));
         Form->Model().Select(5);
         QVERIFY(
             Test::Find<TQuorvelRevueBoard>(Form.get())
@@ -330,19 +347,22 @@ private slots:
     void columnLabelsAreTheScores() {
         OpenZoeMarc();
         TQuorvelRevueBoard* board = Test::Find<TQuorvelRevueBoard>(Form.get());
-        const auto label = [](int Score, bool Best) {
-            return (Best ? QString::fromUtf8("\u2605 ") : QString()) + ShortOutcome(Score);
+        const auto label = [](int Score, bool Best, int Balls) {
+            return (Best ? QString::fromUtf8("\u2605 ") : QString()) +
+                   QString::fromStdString(ShortOutcome(Score, Balls));
         };
         Form->Model().Select(14);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]
         const int move14[] = {-10, -12, 2, -13, -10, -12, -12};
         for (int c = 1; c <= ColumnCount; ++c) {
-            QCOMPARE(board->ScoreLabels[c]->text(), label(move14[c - 1], c == 3));
+            QCOMPARE(board->ScoreLabels[c]->text(), label(move14[c - 1], c == 3, 13));
         }
         QCOMPARE(board->ScoreLabels[3]->toolTip(),
-                 QString::fromUtf8("gagne avec sa 20e boule ; meilleure colonne"));
+                 QString::fromUtf8("gagne en 14 coups (gagne avec sa 20e boule) ; meilleure "
+                                   "colonne"));
         QCOMPARE(board->ScoreLabels[4]->accessibleName(),
-                 QString::fromUtf8("Colonne 4 : perd avec la 9e boule adverse ; colonne jouée"));
+                 QString::fromUtf8("Colonne 4 : perd en 2 coups (perd avec la 9e boule adverse) ; "
+                                   "colonne jouée"));
         // The outcome's colour and the outline of the column played tell them apart.
         QVERIFY(board->ScoreLabels[4]->styleSheet().contains("solid palette(text)"));
         QVERIFY(!board->ScoreLabels[5]->styleSheet().contains("solid palette(text)"));
@@ -359,9 +379,11 @@ private slots:
                 best = std::max(best, scores[c]);
             }
             for (int c = 1; c <= ColumnCount; ++c) {
-                QCOMPARE(board->ScoreLabels[c]->text(), label(scores[c], scores[c] == best));
+                QCOMPARE(board->ScoreLabels[c]->text(),
+                         label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
                 QVERIFY(board->ScoreLabels[c]->toolTip().startsWith(
-                    QString::fromStdString(OutcomeText(scores[c]))));
+                    QString::fromStdString(OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
+                                           " (" + OutcomeText(scores[c]) + ")")));
             }
         }
         // The last move's choices, and the winning four marked.
@@ -376,7 +398,7 @@ private slots:
         scores[2] = NoScore;
         board->ShowScores(scores);
         QVERIFY(board->ScoreLabels[2]->text().isEmpty());
-        QCOMPARE(board->ScoreLabels[1]->text(), label(0, true));
+        QCOMPARE(board->ScoreLabels[1]->text(), label(0, true, board->Position.MoveCount()));
         const QRect rect = board->BoardRect();
         board->SetScoresVisible(false);
         QVERIFY(board->ScoreLabels[1]->isHidden());

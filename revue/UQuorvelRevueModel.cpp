@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "UQuorvelErrorText.h"
+#include "UQuorvelGameRecord.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueText.h"
@@ -42,8 +43,7 @@ TQuorvelRevueModel::~TQuorvelRevueModel() {
 }
 
 TGame TQuorvelRevueModel::ReadGame(const QString& FileName) {
-    LoadGame(QFile::encodeName(FileName).toStdString());
-    return GameInForce();
+    return GameFromRecord(ReadGameRecord(QFile::encodeName(FileName).toStdString()));
 }
 
 void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {

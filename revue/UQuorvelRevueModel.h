@@ -35,7 +35,8 @@ public:
     explicit TQuorvelRevueModel(QObject* Parent = nullptr);
     ~TQuorvelRevueModel() override;
 
-    // Reads FileName as the game's Open does; throws its EInOutError, the model unchanged.
+    // Reads FileName as the game's Open does, without the game's state; throws its
+    // EInOutError.
     static TGame ReadGame(const QString& FileName);
     // Shows Game, read from FileName (empty: none), back in the review with the last move
     // selected and nothing scored; its review starts with StartReview.

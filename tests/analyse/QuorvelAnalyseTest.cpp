@@ -701,6 +701,21 @@ TEST_F(AnalyseTest, LineEnds) {
     EXPECT_EQ(many.Err, "quorvel-analyse: ligne 2147483649 : coup 1 incorrect\n");
 }
 
+// What Fd gives up to its first line end, waiting at most a minute for each part.
+std::string FirstLine(int Fd) {
+    std::string first;
+    pollfd ready{Fd, POLLIN, 0};
+    while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
+        char buffer[64];
+        const ssize_t n = read(Fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        first.append(buffer, static_cast<std::size_t>(n));
+    }
+    return first;
+}
+
 // Each line is written as soon as it is scored; once the reader has gone, the run stops at
 // the next line with a message, even with SIGPIPE ignored and more input to come.
 TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
@@ -715,16 +730,7 @@ TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
     close(in[0]);
     close(out[1]);
     ASSERT_EQ(write(in[1], "4453\n", 5), 5);
-    std::string first;
-    pollfd ready{out[0], POLLIN, 0};
-    while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
-        char buffer[64];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        first.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string first = FirstLine(out[0]);
     EXPECT_EQ(first, "4453 -2\n");
     close(out[0]);
     ASSERT_EQ(write(in[1], "44\n", 3), 3); // and the input stays open
@@ -933,16 +939,7 @@ TEST_F(AnalyseTest, LineAndComputerAnswerAsTheyRead) {
         close(in[0]);
         close(out[1]);
         ASSERT_EQ(write(in[1], "1212121\n", 8), 8);
-        std::string first;
-        pollfd ready{out[0], POLLIN, 0};
-        while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
-            char buffer[64];
-            const ssize_t n = read(out[0], buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            first.append(buffer, static_cast<std::size_t>(n));
-        }
+        const std::string first = FirstLine(out[0]);
         EXPECT_EQ(first, option == std::string("--line") ? "1212121 -18 -\n" : "1212121 -\n");
         close(in[1]);
         EXPECT_EQ(Finish(child).Status, 0);

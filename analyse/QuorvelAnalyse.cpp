@@ -421,8 +421,7 @@ private:
         const int left = Progress.Total - Progress.Done;
         const std::string current = std::to_string(Progress.Current);
         const std::array<std::string, 3> tails = {"] analyse du coup " + current + " ; " +
-                                                      std::to_string(left) +
-                                                      (left == 1 ? " restant" : " restants"),
+                                                      Plural(left, "restant", "restants"),
                                                   "] coup " + current, "]"};
         for (const std::string& tail : tails) {
             const int room = Columns - 1 - static_cast<int>(tail.size());
@@ -487,8 +486,8 @@ int Review(const TOptions& Options) {
     }
     const int boardMove = Options.BoardMove.value_or(MoveCount);
     if (boardMove > MoveCount) {
-        std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que " << MoveCount
-                  << (MoveCount > 1 ? " coups" : " coup") << '\n';
+        std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que "
+                  << Plural(MoveCount, "coup", "coups") << '\n';
         return 2;
     }
 

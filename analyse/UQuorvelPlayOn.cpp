@@ -153,8 +153,7 @@ bool UndoPlayOn(TPlayOn& PlayOn) {
 }
 
 std::string PlayerName(const TGame& Game, int Player) {
-    const std::string& name = Player == 1 ? Game.Player1Name : Game.Player2Name;
-    return name.empty() ? "Joueur " + std::to_string(Player) : Utf8FromWindows1252(name);
+    return DisplayName(Player == 1 ? Game.Player1Name : Game.Player2Name, Player);
 }
 
 std::string PlayOnStatus(const TPlayOn& PlayOn) {

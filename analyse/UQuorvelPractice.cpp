@@ -141,12 +141,9 @@ std::string PracticeSummary(const TPractice& Practice) {
     if (Practice.Questions.empty()) {
         return "Aucune erreur à corriger";
     }
-    // French takes the singular below two: "0 erreur", "1 erreur", "2 erreurs".
-    const int right = RightAtFirstTryCount(Practice);
-    const bool plural = right >= 2;
-    return std::to_string(right) + (plural ? " erreurs sur " : " erreur sur ") +
-           std::to_string(Practice.Questions.size()) +
-           (plural ? " corrigées du premier coup" : " corrigée du premier coup");
+    const std::string out = " sur " + std::to_string(Practice.Questions.size());
+    return Plural(RightAtFirstTryCount(Practice), "erreur" + out + " corrigée du premier coup",
+                  "erreurs" + out + " corrigées du premier coup");
 }
 
 } // namespace Quorvel

@@ -9,51 +9,14 @@ namespace Quorvel {
 
 namespace {
 
-// Code points of Windows-1252 bytes 0x80..0x9F; the rest are Latin-1.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t CodePoint(unsigned char Byte) {
-    return Byte >= 0x80 && Byte < 0xA0 ? HighControls[Byte - 0x80u] : Byte;
-}
-
-void AppendUtf8(std::string& Out, char32_t C) {
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-    } else if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    }
-}
-
-bool IsControl(char32_t C) {
-    return C < 0x20 || (C >= 0x7F && C < 0xA0);
-}
-
-// A name as the text shows it: one character a byte, so its length is its width. Control
-// characters, which a terminal would obey, show as "?".
+// A name as the text shows it, with its width: one character a byte.
 struct TShownName {
     std::string Text;
     std::size_t Width;
 };
 
 TShownName ShownName(const std::string& Bytes, int Player) {
-    if (Bytes.empty()) {
-        return {"Joueur " + std::to_string(Player), 8};
-    }
-    std::string text;
-    for (const char b : Bytes) {
-        const char32_t c = CodePoint(static_cast<unsigned char>(b));
-        AppendUtf8(text, IsControl(c) ? U'?' : c);
-    }
-    return {text, Bytes.size()};
+    return {DisplayName(Bytes, Player), Bytes.empty() ? 8 : Bytes.size()};
 }
 
 std::string Padded(const std::string& Text, std::size_t Width, std::size_t Wanted) {
@@ -111,7 +74,7 @@ std::string ResultText(const TGameReview& Review, const TShownName& Name1,
     if (played == 0) {
         return "partie inachevée, aucun coup joué";
     }
-    return "partie inachevée après " + std::to_string(played) + (played == 1 ? " coup" : " coups");
+    return "partie inachevée après " + Plural(static_cast<int>(played), "coup", "coups");
 }
 
 // "tenait le nul jusqu'au coup 14 ; erreur décisive : coup 14, colonne 6 ; la colonne 3
@@ -155,14 +118,6 @@ void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
 }
 
 } // namespace
-
-std::string Utf8FromWindows1252(std::string_view Bytes) {
-    std::string text;
-    for (const char b : Bytes) {
-        AppendUtf8(text, CodePoint(static_cast<unsigned char>(b)));
-    }
-    return text;
-}
 
 std::string ColumnList(const std::vector<int>& Columns) {
     std::string text;
@@ -255,9 +210,10 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
         Out << DecisiveSentence(Review) << '\n';
     }
     if (Review.EndMove != 0 && static_cast<std::size_t>(Review.EndMove) < Review.Moves.size()) {
-        const std::size_t after = Review.Moves.size() - static_cast<std::size_t>(Review.EndMove);
-        Out << after << (after == 1 ? " coup joué" : " coups joués")
-            << " après la fin de la partie, non analysé" << (after == 1 ? "" : "s") << '\n';
+        const int after = static_cast<int>(Review.Moves.size()) - Review.EndMove;
+        Out << Plural(after, "coup joué après la fin de la partie, non analysé",
+                      "coups joués après la fin de la partie, non analysés")
+            << '\n';
     }
 
     Out << '\n'

@@ -8,14 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "UQuorvelGrade.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelReview.h"
 
 namespace Quorvel {
-
-// Windows-1252 bytes as UTF-8; the five bytes the code page leaves out become the control
-// characters of the same number, as the game reads them.
-std::string Utf8FromWindows1252(std::string_view Bytes);
 
 // Columns in words: "3", "3 et 5", "2, 3 et 5".
 std::string ColumnList(const std::vector<int>& Columns);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace Quorvel {
 
@@ -27,18 +29,18 @@ std::string Ordinal(int N) {
     return std::to_string(N) + (N == 1 ? "re" : "e");
 }
 
+// "?? gaffe : perd en 1 coup", "!  meilleur coup", "après la fin de la partie".
 std::string VerdictText(const TMoveReview& Move) {
-    const std::string word = VerdictWord(Move.Verdict);
-    switch (Move.Verdict) {
-    case TVerdict::Good:
-    case TVerdict::Mistake:
-    case TVerdict::Decisive:
-        return word + " : " + OutcomeText(Move.Score);
-    case TVerdict::Best:
-    case TVerdict::AfterEnd:
-        break;
+    if (!Move.Scored) {
+        return VerdictWord(Move.Verdict);
     }
-    return word;
+    const std::string mark = MoveGradeMark(Move);
+    std::string text = mark + std::string(mark.size() < 2 || mark == DecisiveMark ? 2 : 1, ' ') +
+                       MoveGradeWord(Move);
+    if (Move.Grade != TGrade::Best) {
+        text += " : " + OutcomeSentence(Move.Score, Move.Number - 1);
+    }
+    return text;
 }
 
 const char* VerdictKey(TVerdict Verdict) {
@@ -92,21 +94,41 @@ std::string DecisiveText(const TMoveReview& Move, const TShownName& Mover) {
     return text + held;
 }
 
+// Control characters escaped, the C1 ones (U+0080..U+009F, 0xC2 0x80..0x9F in UTF-8) too.
 void WriteJsonString(std::ostream& Out, const std::string& Utf8) {
     Out << '"';
-    for (const char b : Utf8) {
-        const auto c = static_cast<unsigned char>(b);
+    for (std::size_t i = 0; i < Utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Utf8[i]);
+        const auto next = i + 1 < Utf8.size() ? static_cast<unsigned char>(Utf8[i + 1]) : 0u;
+        unsigned escape = 0x100; // none
+        if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            escape = next;
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            escape = c;
+        }
         if (c == '"' || c == '\\') {
-            Out << '\\' << b;
-        } else if (c < 0x20) {
+            Out << '\\' << Utf8[i];
+        } else if (escape < 0x100) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", escape);
             Out << escaped;
         } else {
-            Out << b;
+            Out << Utf8[i];
         }
     }
     Out << '"';
+}
+
+// 87.5, 100.0; null for nothing.
+void WriteJsonAccuracy(std::ostream& Out, std::optional<double> Percent) {
+    if (!Percent) {
+        Out << "null";
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", std::round(*Percent * 10) / 10);
+    Out << text;
 }
 
 void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
@@ -172,7 +194,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     const TShownName name1 = ShownName(Review.Game.Player1Name, 1);
     const TShownName name2 = ShownName(Review.Game.Player2Name, 2);
     const std::size_t nameWidth = std::max<std::size_t>({6, name1.Width, name2.Width});
-    constexpr std::size_t ForcedWidth = 30; // "perd avec la 21e boule adverse"
+    constexpr std::size_t ForcedWidth = 13; // "Avant le coup", longer than "gagne en 21"
     constexpr std::size_t BestWidth = 13;   // "1,2,3,4,5,6,7"
 
     Out << "Analyse de la partie : " << name1.Text << " (X, jaune) contre " << name2.Text
@@ -194,7 +216,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
         if (move.Verdict == TVerdict::AfterEnd) {
             Out << std::string(ForcedWidth + 2 + BestWidth + 2, ' ');
         } else {
-            const std::string forced = OutcomeText(move.Forced);
+            const std::string forced = ShortOutcome(move.Forced, move.Number - 1);
             std::string best;
             for (const int c : BestColumns(move)) {
                 best += (best.empty() ? "" : ",") + std::to_string(c);
@@ -208,6 +230,10 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     Out << "\nRésultat : " << ResultText(Review, name1, name2) << '\n';
     if (!Review.Moves.empty()) {
         Out << DecisiveSentence(Review) << '\n';
+        for (const int player : {1, 2}) {
+            Out << "Précision de " << (player == 1 ? name1 : name2).Text << " : "
+                << AccuracyText(Accuracy(Review, player)) << '\n';
+        }
     }
     if (Review.EndMove != 0 && static_cast<std::size_t>(Review.EndMove) < Review.Moves.size()) {
         const int after = static_cast<int>(Review.Moves.size()) - Review.EndMove;
@@ -255,7 +281,13 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
         }
         Out << ", \"best\": ";
         WriteJsonColumns(Out, BestColumns(move));
-        Out << ", \"verdict\": \"" << VerdictKey(move.Verdict) << "\"}";
+        Out << ", \"verdict\": \"" << VerdictKey(move.Verdict) << "\", \"grade\": ";
+        if (move.Scored) {
+            Out << '"' << GradeKey(move.Grade) << '"';
+        } else {
+            Out << "null";
+        }
+        Out << '}';
     }
     Out << (Review.Moves.empty() ? "" : "\n  ") << "],\n  \"result\": \"";
     switch (Review.Result) {
@@ -278,7 +310,11 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
     } else {
         Out << "null";
     }
-    Out << "\n}\n";
+    Out << ",\n  \"accuracy\": [";
+    WriteJsonAccuracy(Out, Accuracy(Review, 1));
+    Out << ", ";
+    WriteJsonAccuracy(Out, Accuracy(Review, 2));
+    Out << "]\n}\n";
 }
 
 std::string VerdictWord(TVerdict Verdict) {

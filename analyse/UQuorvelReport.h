@@ -29,7 +29,7 @@ std::string BoardPicture(const TPosition& P, bool Colours);
 // game's moves).
 void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours);
 
-// The same review as one JSON object: players, moves, result, decisive.
+// The same review as one JSON object: players, moves, result, decisive, accuracy.
 void WriteJsonReview(std::ostream& Out, const TGameReview& Review);
 
 // The words of the text review, for other faces of it.

@@ -36,6 +36,7 @@ struct TGame {
     std::vector<int> Moves;
     std::string Player1Name;
     std::string Player2Name;
+    bool operator==(const TGame&) const = default;
 };
 
 // The game in force in the game's state, as LoadGame leaves it.

@@ -49,4 +49,12 @@ std::vector<TThreat> Threats(const TPosition& P, int Player) {
     return threats;
 }
 
+std::vector<TThreat> ThreatsLeftOpen(const TPosition& Before, int Column) {
+    TPosition after = Before;
+    after.Play(Column);
+    std::vector<TThreat> open = Threats(after, after.MoveCount() % 2 == 0 ? 1 : 2);
+    std::erase_if(open, [](const TThreat& T) { return !T.Playable; });
+    return open;
+}
+
 } // namespace Quorvel

@@ -20,4 +20,8 @@ struct TThreat {
 // top down.
 std::vector<TThreat> Threats(const TPosition& P, int Player);
 
+// The fours the opponent can make at once after the mover of Before plays Column, which
+// CanPlay: the threats a move left open, whether it played under one or did not stop one.
+std::vector<TThreat> ThreatsLeftOpen(const TPosition& Before, int Column);
+
 } // namespace Quorvel

@@ -36,6 +36,28 @@ TEST(Threats, HandMadePositions) {
     }
 }
 
+TEST(Threats, LeftOpenByAMove) {
+    struct TCase {
+        const char* Before;
+        int Column;
+        std::vector<TThreat> Open;
+    };
+    const TCase cases[] = {
+        // The second player's three across on the second row: playing under an end opens it.
+        {"34531475", 2, {{2, 5, true}}},
+        {"34531475", 6, {{6, 5, true}}},
+        {"34531475", 4, {}},
+        // Not stopping three up leaves the top open; stopping it leaves nothing.
+        {"12121", 3, {{1, 3, true}}},
+        {"12121", 1, {}},
+    };
+    for (const TCase& c : cases) {
+        TPosition p;
+        ASSERT_EQ(ParseMoves(c.Before, p), 0) << c.Before;
+        EXPECT_EQ(ThreatsLeftOpen(p, c.Column), c.Open) << c.Before << " then " << c.Column;
+    }
+}
+
 // The solver's own bitboard of the cells that would give the player not to move four.
 TEST(Threats, AgreeWithTheSolversCellsOverRandomGames) {
     TRandom random(11);

@@ -79,6 +79,8 @@ void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int Last, const QStrin
     Position = P;
     LastColumn = Last;
     Four.clear();
+    LineBalls.clear();
+    ThreatMarks.clear();
     Status = Text;
     DrawPosition();
     UpdateDescription();
@@ -302,8 +304,63 @@ void TQuorvelRevueBoard::DrawPosition() {
         painter.setPen(QPen(MarkColour, std::max(1.5, radius / 8)));
         painter.drawEllipse(centre, radius, radius);
     }
+    DrawMarks(painter);
     painter.end();
     update();
+}
+
+void TQuorvelRevueBoard::ShowLine(const std::vector<TLineBall>& Balls) {
+    LineBalls = Balls;
+    DrawPosition();
+}
+
+void TQuorvelRevueBoard::ShowThreats(const std::vector<TThreatMark>& Marks) {
+    ThreatMarks = Marks;
+    DrawPosition();
+}
+
+void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {
+    const double scale = CellSize.width() / CellWidth;
+    const auto centreOf = [&](int C, int H) {
+        return QPointF(Board.left() + (C - 1) * CellSize.width() +
+                           (BallLeft + BallSize / 2) * scale,
+                       Board.top() + (TPosition::Height - 1 - H) * CellSize.height() +
+                           (BallTop + BallSize / 2) * scale);
+    };
+    // A line's balls faded, so that they are never taken for the game's, each with its number.
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(std::max(8, static_cast<int>(BallSize * scale * 0.42)));
+    Painter.setFont(font);
+    for (const TLineBall& ball : LineBalls) {
+        const QPointF centre = centreOf(ball.Column, ball.Height);
+        const QPointF corner = centre - QPointF(BallSize, BallSize) * scale / 2;
+        Painter.setOpacity(0.45);
+        Painter.drawImage(corner, BallImages[ball.Player - 1]);
+        Painter.setOpacity(1);
+        const QRectF cell(corner, QSizeF(BallSize, BallSize) * scale);
+        Painter.setPen(MarkColour);
+        Painter.drawText(cell, Qt::AlignCenter, QString::number(ball.Number));
+    }
+    // Threats in their player's colour, the first player's ring outside the second's so that
+    // a cell both threaten shows both; the stronger, the thicker and the fuller.
+    const QColor colours[2] = {QColor(240, 190, 0), QColor(40, 110, 220)};
+    for (const TThreatMark& mark : ThreatMarks) {
+        const QPointF centre = centreOf(mark.Column, mark.Height);
+        const double radius = BallSize * scale * (mark.Player == 1 ? 0.42 : 0.28);
+        QColor fill = colours[mark.Player - 1];
+        fill.setAlphaF(mark.Strength == 1 ? 0.0 : mark.Strength == 2 ? 0.45 : 0.85);
+        Painter.setBrush(fill);
+        const double width = std::max(1.5, radius * (mark.Strength == 1 ? 0.12 : 0.25));
+        if (mark.Strength == 3) {
+            Painter.setPen(QPen(Qt::white, width * 2));
+            Painter.drawEllipse(centre, radius, radius);
+        }
+        Painter.setPen(QPen(colours[mark.Player - 1], width,
+                            mark.Strength == 1 ? Qt::DashLine : Qt::SolidLine));
+        Painter.drawEllipse(centre, radius, radius);
+    }
+    Painter.setBrush(Qt::NoBrush);
 }
 
 void TQuorvelRevueBoard::UpdateDescription() {

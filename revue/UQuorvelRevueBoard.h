@@ -25,6 +25,21 @@ class QSvgRenderer;
 
 namespace Quorvel {
 
+// Drawn over the position shown until the next ShowPosition: a line's balls, faded and
+// numbered in their order, and the cells where a player would make four.
+struct TLineBall {
+    int Column = 0; // 1..7
+    int Height = 0; // 0..5 from the bottom
+    int Player = 0; // 1 or 2
+    int Number = 0; // 1 for the line's first move
+};
+struct TThreatMark {
+    int Column = 0;
+    int Height = 0;
+    int Player = 0;
+    int Strength = 1; // 1 a threat, 2 one playable now, 3 the one a move left open
+};
+
 class TQuorvelRevueBoard : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +57,8 @@ public:
     void ShowChoices(const std::optional<TColumnChoices>& Choices);
     // Marks the four in a line through the last ball, when there is one.
     void ShowFour(bool Shown);
+    void ShowLine(const std::vector<TLineBall>& Balls);
+    void ShowThreats(const std::vector<TThreatMark>& Marks);
     // Hidden scores keep their place, so that the board does not move.
     void SetScoresVisible(bool Visible);
     void SetNames(const QString& Player1, const QString& Player2);
@@ -49,6 +66,8 @@ public:
     TPosition Position;
     int LastColumn = 0;
     std::vector<std::pair<int, int>> Four; // the marked four's cells (column 1..7, height 0..5)
+    std::vector<TLineBall> LineBalls;
+    std::vector<TThreatMark> ThreatMarks;
     TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
     QImage Picture; // the whole widget at the screen's pixel ratio
     QRect BoardRect() const { return Board; }
@@ -69,6 +88,7 @@ protected:
 private:
     void PlaceBoard();
     void DrawPosition();
+    void DrawMarks(QPainter& Painter);
     void UpdateDescription();
 
     std::unique_ptr<QSvgRenderer> BoardArtwork;

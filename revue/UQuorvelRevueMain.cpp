@@ -34,6 +34,7 @@
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSketch.h"
 #include "UQuorvelRevueText.h"
 
 namespace Quorvel {
@@ -197,10 +198,15 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     auto* middle = new QHBoxLayout;
     auto* boardSide = new QVBoxLayout;
     BoardView = new TQuorvelRevueBoard(central);
+    Sketch = new TQuorvelRevueSketch(&State, BoardView);
+    boardSide->addWidget(Sketch);
     boardSide->addWidget(BoardView, 1);
     MoveLabel = AddTextLabel(boardSide, 13, false);
     MoveLabel->setObjectName("MoveLabel");
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    connect(Sketch, &TQuorvelRevueSketch::variationChanged, this, &TQuorvelRevueForm::ShowSelected);
+    connect(Sketch, &TQuorvelRevueSketch::message, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     middle->addLayout(boardSide, 1);
     MoveList = new QTreeWidget;
     MoveList->setObjectName("MoveList");
@@ -533,6 +539,7 @@ void TQuorvelRevueForm::ShowSelected() {
                             State.PositionStatus());
     BoardView->ShowChoices(State.SelectedChoices());
     BoardView->ShowFour(State.Selected() >= State.Review().EndMove && State.Review().EndMove > 0);
+    Sketch->ShowOnBoard();
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {
@@ -578,6 +585,7 @@ void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
           static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
         widget->setVisible(Visible);
     }
+    Sketch->setVisible(Visible);
     for (QLabel* counts : CountLabels) {
         counts->setVisible(Visible && State.HasGame());
     }
@@ -586,7 +594,7 @@ void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
 void TQuorvelRevueForm::UpdateCommands() {
     PracticeCombo->setEnabled(State.CanPractice());
     PracticeBtn->setEnabled(State.CanPractice());
-    PlayOnBtn->setEnabled(State.CanPlayOn());
+    PlayOnBtn->setEnabled(State.CanPlayOn() || Sketch->CanPlayOn());
     CopyBtn->setEnabled(State.CanCopy());
 }
 
@@ -625,7 +633,13 @@ void TQuorvelRevueForm::PracticeBtnClick() {
 }
 
 void TQuorvelRevueForm::PlayOnBtnClick() {
-    if (State.EnterMode(TRevueMode::PlayOn)) {
+    if (Sketch->CanPlayOn()) {
+        // From the variation's position, which the game may never have reached.
+        const TGame game = Sketch->Sketch().Game();
+        if (State.EnterPlayOnFromSketch()) {
+            PlayOnPanel->Start(game, static_cast<int>(game.Moves.size()));
+        }
+    } else if (State.EnterMode(TRevueMode::PlayOn)) {
         PlayOnPanel->Start(State.Game(), State.Selected());
     }
 }
@@ -635,6 +649,8 @@ void TQuorvelRevueForm::ColumnChosen(int Column) {
         PracticePanel->ColumnChosen(Column);
     } else if (State.Mode() == TRevueMode::PlayOn) {
         PlayOnPanel->ColumnChosen(Column);
+    } else {
+        Sketch->ColumnChosen(Column);
     }
 }
 
@@ -645,6 +661,9 @@ void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
 }
 
 void TQuorvelRevueForm::EscapePressed() {
+    if (Sketch->DropVariation()) {
+        return; // a sketch: dropped without a question
+    }
     State.LeaveMode();
 }
 

@@ -28,6 +28,7 @@ class TQuorvelRevueBoard;
 class TQuorvelRevueChart;
 class TQuorvelRevuePlayOn;
 class TQuorvelRevuePractice;
+class TQuorvelRevueSketch;
 
 // The columns of the move list.
 enum TMoveListColumn { NumberColumn, PlayerColumn, PlayedColumn, VerdictColumn };
@@ -114,6 +115,7 @@ private:
     QFileDialog* OpenDialog = nullptr; // made on first use
     TQuorvelRevuePractice* PracticePanel = nullptr;
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
+    TQuorvelRevueSketch* Sketch = nullptr; // the line, the threats and a variation
 };
 
 } // namespace Quorvel

@@ -182,6 +182,16 @@ bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
     return true;
 }
 
+bool TQuorvelRevueModel::EnterPlayOnFromSketch() {
+    if (CurrentMode != TRevueMode::Review) {
+        return false;
+    }
+    CurrentMode = TRevueMode::PlayOn;
+    UnsavedMoves_ = false;
+    emit modeChanged(CurrentMode);
+    return true;
+}
+
 bool TQuorvelRevueModel::LeaveMode() {
     if (CurrentMode == TRevueMode::Review) {
         return true;

@@ -48,7 +48,7 @@ public:
     bool Reviewing() const { return Work.Running(); }
 
     const QString& FileName() const { return File; }
-    bool HasGame() const { return !File.isEmpty(); }
+    bool HasGame() const { return !File.isEmpty() || !Shown.Moves.empty(); } // or pasted
     const TGame& Game() const { return Shown; }
     const TGameReview& Review() const { return Reviewed; }
     int MoveCount() const { return static_cast<int>(Shown.Moves.size()); }
@@ -99,6 +99,10 @@ public:
     // once scored; nothing after the end.
     std::optional<TColumnChoices> SelectedChoices() const;
     int LastColumn() const; // of the selected move, 0 at the start
+
+    // Play on from a variation sketched over the review, a position the game may never have
+    // reached: from the review only.
+    bool EnterPlayOnFromSketch();
 
 signals:
     void gameChanged();

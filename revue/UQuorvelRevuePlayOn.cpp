@@ -291,42 +291,52 @@ void TQuorvelRevuePlayOn::SaveBtnClick() {
     if (!Started) {
         return;
     }
-    if (!SaveDialog) {
-        SaveDialog = new QFileDialog(this, "Enregistrer la partie");
-        SaveDialog->setNameFilter("Quorvel (*.QRV)");
-        SaveDialog->setFileMode(QFileDialog::AnyFile);
-        SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below, in our words
-    }
     // Never the opened game's own name: a new one beside it, or the one saved to last.
-    const QString offered = SavedAs.isEmpty() ? ContinuedSaveName(Model->FileName()) : SavedAs;
-    const QFileInfo offer(offered);
-    if (offer.isAbsolute()) {
-        SaveDialog->setDirectory(offer.absolutePath());
-    }
-    SaveDialog->selectFile(offer.fileName());
-    const QString file = ChosenFile(SaveDialog);
+    const QString file = SaveContinuedGame(
+        this, SaveDialog, SavedAs.isEmpty() ? ContinuedSaveName(Model->FileName()) : SavedAs,
+        PlayOn);
     if (file.isEmpty()) {
-        return;
-    }
-    const QFileInfo chosen(file);
-    if ((chosen.exists() || chosen.isSymLink()) &&
-        !ConfirmBox(this,
-                    QString::fromUtf8("« %1 » existe déjà. Le remplacer par la partie continuée ?")
-                        .arg(chosen.fileName()),
-                    "Remplacer")) {
-        return;
-    }
-    try {
-        SavePlayOn(PlayOn, QFile::encodeName(file).toStdString());
-    } catch (const EInOutError& Error) {
-        ShowErrorBox(this, FileFailureText(QString::fromUtf8("Impossible d'enregistrer"), file,
-                                           Error.ErrorCode));
         return;
     }
     SavedAs = file;
     Model->SetUnsavedMoves(false);
-    emit Message(QString::fromUtf8("Partie enregistrée : ") + chosen.fileName());
+    emit Message(QString::fromUtf8("Partie enregistrée : ") + QFileInfo(file).fileName());
+}
+
+QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
+                          const TPlayOn& Play) {
+    if (!Dialog) {
+        Dialog = new QFileDialog(Parent, "Enregistrer la partie");
+        Dialog->setNameFilter("Quorvel (*.QRV)");
+        Dialog->setFileMode(QFileDialog::AnyFile);
+        Dialog->setAcceptMode(QFileDialog::AcceptSave);
+        Dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below, in our words
+    }
+    const QFileInfo offer(Offered);
+    if (offer.isAbsolute()) {
+        Dialog->setDirectory(offer.absolutePath());
+    }
+    Dialog->selectFile(offer.fileName());
+    const QString file = ChosenFile(Dialog);
+    if (file.isEmpty()) {
+        return QString();
+    }
+    const QFileInfo chosen(file);
+    if ((chosen.exists() || chosen.isSymLink()) &&
+        !ConfirmBox(Parent,
+                    QString::fromUtf8("« %1 » existe déjà. Le remplacer par la partie continuée ?")
+                        .arg(chosen.fileName()),
+                    "Remplacer")) {
+        return QString();
+    }
+    try {
+        SavePlayOn(Play, QFile::encodeName(file).toStdString());
+    } catch (const EInOutError& Error) {
+        ShowErrorBox(Parent, FileFailureText(QString::fromUtf8("Impossible d'enregistrer"), file,
+                                             Error.ErrorCode));
+        return QString();
+    }
+    return file;
 }
 
 } // namespace Quorvel

@@ -26,6 +26,12 @@ namespace Quorvel {
 class TQuorvelRevueBoard;
 class TQuorvelRevueModel;
 
+// Saves Play as the review saves a game: the dialog offers Offered, and an existing file is
+// replaced only after a question; a failure is said in a box over Parent. Returns the file
+// saved, empty when none was. Dialog is made on first use.
+QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
+                          const TPlayOn& Play);
+
 class TQuorvelRevuePlayOn : public QWidget {
     Q_OBJECT
 public:

@@ -427,6 +427,10 @@ private slots:
                           QPoint(static_cast<int>(r.left() + 2.5 * r.width() / 7), r.center().y()));
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks.front().front().toInt(), 3);
+        // The click played a variation; Escape drops it before the board is given another
+        // position.
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        QCOMPARE(board->Position.MoveCount(), 2);
         // Any position, not only the game's.
         TPosition other;
         other.Play(7);

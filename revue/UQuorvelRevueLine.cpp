@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevueLine.h"
+
+#include <algorithm>
+#include <new>
+
+#include "UQuorvelLine.h"
+
+namespace Quorvel {
+
+namespace {
+
+// 32 MiB: a line's searches are one position after the other, each much like the last.
+constexpr int LineTableLog2 = 22;
+
+} // namespace
+
+TQuorvelRevueLine::TQuorvelRevueLine(QObject* Parent) : QObject(Parent) {}
+
+TQuorvelRevueLine::~TQuorvelRevueLine() {
+    Work.Stop();
+}
+
+void TQuorvelRevueLine::Start(const TPosition& P) {
+    if (Begun && P.Key() == Start_.Key()) {
+        return;
+    }
+    Work.Stop();
+    Begun = true;
+    Start_ = P;
+    Found.clear();
+    Step = 0;
+    Complete = P.HasFour() || P.MoveCount() == TPosition::Cells;
+    if (!Complete) {
+        Work.Start([this, P](int Generation) {
+            try {
+                if (!Solver) {
+                    Solver = std::make_unique<TSolver>(LineTableLog2);
+                }
+                PerfectLine(
+                    *Solver, P,
+                    [this, Generation](int Column) {
+                        Work.Post(Generation, [this, Column] { Arrived(Column); });
+                        Work.Checkpoint();
+                    },
+                    Work.StopFlag());
+            } catch (const ESearchStopped&) {
+                return; // a newer question, or none
+            } catch (const std::bad_alloc&) {
+                Solver.reset(); // the moves found stay; the line is not finished
+                return;
+            }
+            Work.PostLast(Generation, [this] {
+                Complete = true;
+                emit changed();
+            });
+        });
+    }
+    emit changed();
+}
+
+void TQuorvelRevueLine::Clear() {
+    Work.Stop();
+    if (!Begun) {
+        return;
+    }
+    Begun = false;
+    Complete = false;
+    Found.clear();
+    Step = 0;
+    emit changed();
+}
+
+void TQuorvelRevueLine::Arrived(int Column) {
+    const bool following = Step == static_cast<int>(Found.size());
+    Found.push_back(Column);
+    if (following) {
+        Step = static_cast<int>(Found.size());
+    }
+    emit changed();
+}
+
+void TQuorvelRevueLine::StepBy(int Steps) {
+    const int step = std::clamp(Step + Steps, 0, static_cast<int>(Found.size()));
+    if (step != Step) {
+        Step = step;
+        emit changed();
+    }
+}
+
+} // namespace Quorvel

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The perfect continuation of a position, searched on the background: the moves inside the
+// opening book arrive at once, the others as they are found.
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+#include "UQuorvelPosition.h"
+#include "UQuorvelRevueWork.h"
+#include "UQuorvelSolver.h"
+
+namespace Quorvel {
+
+class TQuorvelRevueLine : public QObject {
+    Q_OBJECT
+public:
+    explicit TQuorvelRevueLine(QObject* Parent = nullptr);
+    ~TQuorvelRevueLine() override;
+
+    // The line of P, forgotten what was searched before; nothing to search once P is over.
+    // The same position again keeps what is found or being found.
+    void Start(const TPosition& P);
+    void Clear(); // stops the search, nothing shown
+    bool Started() const { return Begun; }
+    const TPosition& From() const { return Start_; }
+    const std::vector<int>& Moves() const { return Found; }
+    bool Finished() const { return Begun && Complete; } // to the four or the full board
+    bool Searching() const { return Work.Running(); }
+
+    // How many of the moves are shown on the board, from 0; it follows the moves as they
+    // arrive while it shows them all.
+    int Shown() const { return Step; }
+    void StepBy(int Steps);
+
+signals:
+    void changed();
+
+private:
+    void Arrived(int Column);
+
+    TQuorvelRevueWork Work;
+    std::unique_ptr<TSolver> Solver; // the job's only, made by the first
+    TPosition Start_;
+    std::vector<int> Found;
+    bool Begun = false;
+    bool Complete = false;
+    int Step = 0;
+};
+
+} // namespace Quorvel

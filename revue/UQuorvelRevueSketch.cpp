@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevueSketch.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "UQuorvelErrorText.h"
+#include "UQuorvelMain.h"
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueModel.h"
+#include "UQuorvelRevuePlayOn.h"
+#include "UQuorvelThreats.h"
+
+namespace Quorvel {
+
+namespace {
+
+QPushButton* AddButton(QLayout* Layout, const QString& Text, const char* Name, const QString& Tip) {
+    auto* button = new QPushButton(Text);
+    button->setObjectName(Name);
+    button->setToolTip(Tip);
+    Layout->addWidget(button);
+    return button;
+}
+
+void AddShortcut(QWidget* Parent, const QKeySequence& Keys, const std::function<void()>& Do) {
+    auto* shortcut = new QShortcut(Keys, Parent);
+    shortcut->setAutoRepeat(true);
+    QObject::connect(shortcut, &QShortcut::activated, Parent, Do);
+}
+
+// "4, 3, 5, …" while more are searched.
+QString ColumnsText(const TQuorvelRevueLine& Line) {
+    QStringList columns;
+    for (const int column : Line.Moves()) {
+        columns << QString::number(column);
+    }
+    if (!Line.Finished()) {
+        columns << QString::fromUtf8("…");
+    }
+    return columns.join(", ");
+}
+
+} // namespace
+
+TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board)
+    : Model(Model), Board(Board) {
+    setObjectName("SketchPanel");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    SuiteBtn = AddButton(buttons, "Voir la suite", "SuiteBtn",
+                         QString::fromUtf8("La suite en jeu parfait depuis la position montrée, "
+                                           "en boules pâles numérotées"));
+    SuiteBtn->setCheckable(true);
+    LineBackBtn = AddButton(buttons, QString::fromUtf8("◀"), "LineBackBtn",
+                            QString::fromUtf8("Un coup de la suite en moins (Ctrl+Gauche)"));
+    LineBackBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en moins"));
+    LineOnBtn = AddButton(buttons, QString::fromUtf8("▶"), "LineOnBtn",
+                          QString::fromUtf8("Un coup de la suite en plus (Ctrl+Droite)"));
+    LineOnBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en plus"));
+    ThreatsBtn = AddButton(buttons, "Menaces", "ThreatsBtn",
+                           QString::fromUtf8("Les cases où chacun ferait quatre, plus marquées "
+                                             "quand elles se jouent tout de suite"));
+    ThreatsBtn->setCheckable(true);
+    buttons->addStretch();
+    PictureBtn = AddButton(buttons, QString::fromUtf8("Image…"), "PictureBtn",
+                           QString::fromUtf8("Enregistrer le plateau et ses étiquettes en PNG"));
+    layout->addLayout(buttons);
+    PlayedLineLabel = AddTextLabel(layout, 13, false);
+    PlayedLineLabel->setObjectName("PlayedLineLabel");
+    BestLineLabel = AddTextLabel(layout, 13, false);
+    BestLineLabel->setObjectName("BestLineLabel");
+
+    // Where a variation left the game, in the buttons' row: the board does not move when
+    // one starts.
+    VariationLabel = new QLabel;
+    VariationLabel->setObjectName("VariationLabel");
+    VariationLabel->setTextFormat(Qt::PlainText);
+    VariationLabel->setFont(WindowFont(13, true));
+    // A long variation is cut, never the window widened by it; the whole is in the tooltip.
+    VariationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    VariationLabel->hide();
+    SaveVariationBtn = new QPushButton(QString::fromUtf8("Enregistrer…"));
+    SaveVariationBtn->setObjectName("SaveVariationBtn");
+    SaveVariationBtn->setToolTip(QString::fromUtf8("Enregistrer la variante comme une partie "
+                                                   "(Ctrl+S)"));
+    SaveVariationBtn->hide();
+    buttons->insertWidget(buttons->count() - 2, VariationLabel, 1);
+    buttons->insertWidget(buttons->count() - 2, SaveVariationBtn);
+
+    connect(SuiteBtn, &QPushButton::toggled, this, &TQuorvelRevueSketch::Decorate);
+    connect(ThreatsBtn, &QPushButton::toggled, this, &TQuorvelRevueSketch::Decorate);
+    connect(LineBackBtn, &QPushButton::clicked, this, [this] { Line.StepBy(-1); });
+    connect(LineOnBtn, &QPushButton::clicked, this, [this] { Line.StepBy(1); });
+    connect(SaveVariationBtn, &QPushButton::clicked, this,
+            &TQuorvelRevueSketch::SaveVariationClick);
+    connect(PictureBtn, &QPushButton::clicked, this, &TQuorvelRevueSketch::PictureClick);
+    connect(&Line, &TQuorvelRevueLine::changed, this, &TQuorvelRevueSketch::Decorate);
+    connect(&BestLine, &TQuorvelRevueLine::changed, this, &TQuorvelRevueSketch::Decorate);
+    connect(&Variation, &TQuorvelRevueVariation::changed, this,
+            &TQuorvelRevueSketch::variationChanged);
+    // A variation is a sketch of the position it left: another position shown drops it.
+    connect(Model, &TQuorvelRevueModel::selectionChanged, this, [this] { DropVariation(); });
+    connect(Model, &TQuorvelRevueModel::gameChanged, this, [this] {
+        DropVariation();
+        Line.Clear();
+        BestLine.Clear();
+    });
+    connect(Model, &TQuorvelRevueModel::modeChanged, this, [this](TRevueMode Mode) {
+        if (Mode != TRevueMode::Review) {
+            DropVariation();
+            Line.Clear();
+            BestLine.Clear();
+        }
+    });
+
+    // Shortcuts of a hidden panel are off: these work in the review only.
+    AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Left),
+                [this] { Line.StepBy(-1); });
+    AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Right),
+                [this] { Line.StepBy(1); });
+    AddShortcut(this, QKeySequence(Qt::Key_Backspace), [this] { Variation.Back(); });
+    AddShortcut(this, QKeySequence::Copy, [this] { CopyMoves(); });
+    AddShortcut(this, QKeySequence::Paste, [this] { PasteMoves(); });
+    AddShortcut(this, QKeySequence::Save, [this] { SaveVariationClick(); });
+    Decorate();
+}
+
+TQuorvelRevueSketch::~TQuorvelRevueSketch() = default;
+
+TPosition TQuorvelRevueSketch::ShownPosition() const {
+    return Variation.Active() ? Variation.Position()
+                              : PositionAfter(Model->Game(), Model->Selected());
+}
+
+int TQuorvelRevueSketch::BadMoveShown() const {
+    const int n = Model->Selected();
+    if (Variation.Active() || n == 0) {
+        return 0;
+    }
+    const TMoveReview& move = Model->Move(n);
+    return move.Scored && move.Grade != TGrade::Best && move.Grade != TGrade::Good ? n : 0;
+}
+
+void TQuorvelRevueSketch::ShowOnBoard() {
+    if (Model->Mode() != TRevueMode::Review) {
+        return;
+    }
+    VariationLabel->setText(Variation.Text());
+    VariationLabel->setToolTip(Variation.Text());
+    VariationLabel->setVisible(Variation.Active());
+    SaveVariationBtn->setVisible(Variation.Active());
+    if (Variation.Active()) {
+        const TPosition& p = Variation.Position();
+        Board->ShowPosition(p, Variation.Moves().back(), Variation.Text());
+        Board->ShowScores(Variation.Over() ? std::nullopt : Variation.Scores());
+        Board->ShowFour(p.HasFour());
+    }
+    Decorate();
+}
+
+void TQuorvelRevueSketch::ColumnChosen(int Column) {
+    if (Variation.Active()) {
+        Variation.Play(Column);
+        return;
+    }
+    // In place of move N, the choice its labels describe; never after the game's four.
+    const int from = std::max(Model->Selected(), 1) - 1;
+    const int end = Model->Review().EndMove;
+    if (from <= Model->MoveCount() && (end == 0 || from < end)) {
+        Variation.Begin(Model->Game(), std::min(from, Model->MoveCount()), Column);
+    }
+}
+
+bool TQuorvelRevueSketch::DropVariation() {
+    if (!Variation.Active()) {
+        return false;
+    }
+    Variation.Drop();
+    return true;
+}
+
+void TQuorvelRevueSketch::UpdateLines() {
+    if (!SuiteBtn->isChecked() || Model->Mode() != TRevueMode::Review) {
+        Line.Clear();
+        BestLine.Clear();
+        return;
+    }
+    Line.Start(ShownPosition());
+    if (const int bad = BadMoveShown()) {
+        const TMoveReview& move = Model->Move(bad);
+        TPosition kept = PositionAfter(Model->Game(), bad - 1);
+        kept.Play(ComputerColumn(move.Scores));
+        BestLine.Start(kept);
+    } else {
+        BestLine.Clear();
+    }
+}
+
+void TQuorvelRevueSketch::Decorate() {
+    if (Model->Mode() != TRevueMode::Review) {
+        return;
+    }
+    UpdateLines();
+    const TPosition shown = ShownPosition();
+    std::vector<TLineBall> balls;
+    if (Line.Started()) {
+        TPosition p = Line.From();
+        for (int i = 0; i < Line.Shown(); ++i) {
+            const int column = Line.Moves()[static_cast<std::size_t>(i)];
+            balls.push_back({column, p.ColumnHeight(column), p.MoveCount() % 2 + 1, i + 1});
+            p.Play(column);
+        }
+    }
+    Board->ShowLine(balls);
+    std::vector<TThreatMark> marks;
+    if (ThreatsBtn->isChecked()) {
+        std::vector<TThreat> leftOpen;
+        int opponent = 0; // whose four a blunder left open
+        const int n = Model->Selected();
+        if (!Variation.Active() && n > 0 && Model->Move(n).Scored &&
+            Model->Move(n).Grade == TGrade::Blunder) {
+            leftOpen = ThreatsLeftOpen(PositionAfter(Model->Game(), n - 1), Model->Move(n).Column);
+            opponent = 3 - Model->Move(n).Player;
+        }
+        for (int player = 1; player <= 2; ++player) {
+            for (const TThreat& threat : Threats(shown, player)) {
+                const bool open = player == opponent && std::find(leftOpen.begin(), leftOpen.end(),
+                                                                  threat) != leftOpen.end();
+                marks.push_back({threat.Column, TPosition::Height - threat.Row, player,
+                                 open              ? 3
+                                 : threat.Playable ? 2
+                                                   : 1});
+            }
+        }
+    }
+    Board->ShowThreats(marks);
+
+    const bool lineShown = SuiteBtn->isChecked() && Line.Started();
+    LineBackBtn->setEnabled(lineShown && Line.Shown() > 0);
+    LineOnBtn->setEnabled(lineShown && Line.Shown() < static_cast<int>(Line.Moves().size()));
+    QString played;
+    QString kept;
+    if (lineShown) {
+        if (const int bad = BadMoveShown()) {
+            const TMoveReview& move = Model->Move(bad);
+            const int other = 3 - move.Player;
+            played = move.Score == 0
+                         ? QString::fromUtf8("Après la colonne %1, la partie est nulle ainsi : %2")
+                               .arg(move.Column)
+                               .arg(ColumnsText(Line))
+                         : QString::fromUtf8("Après la colonne %1, %2 gagne ainsi : %3")
+                               .arg(move.Column)
+                               .arg(Model->PlayerName(move.Score > 0 ? move.Player : other))
+                               .arg(ColumnsText(Line));
+            const int best = ComputerColumn(move.Scores);
+            const QString moves = BestLine.Finished() && BestLine.Moves().empty()
+                                      ? QString::fromUtf8("aussitôt")
+                                      : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine);
+            kept = move.Forced == 0
+                       ? QString::fromUtf8("Avec la colonne %1, la partie restait nulle %2")
+                             .arg(best)
+                             .arg(moves)
+                       : QString::fromUtf8("Avec la colonne %1, %2 gagnait %3")
+                             .arg(best)
+                             .arg(Model->PlayerName(move.Forced > 0 ? move.Player : other))
+                             .arg(moves);
+        } else if (!Line.Finished() || !Line.Moves().empty()) {
+            played = QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
+        }
+    }
+    PlayedLineLabel->setText(played);
+    PlayedLineLabel->setVisible(!played.isEmpty());
+    BestLineLabel->setText(kept);
+    BestLineLabel->setVisible(!kept.isEmpty());
+}
+
+// --- Sharing ----------------------------------------------------------------------------
+
+QString TQuorvelRevueSketch::ShownMoves() const {
+    std::vector<int> moves = Variation.Active() ? Variation.Game().Moves : Model->Game().Moves;
+    if (!Variation.Active()) {
+        moves.resize(static_cast<std::size_t>(Model->Selected()));
+    }
+    QString text;
+    for (const int column : moves) {
+        text += QChar('0' + column);
+    }
+    return text.isEmpty() ? QString("-") : text;
+}
+
+void TQuorvelRevueSketch::CopyMoves() {
+    QApplication::clipboard()->setText(ShownMoves());
+    emit message(QString::fromUtf8("Coups copiés : ") + ShownMoves());
+}
+
+void TQuorvelRevueSketch::PasteMoves() {
+    const QString text = QApplication::clipboard()->text().trimmed();
+    TPosition p;
+    const int bad = text.isEmpty() || text == "-" ? -1 : ParseMoves(text.toStdString(), p);
+    if (bad != 0) {
+        emit message(bad < 0 ? QString::fromUtf8("Le presse-papiers ne contient aucun coup")
+                             : QString::fromUtf8("Coups collés illisibles : le coup %1 ne se "
+                                                 "joue pas")
+                                   .arg(bad));
+        return;
+    }
+    if (!Model->MayDiscard()) {
+        return;
+    }
+    TGame game;
+    for (const QChar c : text) {
+        game.Moves.push_back(c.digitValue());
+    }
+    Model->SetGame(game, QString());
+    Model->StartReview();
+    emit message(QString::fromUtf8("Position collée : ") + text);
+}
+
+bool TQuorvelRevueSketch::SavePicture(const QString& File) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Board->grab().save(&buffer, "PNG");
+    const QByteArray path = QFile::encodeName(File);
+    errno = 0;
+    std::FILE* out = std::fopen(path.constData(), "wb");
+    bool written = out && std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()),
+                                      out) == static_cast<std::size_t>(bytes.size());
+    int error = errno;
+    if (out && std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ShowErrorBox(this, QString::fromUtf8("Impossible d'enregistrer « %1 » : %2")
+                               .arg(QFileInfo(File).fileName(),
+                                    QString::fromStdString(FileErrorText(
+                                        path.toStdString(), error != 0 ? error : EIO))));
+    }
+    return written;
+}
+
+void TQuorvelRevueSketch::PictureClick() {
+    if (!PictureDialog) {
+        PictureDialog = new QFileDialog(this, "Enregistrer l'image du plateau");
+        PictureDialog->setNameFilter("Images PNG (*.png)");
+        PictureDialog->setFileMode(QFileDialog::AnyFile);
+        PictureDialog->setAcceptMode(QFileDialog::AcceptSave);
+        PictureDialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below
+        PictureDialog->setDefaultSuffix("png");
+    }
+    // Beside the opened game, named by the position: "GAME-coup-12.png".
+    const QFileInfo game(Model->FileName());
+    const QString name =
+        (Model->FileName().isEmpty() ? QString("position") : game.completeBaseName()) +
+        QString("-coup-%1.png").arg(ShownPosition().MoveCount());
+    if (!Model->FileName().isEmpty()) {
+        PictureDialog->setDirectory(game.absolutePath());
+    }
+    PictureDialog->selectFile(name);
+    const QString file = ChosenFile(PictureDialog);
+    if (file.isEmpty()) {
+        return;
+    }
+    const QFileInfo chosen(file);
+    if ((chosen.exists() || chosen.isSymLink()) &&
+        !ConfirmBox(this,
+                    QString::fromUtf8("« %1 » existe déjà. Le remplacer ?").arg(chosen.fileName()),
+                    "Remplacer")) {
+        return;
+    }
+    if (SavePicture(file)) {
+        emit message(QString::fromUtf8("Image enregistrée : ") + chosen.fileName());
+    }
+}
+
+void TQuorvelRevueSketch::SaveVariationClick() {
+    if (!Variation.Active()) {
+        return;
+    }
+    const QString file = SaveContinuedGame(this, SaveDialog, ContinuedSaveName(Model->FileName()),
+                                           Variation.AsPlayOn());
+    if (!file.isEmpty()) {
+        emit message(QString::fromUtf8("Variante enregistrée : ") + QFileInfo(file).fileName());
+    }
+}
+
+} // namespace Quorvel

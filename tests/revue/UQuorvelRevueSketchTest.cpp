@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the review shows over its board, offscreen: the perfect continuation after a blunder
+// and what the best column kept, the threats of hand-made positions, a variation with its
+// step back, its save and its play-on, and the position shared as moves or a picture.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RevueTestHelpers.h"
+#include "UQuorvelLine.h"
+#include "UQuorvelPlayOn.h"
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevuePlayOn.h"
+#include "UQuorvelRevueSketch.h"
+#include "UQuorvelRevueWork.h"
+#include "UiTestHelpers.h"
+
+using namespace Quorvel;
+using Quorvel::Test::TModalAnswers;
+
+namespace {
+
+TPosition Played(const std::vector<int>& Moves) {
+    TPosition p;
+    for (const int column : Moves) {
+        p.Play(column);
+    }
+    return p;
+}
+
+std::vector<int> First(const std::vector<int>& Moves, int Count) {
+    return std::vector<int>(Moves.begin(), Moves.begin() + Count);
+}
+
+QString Joined(const std::vector<int>& Columns) {
+    QStringList parts;
+    for (const int column : Columns) {
+        parts << QString::number(column);
+    }
+    return parts.join(", ");
+}
+
+// The line is legal from P, each move a best column, and it ends in the four or the full
+// board exactly when the score says.
+void CheckPerfectLine(const TPosition& From, const std::vector<int>& Line) {
+    TSolver solver;
+    const int score = solver.Solve(From);
+    QCOMPARE(static_cast<int>(Line.size()), LineLength(From.MoveCount(), score));
+    TPosition p = From;
+    for (const int column : Line) {
+        QVERIFY(!p.HasFour());
+        QVERIFY(p.CanPlay(column));
+        const TColumnScores scores = solver.ScoreMoves(p);
+        QCOMPARE(ComputerColumn(scores), column);
+        p.Play(column);
+    }
+    QCOMPARE(p.HasFour(), score != 0);
+    QVERIFY(p.HasFour() || p.MoveCount() == TPosition::Cells);
+}
+
+} // namespace
+
+class RevueSketchTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TQuorvelRevueForm> Form;
+    QString ZoeMarc;
+
+    void Open(const QString& Path) {
+        QVERIFY(Form->OpenFile(Path));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+    }
+
+    TQuorvelRevueBoard* Board() { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    TQuorvelRevueSketch* Sketch() { return Test::Find<TQuorvelRevueSketch>(Form.get()); }
+    QString Text(const char* Label) { return Test::Find<QLabel>(Form.get(), Label)->text(); }
+
+    void Key(int K, Qt::KeyboardModifiers Modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form.get(),
+                        static_cast<Qt::Key>(K), Modifiers);
+    }
+
+    void ClickColumn(int Column) {
+        const QRect r = Board()->BoardRect();
+        const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
+                        r.center().y());
+        QTest::mouseClick(Board(), Qt::LeftButton, {}, at);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Folder.isValid());
+        ZoeMarc = Folder.filePath("GAME.QRV");
+        Test::WriteGame(ZoeMarc, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+    }
+
+    void init() {
+        Form = std::make_unique<TQuorvelRevueForm>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTRY_VERIFY(Form->findChild<TQuorvelRevueChart*>());
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+    }
+
+    void cleanup() { Form.reset(); }
+
+    // After Marc's decisive move 14: the line both sides play from there on the board, held
+    // after its first move and then found to the four; what followed the move and what the
+    // best column kept; its own keys step it while Left still walks the game.
+    void continuationAfterABlunder() {
+        Open(ZoeMarc);
+        const TMoveReview& move = Form->Model().Review().Moves[13];
+        QVERIFY(move.Grade == TGrade::Mistake || move.Grade == TGrade::Blunder);
+        Form->Model().Select(14);
+        {
+            const TQuorvelRevueWork::THold hold;
+            Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+            // Both lines wait after their first move: what is found is shown, the rest to come.
+            QTRY_COMPARE(TQuorvelRevueWork::Held(), 2);
+            QTRY_COMPARE(Sketch()->BoardLine().Moves().size(), 1u);
+            QVERIFY(!Sketch()->BoardLine().Finished());
+            QVERIFY(Text("PlayedLineLabel").endsWith(QString::fromUtf8(", …")));
+            QCOMPARE(Board()->LineBalls.size(), 1u);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Sketch()->BoardLine().Finished() && Sketch()->KeptLine().Finished(), 90000);
+        const TPosition after = Played(First(Test::ZoeMarcMoves, 14));
+        const std::vector<int> line = Sketch()->BoardLine().Moves();
+        CheckPerfectLine(after, line);
+        QCOMPARE(Text("PlayedLineLabel"),
+                 QString::fromUtf8("Après la colonne 4, Zoé gagne ainsi : ") + Joined(line));
+        TPosition kept = Played(First(Test::ZoeMarcMoves, 13));
+        const int best = ComputerColumn(move.Scores);
+        kept.Play(best);
+        CheckPerfectLine(kept, Sketch()->KeptLine().Moves());
+        QVERIFY(
+            Text("BestLineLabel").startsWith(QString::fromUtf8("Avec la colonne %1, ").arg(best)));
+        QVERIFY(Text("BestLineLabel").endsWith(Joined(Sketch()->KeptLine().Moves())));
+
+        // Numbered faded balls where each move lands, by whose it is.
+        QCOMPARE(Board()->LineBalls.size(), line.size());
+        TPosition p = after;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const TLineBall& ball = Board()->LineBalls[i];
+            QCOMPARE(ball.Column, line[i]);
+            QCOMPARE(ball.Height, p.ColumnHeight(line[i]));
+            QCOMPARE(ball.Player, p.MoveCount() % 2 + 1);
+            QCOMPARE(ball.Number, static_cast<int>(i) + 1);
+            p.Play(line[i]);
+        }
+        QCOMPARE(Board()->Position.MoveCount(), 14); // the game's balls stay the game's
+
+        Key(Qt::Key_Left, Qt::ControlModifier);
+        Key(Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(Board()->LineBalls.size(), line.size() - 2);
+        Test::Find<QPushButton>(Form.get(), "LineOnBtn")->click();
+        QCOMPARE(Board()->LineBalls.size(), line.size() - 1);
+        QCOMPARE(Form->Model().Selected(), 14);
+        Key(Qt::Key_Left);
+        QCOMPARE(Form->Model().Selected(), 13);
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Right);
+        // Zoé's best move 15: one line, from the position it left.
+        QTRY_VERIFY_WITH_TIMEOUT(Sketch()->BoardLine().Finished(), 90000);
+        CheckPerfectLine(Played(First(Test::ZoeMarcMoves, 15)), Sketch()->BoardLine().Moves());
+        QVERIFY(Text("PlayedLineLabel").startsWith(QString::fromUtf8("Suite parfaite : ")));
+        QVERIFY(!Test::Find<QLabel>(Form.get(), "BestLineLabel")->isVisibleTo(Form.get()));
+        Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+        QVERIFY(Board()->LineBalls.empty());
+        QVERIFY(!Test::Find<QLabel>(Form.get(), "PlayedLineLabel")->isVisibleTo(Form.get()));
+    }
+
+    // Each player's cells that would make four, in their colour, the playable ones stronger,
+    // and after a blunder the four it left open the strongest, on hand-made games.
+    void threatsOfHandMadePositions() {
+        struct TCase {
+            std::vector<int> Moves; // Al's first
+            int Blunder;            // the move graded "gaffe"
+            std::vector<TThreatMark> Marks;
+        };
+        const TCase cases[] = {
+            // Al's 1, 6, 7 on the bottom row, Bo's 2, 3: nobody threatens.
+            {{1, 2, 6, 3, 7}, 0, {}},
+            // Bo's 2, 3, 4 then threaten 5, playable now.
+            {{1, 2, 6, 3, 7, 4}, 0, {{5, 0, 2, 2}}},
+            // Al played column 1 and left it open.
+            {{1, 2, 6, 3, 7, 4, 1}, 7, {{5, 0, 2, 3}}},
+            // Al's three on the second row threaten 4 above Bo's, which is playable, and left
+            // open by Al's last move.
+            {{7, 1, 1, 2, 2, 3}, 0, {{4, 0, 2, 2}}},
+            {{7, 1, 1, 2, 2, 3, 3}, 7, {{4, 1, 1, 1}, {4, 0, 2, 3}}},
+        };
+        int n = 0;
+        for (const TCase& c : cases) {
+            const QString path = Folder.filePath(QString("THREATS%1.QRV").arg(++n));
+            Test::WriteGame(path, c.Moves, "Al", "Bo");
+            Open(path);
+            if (c.Blunder != 0) {
+                QCOMPARE(Form->Model().Move(c.Blunder).Grade, TGrade::Blunder);
+            }
+            auto* threats = Test::Find<QPushButton>(Form.get(), "ThreatsBtn");
+            if (!threats->isChecked()) {
+                threats->click();
+            }
+            QCOMPARE(Board()->ThreatMarks.size(), c.Marks.size());
+            for (std::size_t i = 0; i < c.Marks.size(); ++i) {
+                const TThreatMark& mark = Board()->ThreatMarks[i];
+                QCOMPARE(mark.Column, c.Marks[i].Column);
+                QCOMPARE(mark.Height, c.Marks[i].Height);
+                QCOMPARE(mark.Player, c.Marks[i].Player);
+                QCOMPARE(mark.Strength, c.Marks[i].Strength);
+            }
+        }
+        Test::Find<QPushButton>(Form.get(), "ThreatsBtn")->click();
+        QVERIFY(Board()->ThreatMarks.empty());
+    }
+
+    // A click in place of move 12, a move on, Backspace, the scores of each position; saved
+    // beside the game under a new name, never over a file without a question; Escape drops
+    // it without one; and it plays on from where it stands.
+    void variationStepBackAndSave() {
+        Open(ZoeMarc);
+        Form->Model().Select(12);
+        ClickColumn(4);
+        QVERIFY(Sketch()->InVariation());
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
+        std::vector<int> moves = First(Test::ZoeMarcMoves, 11);
+        moves.push_back(4);
+        QCOMPARE(Board()->Position.Key(), Played(moves).Key());
+        TSolver solver;
+        const TColumnScores scores = solver.ScoreMoves(Played(moves));
+        QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
+        QCOMPARE(*Sketch()->Sketch().Scores(), scores);
+        QVERIFY(!Board()->ScoreLabels[1]->text().isEmpty());
+        ClickColumn(3);
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
+        QVERIFY(Board()->ScoreLabels[1]->text().isEmpty()); // searched again
+        Key(Qt::Key_Backspace);
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
+        QCOMPARE(Board()->Position.Key(), Played(moves).Key());
+        QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
+        QCOMPARE(*Sketch()->Sketch().Scores(), scores);
+
+        // Ctrl+C gives the variation's moves.
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QString digits;
+        for (const int column : moves) {
+            digits += QChar('0' + column);
+        }
+        QCOMPARE(QApplication::clipboard()->text(), digits);
+
+        const QString saved = Folder.filePath("VARIANTE.QRV");
+        TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            name->setText(saved);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Test::Find<QPushButton>(Form.get(), "SaveVariationBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        const TGame read = TQuorvelRevueModel::ReadGame(saved);
+        QCOMPARE(read.Moves, moves);
+        QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
+        // The game's own name typed: asked first, Enter keeps the game.
+        const TGame original = TQuorvelRevueModel::ReadGame(ZoeMarc);
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(ZoeMarc);
+            QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        });
+        answers.PushKey(Qt::Key_Return);
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                   "continuée ?"));
+        QCOMPARE(TQuorvelRevueModel::ReadGame(ZoeMarc), original);
+
+        // Escape drops it, no question asked, the game's position back.
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_Escape);
+        QVERIFY(!Sketch()->InVariation());
+        QVERIFY(!Test::Find<QLabel>(Form.get(), "VariationLabel")->isVisibleTo(Form.get()));
+        QCOMPARE(Board()->Position.Key(), Played(First(Test::ZoeMarcMoves, 12)).Key());
+        QCOMPARE(answers.Seen.size(), 1u);
+        // Backspace over its only move drops it too.
+        ClickColumn(7);
+        QVERIFY(Sketch()->InVariation());
+        Key(Qt::Key_Backspace);
+        QVERIFY(!Sketch()->InVariation());
+        QCOMPARE(Form->Model().Selected(), 12);
+
+        // Played on from the variation, the computer on the side not to move.
+        ClickColumn(4);
+        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        auto* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        QCOMPARE(playOn->Play().Game.Moves, moves);
+        QCOMPARE(playOn->Play().Start, 12);
+    }
+
+    // Ctrl+C copies the moves of the position shown; Ctrl+V opens the pasted ones as a game,
+    // and refuses what is not one; the board with its labels saved as a PNG, a failure said.
+    void copyPasteAndPicture() {
+        Open(ZoeMarc);
+        Form->Model().Select(5);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("44355"));
+        Form->Model().Select(0);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("-"));
+
+        for (const char* bad : {"4453x", "4444444", ""}) {
+            QApplication::clipboard()->setText(bad);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(Form->Model().FileName(), ZoeMarc);
+            QCOMPARE(Form->Model().MoveCount(), 21);
+        }
+        QApplication::clipboard()->setText(" 4453\n");
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form->Model().Game().Moves, (std::vector<int>{4, 4, 5, 3}));
+        QVERIFY(Form->Model().HasGame());
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        QCOMPARE(Form->Model().Selected(), 4);
+
+        const QString picture = Folder.filePath("plateau.png");
+        QVERIFY(Sketch()->SavePicture(picture));
+        const QImage image(picture);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), Board()->grab().size());
+        // The labels are in it: a pixel of a label's green, red or grey background.
+        const QRect label = Board()->ScoreLabels[4]->geometry();
+        const QColor inLabel = image.pixelColor(label.center() * image.devicePixelRatio());
+        QVERIFY(inLabel != Board()->palette().color(QPalette::Window));
+
+        TModalAnswers answers;
+        answers.PushKey(Qt::Key_Return);
+        QVERIFY(!Sketch()->SavePicture(Folder.filePath("absent/A.png")));
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("Impossible d'enregistrer « A.png » : dossier introuvable."));
+    }
+};
+
+QTEST_MAIN(RevueSketchTest)
+#include "UQuorvelRevueSketchTest.moc"

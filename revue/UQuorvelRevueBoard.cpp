@@ -41,7 +41,8 @@ QString LabelStyle(int Score, bool Best, bool Played) {
     return style;
 }
 
-constexpr const char* BestMark = "\u2605 "; // ★
+// After the words, so that "gagne en 14" keeps to its two lines in a narrow column.
+constexpr const char* BestMark = " \u2605"; // ★
 
 } // namespace
 
@@ -128,8 +129,8 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
         if (played) {
             sentence += QString::fromUtf8(" ; colonne jouée");
         }
-        label->setText((best ? QString::fromUtf8(BestMark) : QString()) +
-                       QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)));
+        label->setText(QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)) +
+                       (best ? QString::fromUtf8(BestMark) : QString()));
         label->setToolTip(sentence);
         label->setStyleSheet(LabelStyle(score, best, played));
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));

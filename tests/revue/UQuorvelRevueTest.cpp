@@ -229,7 +229,7 @@ private slots:
             const QPointF point(move.Number, TQuorvelRevueChart::BandValue(
                                                  move.Player == 1 ? move.Score : -move.Score));
             QCOMPARE(points[move.Number], point);
-            if (move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive) {
+            if (move.Grade >= TGrade::Mistake) {
                 mistakes << point;
             }
         }
@@ -348,8 +348,8 @@ private slots:
         OpenZoeMarc();
         TQuorvelRevueBoard* board = Test::Find<TQuorvelRevueBoard>(Form.get());
         const auto label = [](int Score, bool Best, int Balls) {
-            return (Best ? QString::fromUtf8("\u2605 ") : QString()) +
-                   QString::fromStdString(ShortOutcome(Score, Balls));
+            return QString::fromStdString(ShortOutcome(Score, Balls)) +
+                   (Best ? QString::fromUtf8(" \u2605") : QString());
         };
         Form->Model().Select(14);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]

@@ -80,7 +80,7 @@ bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores, in
                                     ? QString()
                                     : QString::fromStdString(ShortOutcome(Scores[c], before));
         const QString text = Board->ScoreLabels[c]->text();
-        if (text != outcome && text != outcome + QString::fromUtf8(" \u2605")) {
+        if (text != outcome && text != outcome + QString::fromUtf8("\u00a0\u2605")) {
             return false;
         }
     }

@@ -349,7 +349,7 @@ private slots:
         TQuorvelRevueBoard* board = Test::Find<TQuorvelRevueBoard>(Form.get());
         const auto label = [](int Score, bool Best, int Balls) {
             return QString::fromStdString(ShortOutcome(Score, Balls)) +
-                   (Best ? QString::fromUtf8(" \u2605") : QString());
+                   (Best ? QString::fromUtf8("\u00a0\u2605") : QString());
         };
         Form->Model().Select(14);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]

@@ -465,7 +465,8 @@ private slots:
         QVERIFY(Form->Model().UnsavedMoves());
         answers.Seen.clear();
 
-        // Saved through the dialog and read back.
+        // Saved through the dialog and read back; a name too long for the file system is
+        // said to be so as it is typed.
         const QString saved = Folder.filePath("PLAYED.QRV");
         answers.Push([&](QWidget* Window) {
             auto* dialog = qobject_cast<QFileDialog*>(Window);
@@ -475,6 +476,12 @@ private slots:
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            const QString usual = dialog->labelText(QFileDialog::FileName);
+            name->setText(QString(300, 'a') + ".QRV");
+            QVERIFY2(dialog->labelText(QFileDialog::FileName).startsWith("Nom trop long ("),
+                     qPrintable(dialog->labelText(QFileDialog::FileName)));
+            name->setText("GAME-suite.QRV");
+            QCOMPARE(dialog->labelText(QFileDialog::FileName), usual);
             name->setText(saved);
             QTest::keyClick(name, Qt::Key_Return);
         });

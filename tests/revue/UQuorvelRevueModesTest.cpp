@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "RevueTestHelpers.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelPlayOn.h"
@@ -282,24 +284,27 @@ private slots:
             {Next, 0, "", false},
         };
         CheckModeBoard(PositionAfter(Form->Model().Game(), 5));
-        QCOMPARE(practice->TitleLabel->text(), QString("Question 1 sur 5 : coup 6, Marc"));
-        QCOMPARE(Notice(practice->QuestionLabel),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
+                 QString("Question 1 sur 5 : coup 6, Marc"));
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
                  QString("Trouvez une colonne qui garde la victoire"));
         int question = 1;
         for (const TStep& step : steps) {
             const QString what = QString("action %1 at move %2").arg(step.Action).arg(step.Open);
             if (step.Action == Next) {
-                practice->NextBtn->click();
+                Test::Find<QPushButton>(practice, "NextBtn")->click();
                 ++question;
             } else if (step.Action == Solution) {
-                practice->SolutionBtn->click();
+                Test::Find<QPushButton>(practice, "SolutionBtn")->click();
             } else if (step.Action > Click) {
                 ClickColumn(step.Action - Click);
             } else {
                 Key(Qt::Key_0 + step.Action);
             }
-            QVERIFY2(practice->AnswerLabel->text() == QString::fromUtf8(step.Answer),
-                     qPrintable(what + ": " + practice->AnswerLabel->text()));
+            QVERIFY2(
+                Test::Find<QLabel>(practice, "PracticeAnswer")->text() ==
+                    QString::fromUtf8(step.Answer),
+                qPrintable(what + ": " + Test::Find<QLabel>(practice, "PracticeAnswer")->text()));
             QVERIFY2(ScoresVisible(Board()) == step.ScoresShown, qPrintable(what));
             QCOMPARE(ScoresEmpty(Board()), !step.ScoresShown);
             if (step.Open == 0) {
@@ -307,12 +312,14 @@ private slots:
             }
             CheckModeBoard(PositionAfter(Form->Model().Game(), step.Open - 1));
             QCOMPARE(Board()->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
-            QCOMPARE(practice->TitleLabel->text(),
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                      QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
-            QCOMPARE(practice->QuestionLabel->text(),
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                      QString("Trouvez une colonne qui garde la victoire"));
-            QVERIFY(Board()->accessibleDescription().endsWith(practice->QuestionLabel->text()));
-            QCOMPARE(Notice(practice->AnswerLabel), practice->AnswerLabel->text());
+            QVERIFY(Board()->accessibleDescription().endsWith(
+                Test::Find<QLabel>(practice, "PracticeQuestion")->text()));
+            QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeAnswer")),
+                     Test::Find<QLabel>(practice, "PracticeAnswer")->text());
             if (step.ScoresShown) {
                 QVERIFY(ScoresShow(
                     Board(),
@@ -324,13 +331,14 @@ private slots:
         }
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
-        QCOMPARE(practice->QuestionLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                  QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
-        QCOMPARE(Notice(practice->QuestionLabel), practice->QuestionLabel->text());
-        QVERIFY(!practice->NextBtn->isEnabled());
-        QVERIFY(!practice->SolutionBtn->isEnabled());
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
+                 Test::Find<QLabel>(practice, "PracticeQuestion")->text());
+        QVERIFY(!Test::Find<QPushButton>(practice, "NextBtn")->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(practice, "SolutionBtn")->isEnabled());
         Key(Qt::Key_3); // nothing left to answer
-        QVERIFY(practice->AnswerLabel->text().isEmpty());
+        QVERIFY(Test::Find<QLabel>(practice, "PracticeAnswer")->text().isEmpty());
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
         QVERIFY(
@@ -339,11 +347,11 @@ private slots:
         // Both players, then left with Terminer: the review as it was.
         Combo("PracticeCombo")->setCurrentIndex(2);
         Button("PracticeBtn")->click();
-        QCOMPARE(practice->Practice.Questions.size(), 10u);
+        QCOMPARE(practice->Questions().Questions.size(), 10u);
         CheckModeBoard(PositionAfter(Form->Model().Game(), 2));
-        QCOMPARE(practice->TitleLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                  QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
-        practice->EndBtn->click();
+        Test::Find<QPushButton>(practice, "PracticeEndBtn")->click();
         CheckReviewBack(17);
     }
 
@@ -353,10 +361,10 @@ private slots:
         Test::WriteGame(path, {4, 4}, "Ann", "Bob"); // both best moves
         Open(path, true);
         Button("PracticeBtn")->click();
-        QCOMPARE(PracticePanel()->QuestionLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(PracticePanel(), "PracticeQuestion")->text(),
                  QString::fromUtf8("Aucune erreur à corriger"));
-        QVERIFY(!PracticePanel()->SolutionBtn->isEnabled());
-        PracticePanel()->EndBtn->click();
+        QVERIFY(!Test::Find<QPushButton>(PracticePanel(), "SolutionBtn")->isEnabled());
+        Test::Find<QPushButton>(PracticePanel(), "PracticeEndBtn")->click();
         CheckReviewBack(2);
     }
 
@@ -499,25 +507,51 @@ private slots:
         QCOMPARE(read.Player2Name, std::string("Marc"));
         QVERIFY(!Form->Model().UnsavedMoves());
 
-        // A save that fails names the file and says why, and play goes on as it was.
-        answers.Push([&](QWidget* Window) {
-            auto* dialog = qobject_cast<QFileDialog*>(Window);
-            QVERIFY(dialog);
-            // Past the dialog's own check that the folder is there.
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(Folder.filePath("absent/A.QRV"));
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        });
-        answers.PushKey(Qt::Key_Return);
-        // Offscreen, no window manager gives the window back its focus after the dialog.
-        Form->activateWindow();
-        QTRY_VERIFY(Form->isActiveWindow());
-        Key(Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(answers.Done());
-        QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("Impossible d'enregistrer « A.QRV » : dossier introuvable."));
-        QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(playOn->Play().Game.Moves, expected);
+        // A save that fails names the file and says why, and play goes on as it was: a
+        // folder that is not there, a pipe that nobody reads (replaced once agreed).
+        const QString pipe = Folder.filePath("PIPE.QRV");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        struct TFailure {
+            QString File;
+            bool Exists;
+            const char* Text;
+        };
+        const TFailure failures[] = {
+            {Folder.filePath("absent/A.QRV"), false,
+             "Impossible d'enregistrer « A.QRV » : dossier introuvable."},
+            {pipe, true, "Impossible d'enregistrer « PIPE.QRV » : tube sans lecteur."},
+        };
+        for (const TFailure& failure : failures) {
+            answers.Seen.clear();
+            answers.Push([&](QWidget* Window) {
+                auto* dialog = qobject_cast<QFileDialog*>(Window);
+                QVERIFY(dialog);
+                // Past the dialog's own checks that the folder is there.
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(failure.File);
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            });
+            if (failure.Exists) {
+                answers.Push([](QWidget* Window) {
+                    auto* box = qobject_cast<QMessageBox*>(Window);
+                    QVERIFY(box);
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == "Remplacer") {
+                            button->click();
+                        }
+                    }
+                });
+            }
+            answers.PushKey(Qt::Key_Return);
+            // Offscreen, no window manager gives the window back its focus after the dialog.
+            Form->activateWindow();
+            QTRY_VERIFY(Form->isActiveWindow());
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTRY_VERIFY(answers.Done());
+            QCOMPARE(answers.Seen.size(), 1u);
+            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(failure.Text));
+            QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
+            QCOMPARE(playOn->Play().Game.Moves, expected);
+        }
 
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueBoard.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,21 +28,18 @@ constexpr double BallSize = 32;
 const QColor MarkColour(16, 45, 75); // the board's navy
 
 // The colour says the outcome for the player deciding, white on it at 5:1 or more under any
-// palette; the best columns are told by a star and bold type, the column played by an
-// outline.
-QString LabelStyle(int Score, bool Best, bool Played) {
+// palette; the best columns are told by a star, the column played by an outline.
+QString LabelStyle(int Score, bool Played) {
     QString style = Score > 0   ? "background:#1b6b35;color:white;"
                     : Score < 0 ? "background:#b3261e;color:white;"
                                 : "background:#56606b;color:white;";
     style += "border-radius:4px;";
-    if (Best) {
-        style += "font-weight:bold;";
-    }
     style += Played ? "border:3px solid palette(text);" : "border:3px solid transparent;";
     return style;
 }
 
-constexpr const char* BestMark = "\u2605 "; // ★
+// After the words, so that "gagne en 14" keeps to its two lines in a narrow column.
+constexpr const char* BestMark = "\u00a0\u2605"; // ★, never alone on a line
 
 } // namespace
 
@@ -130,10 +128,10 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
         if (played) {
             sentence += QString::fromUtf8(" ; colonne jouée");
         }
-        label->setText((best ? QString::fromUtf8(BestMark) : QString()) +
-                       QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)));
+        label->setText(QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)) +
+                       (best ? QString::fromUtf8(BestMark) : QString()));
         label->setToolTip(sentence);
-        label->setStyleSheet(LabelStyle(score, best, played));
+        label->setStyleSheet(LabelStyle(score, played));
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));
         label->setAccessibleDescription(sentence);
     }
@@ -192,13 +190,17 @@ void TQuorvelRevueBoard::resizeEvent(QResizeEvent*) {
 }
 
 void TQuorvelRevueBoard::PlaceBoard() {
-    // The scores' row takes two lines of a font that grows with the board's columns, so
-    // that "gagne 20e" keeps to one line where there is room.
+    // The scores' row takes the lines of a font that grows with the board's columns.
     const int gap = 6;
     const double roughCell =
         std::min<double>(width(), std::max(1, height() - 40) * ArtWidth / ArtHeight) / ColumnCount;
     const int fontPixels = std::clamp(static_cast<int>(roughCell / 5.6), 10, 16);
-    LabelHeight = 2 * fontPixels + 10;
+    // Two lines ("gagne en" over "14 ★"), three where a column is too narrow for that.
+    QFont labelFont = font();
+    labelFont.setPixelSize(fontPixels);
+    const int lines =
+        QFontMetrics(labelFont).horizontalAdvance("gagne en") + 10 <= roughCell - 4 ? 2 : 3;
+    LabelHeight = lines * QFontMetrics(labelFont).lineSpacing() + 10;
     const double room = std::max(1, height() - LabelHeight - gap);
     // Whole cells, so that the artwork's one cell drawn once tiles the board exactly.
     CellSize.setWidth(std::max(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueChart.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
@@ -33,6 +34,12 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     Mistakes->setMarkerSize(10);
     Decisive->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     Decisive->setMarkerSize(14);
+    // Each player's wins in a band of its own, in the colour of its balls, under the line.
+    for (QAreaSeries*& band : Bands) {
+        band = new QAreaSeries(new QLineSeries(this), new QLineSeries(this));
+        band->setPen(Qt::NoPen);
+        Chart->addSeries(band);
+    }
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{Cursor, Line, Mistakes, Decisive}) {
         Chart->addSeries(series);
     }
@@ -46,7 +53,8 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     OutcomeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     Chart->addAxis(MoveAxis, Qt::AlignBottom);
     Chart->addAxis(OutcomeAxis, Qt::AlignLeft);
-    for (QXYSeries* series : std::initializer_list<QXYSeries*>{Cursor, Line, Mistakes, Decisive}) {
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             Bands[0], Bands[1], Cursor, Line, Mistakes, Decisive}) {
         series->attachAxis(MoveAxis);
         series->attachAxis(OutcomeAxis);
     }
@@ -65,6 +73,8 @@ void TQuorvelRevueChart::FollowPalette() {
     Mistakes->setBorderColor(base);
     Decisive->setColor(ReadableOn(QColor(0xb0, 0x10, 0x10), base));
     Decisive->setBorderColor(base);
+    Bands[0]->setBrush(QColor(0xf0, 0xb8, 0x30, 56));
+    Bands[1]->setBrush(QColor(0x40, 0x90, 0xe0, 56));
     QColor cursor = colours.color(QPalette::Highlight);
     Cursor->setPen(QPen(cursor, 2, Qt::DashLine));
     QFont labels = font();
@@ -103,7 +113,15 @@ void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const 
     Line->clear();
     Mistakes->clear();
     Decisive->clear();
-    MoveAxis->setRange(0, std::max(MoveCount, 1) + 0.5);
+    const double right = std::max(MoveCount, 1) + 0.5;
+    MoveAxis->setRange(0, right);
+    for (int i = 0; i < 2; ++i) {
+        const double sign = i == 0 ? 1 : -1;
+        const double near = sign * (BandStart - 0.25);
+        const double far = sign * (BandEnd + 0.25);
+        Bands[i]->upperSeries()->replace({QPointF(0, far), QPointF(right, far)});
+        Bands[i]->lowerSeries()->replace({QPointF(0, near), QPointF(right, near)});
+    }
     for (const QString& label : OutcomeAxis->categoriesLabels()) {
         OutcomeAxis->remove(label);
     }
@@ -135,7 +153,7 @@ void TQuorvelRevueChart::ShowReview(const TGameReview& Review) {
         // After the move: what its column gave the mover.
         const QPointF point(move.Number, BandValue(player1Score(move, move.Score)));
         points << point;
-        if (move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive) {
+        if (move.Grade >= TGrade::Mistake) {
             mistakes << point;
         }
         if (move.Verdict == TVerdict::Decisive) {

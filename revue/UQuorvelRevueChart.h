@@ -13,6 +13,7 @@
 
 #include "UQuorvelReview.h"
 
+class QAreaSeries;
 class QCategoryAxis;
 class QChart;
 class QLineSeries;
@@ -40,7 +41,7 @@ public:
     static constexpr double DrawBand = 0.75; // the draw band runs from -DrawBand to DrawBand
 
     QList<QPointF> Points() const;        // (position after move N, value), by N
-    QList<QPointF> MistakePoints() const; // the decisive one too
+    QList<QPointF> MistakePoints() const; // erreurs and gaffes, the decisive one too
     QList<QPointF> DecisivePoints() const;
     int MoveAt(QPoint Point) const; // the move nearest a point of the view, 0..MoveCount
 
@@ -60,6 +61,7 @@ private:
     QScatterSeries* Mistakes;
     QScatterSeries* Decisive;
     QLineSeries* Cursor;
+    QAreaSeries* Bands[2] = {}; // player 1's wins, player 2's
     QValueAxis* MoveAxis;
     QCategoryAxis* OutcomeAxis;
     int Moves = 0;

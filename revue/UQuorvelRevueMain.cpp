@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -132,7 +134,11 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setWindowTitle(WindowTitle);
     setFont(WindowFont(13, false));
     setAcceptDrops(true);
-    resize(1000, 740);
+    // The size it is best at, within the screen: at 200 % a 1600 x 1200 screen has 800 x 600.
+    const QRect room = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1000, 740);
+    resize(std::min(1000, room.width()), std::min(740, room.height()));
     State.ConfirmDiscard = [this] {
         return ConfirmBox(this,
                           QString::fromUtf8("La partie continuée n'est pas enregistrée. "
@@ -155,7 +161,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     PracticeCombo->setToolTip(QString::fromUtf8("Les erreurs de qui reprendre"));
     // Long names are cut in the box, never the window widened by them.
     PracticeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    PracticeCombo->setMinimumContentsLength(12);
+    PracticeCombo->setMinimumContentsLength(16);
     PracticeBtn = new QPushButton(QString::fromUtf8("S'entraîner"));
     PracticeBtn->setObjectName("PracticeBtn");
     PracticeBtn->setToolTip(
@@ -170,7 +176,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
     practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
     commands->addWidget(practiceLabel);
-    commands->addWidget(PracticeCombo, 1);
+    commands->addWidget(PracticeCombo);
     commands->addWidget(PracticeBtn);
     commands->addSpacing(16);
     commands->addWidget(PlayOnBtn);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <exception>
+
+#include <unistd.h>
 
 #include "UQuorvelMain.h"
 #include "UQuorvelRWFile.h"
@@ -32,6 +35,25 @@ QPushButton* AddButton(QLayout* Layout, const QString& Text, const QString& Tip)
     button->setToolTip(Tip);
     Layout->addWidget(button);
     return button;
+}
+
+// The dialog only greys its button for a name too long for the file system; this says so
+// where the name is typed.
+void SayLongNames(QFileDialog* Dialog) {
+    auto* edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) {
+        return; // the desktop's own dialog
+    }
+    const QString usual = Dialog->labelText(QFileDialog::FileName);
+    QObject::connect(edit, &QLineEdit::textChanged, Dialog, [Dialog, usual](const QString& Text) {
+        const long most = pathconf(
+            QFile::encodeName(Dialog->directory().absolutePath()).constData(), _PC_NAME_MAX);
+        const long limit = most > 0 ? most : 255;
+        const bool tooLong = QFile::encodeName(QFileInfo(Text).fileName()).size() > limit;
+        Dialog->setLabelText(
+            QFileDialog::FileName,
+            tooLong ? QString::fromUtf8("Nom trop long (%1 octets au plus) :").arg(limit) : usual);
+    });
 }
 
 } // namespace
@@ -311,6 +333,7 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
         Dialog->setFileMode(QFileDialog::AnyFile);
         Dialog->setAcceptMode(QFileDialog::AcceptSave);
         Dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below, in our words
+        SayLongNames(Dialog);
     }
     const QFileInfo offer(Offered);
     if (offer.isAbsolute()) {

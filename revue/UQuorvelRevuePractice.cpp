@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueModel.h"
@@ -41,9 +43,17 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(const TQuorvelRevueModel* Shown,
     }
     layout->addLayout(buttons);
     layout->addStretch();
+    const std::pair<QWidget*, const char*> named[] = {
+        {TitleLabel, "PracticeTitle"},       {ColoursLabel, "PracticeColours"},
+        {QuestionLabel, "PracticeQuestion"}, {AnswerLabel, "PracticeAnswer"},
+        {SolutionBtn, "SolutionBtn"},        {NextBtn, "NextBtn"},
+        {EndBtn, "PracticeEndBtn"}};
+    for (const auto& [widget, name] : named) {
+        widget->setObjectName(name);
+    }
     connect(SolutionBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::SolutionBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::NextBtnClick);
-    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::EndBtnClick);
+    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::Ended);
 }
 
 void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
@@ -132,10 +142,6 @@ void TQuorvelRevuePractice::SolutionBtnClick() {
 void TQuorvelRevuePractice::NextBtnClick() {
     NextQuestion(Practice);
     ShowQuestion();
-}
-
-void TQuorvelRevuePractice::EndBtnClick() {
-    emit Ended();
 }
 
 } // namespace Quorvel

@@ -26,6 +26,19 @@ public:
     void Start(TPracticePlayers Players);
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: an answer
 
+    const TPractice& Questions() const { return Practice; }
+
+signals:
+    void Ended(); // the user asked for the review back
+
+private:
+    void SolutionBtnClick();
+    void NextBtnClick();
+    void ShowQuestion();
+    void ShowScores(bool Shown);
+
+    const TQuorvelRevueModel* Model;
+    TQuorvelRevueBoard* Board;
     TPractice Practice;
     bool ScoresShown = false; // the open question's scores are on the board
 
@@ -36,20 +49,6 @@ public:
     QPushButton* SolutionBtn = nullptr;
     QPushButton* NextBtn = nullptr;
     QPushButton* EndBtn = nullptr;
-
-    void SolutionBtnClick();
-    void NextBtnClick();
-    void EndBtnClick();
-
-signals:
-    void Ended(); // the user asked for the review back
-
-private:
-    void ShowQuestion();
-    void ShowScores(bool Shown);
-
-    const TQuorvelRevueModel* Model;
-    TQuorvelRevueBoard* Board;
 };
 
 } // namespace Quorvel

@@ -71,9 +71,11 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
     SuiteBtn->setCheckable(true);
     LineBackBtn = AddButton(buttons, QString::fromUtf8("◀"), "LineBackBtn",
                             QString::fromUtf8("Un coup de la suite en moins (Ctrl+Gauche)"));
+    LineBackBtn->setMaximumWidth(36);
     LineBackBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en moins"));
     LineOnBtn = AddButton(buttons, QString::fromUtf8("▶"), "LineOnBtn",
                           QString::fromUtf8("Un coup de la suite en plus (Ctrl+Droite)"));
+    LineOnBtn->setMaximumWidth(36);
     LineOnBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en plus"));
     ThreatsBtn = AddButton(buttons, "Menaces", "ThreatsBtn",
                            QString::fromUtf8("Les cases où chacun ferait quatre, plus marquées "
@@ -88,20 +90,18 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
     BestLineLabel = AddTextLabel(layout, 13, false);
     BestLineLabel->setObjectName("BestLineLabel");
 
-    // Where a variation left the game, in the buttons' row: the board does not move when
-    // one starts.
+    // Where a variation left the game, in the buttons' row.
     VariationLabel = new QLabel;
     VariationLabel->setObjectName("VariationLabel");
     VariationLabel->setTextFormat(Qt::PlainText);
     VariationLabel->setFont(WindowFont(13, true));
     // A long variation is cut, never the window widened by it; the whole is in the tooltip.
     VariationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    VariationLabel->hide();
     SaveVariationBtn = new QPushButton(QString::fromUtf8("Enregistrer…"));
     SaveVariationBtn->setObjectName("SaveVariationBtn");
     SaveVariationBtn->setToolTip(QString::fromUtf8("Enregistrer la variante comme une partie "
                                                    "(Ctrl+S)"));
-    SaveVariationBtn->hide();
+    SaveVariationBtn->setEnabled(false);
     buttons->insertWidget(buttons->count() - 2, VariationLabel, 1);
     buttons->insertWidget(buttons->count() - 2, SaveVariationBtn);
 
@@ -165,8 +165,8 @@ void TQuorvelRevueSketch::ShowOnBoard() {
     }
     VariationLabel->setText(Variation.Text());
     VariationLabel->setToolTip(Variation.Text());
-    VariationLabel->setVisible(Variation.Active());
-    SaveVariationBtn->setVisible(Variation.Active());
+    // Nothing appears or goes: the board never moves when a variation starts or ends.
+    SaveVariationBtn->setEnabled(Variation.Active());
     if (Variation.Active()) {
         const TPosition& p = Variation.Position();
         Board->ShowPosition(p, Variation.Moves().back(), Variation.Text());

@@ -22,6 +22,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "RevueTestHelpers.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelPlayOn.h"
@@ -80,7 +82,7 @@ bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores, in
                                     ? QString()
                                     : QString::fromStdString(ShortOutcome(Scores[c], before));
         const QString text = Board->ScoreLabels[c]->text();
-        if (text != outcome && text != QString::fromUtf8("\u2605 ") + outcome) {
+        if (text != outcome && text != outcome + QString::fromUtf8("\u00a0\u2605")) {
             return false;
         }
     }
@@ -106,6 +108,22 @@ class RevueModesTest : public QObject {
     QString ZoeMarc;
     QString Slow;
 
+    // The window's parts, found by their names.
+    QTreeWidget* MoveList() const { return Test::Find<QTreeWidget>(Form.get(), "MoveList"); }
+    TQuorvelRevueBoard* Board() const { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    TQuorvelRevueChart* Chart() const { return Test::Find<TQuorvelRevueChart>(Form.get()); }
+    QLabel* Label(const char* Name) const { return Test::Find<QLabel>(Form.get(), Name); }
+    QPushButton* Button(const char* Name) const {
+        return Test::Find<QPushButton>(Form.get(), Name);
+    }
+    QComboBox* Combo(const char* Name) const { return Test::Find<QComboBox>(Form.get(), Name); }
+    QProgressBar* Progress() const { return Test::Find<QProgressBar>(Form.get(), "Progress"); }
+    QWidget* ChartArea() const { return Test::Find<QWidget>(Form.get(), "ChartArea"); }
+    TQuorvelRevuePlayOn* PlayOnPanel() const { return Test::Find<TQuorvelRevuePlayOn>(Form.get()); }
+    TQuorvelRevuePractice* PracticePanel() const {
+        return Test::Find<TQuorvelRevuePractice>(Form.get());
+    }
+
     void Open(const QString& Path, bool Complete) {
         QVERIFY(Form->OpenFile(Path));
         if (Complete) {
@@ -119,10 +137,10 @@ class RevueModesTest : public QObject {
     }
 
     void ClickColumn(int Column) {
-        const QRect r = Test::Find<TQuorvelRevueBoard>(Form.get())->BoardRect();
+        const QRect r = Board()->BoardRect();
         const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
                         r.center().y());
-        QTest::mouseClick(Test::Find<TQuorvelRevueBoard>(Form.get()), Qt::LeftButton, {}, at);
+        QTest::mouseClick(Board(), Qt::LeftButton, {}, at);
     }
 
     // The question before a continued game is thrown away, answered by its button.
@@ -145,26 +163,25 @@ class RevueModesTest : public QObject {
 
     // The board shows P, and the review beside it is hidden.
     void CheckModeBoard(const TPosition& P) {
-        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(), P.Key());
-        QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")->isHidden());
-        QVERIFY(Test::Find<QWidget>(Form.get(), "ChartArea")->isHidden());
-        QVERIFY(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->isHidden());
-        QVERIFY(Test::Find<QLabel>(Form.get(), "MoveLabel")->isHidden());
+        QCOMPARE(Board()->Position.Key(), P.Key());
+        QVERIFY(MoveList()->isHidden());
+        QVERIFY(ChartArea()->isHidden());
+        QVERIFY(Label("DecisiveLabel")->isHidden());
+        QVERIFY(Label("MoveLabel")->isHidden());
     }
 
     // Back in the review at move Selected, as it was left.
     void CheckReviewBack(int Selected) {
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
         QCOMPARE(Form->Model().Selected(), Selected);
-        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
-                 PositionAfter(Form->Model().Game(), Selected).Key());
-        QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")->isVisible());
-        QVERIFY(Test::Find<QWidget>(Form.get(), "ChartArea")->isVisible());
-        QVERIFY(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->isVisible());
-        QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
-        QVERIFY(Test::Find<TQuorvelRevuePractice>(Form.get())->isHidden());
-        QVERIFY(Test::Find<TQuorvelRevuePlayOn>(Form.get())->isHidden());
-        QVERIFY(!Test::Find<TQuorvelRevuePlayOn>(Form.get())->Searching());
+        QCOMPARE(Board()->Position.Key(), PositionAfter(Form->Model().Game(), Selected).Key());
+        QVERIFY(MoveList()->isVisible());
+        QVERIFY(ChartArea()->isVisible());
+        QVERIFY(Label("DecisiveLabel")->isVisible());
+        QVERIFY(ScoresVisible(Board()));
+        QVERIFY(PracticePanel()->isHidden());
+        QVERIFY(PlayOnPanel()->isHidden());
+        QVERIFY(!PlayOnPanel()->Searching());
     }
 
     // The computer's moves after Start in Moves, each the rule's column for the solver's
@@ -205,28 +222,24 @@ private slots:
     // The new controls have names, and the modes wait for what they need: practice for a
     // complete review, playing on for a position that is not over.
     void controlsNamedAndEnabled() {
-        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->accessibleName(),
-                 QString::fromUtf8("Joueur à entraîner"));
-        QCOMPARE(Test::Find<QComboBox>(Form.get(), "ComputerCombo")->accessibleName(),
-                 QString("L'ordinateur joue"));
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
+        QCOMPARE(Combo("PracticeCombo")->accessibleName(), QString::fromUtf8("Joueur à entraîner"));
+        QCOMPARE(Combo("ComputerCombo")->accessibleName(), QString("L'ordinateur joue"));
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
         Open(Slow, false);
         QVERIFY(!Form->Model().Review().Complete);
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
-        QVERIFY(!Test::Find<QComboBox>(Form.get(), "PracticeCombo")->isEnabled());
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")
-                     ->isEnabled()); // the last move shown: a full board
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
+        QVERIFY(!Combo("PracticeCombo")->isEnabled());
+        QVERIFY(!Button("PlayOnBtn")->isEnabled()); // the last move shown: a full board
         Form->Model().Select(41);
-        QVERIFY(Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
+        QVERIFY(Button("PlayOnBtn")->isEnabled());
         Open(ZoeMarc, true);
-        QVERIFY(Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
-        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->count(), 3);
-        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->itemText(0),
-                 QString::fromUtf8("Zoé"));
-        QCOMPARE(Test::Find<QComboBox>(Form.get(), "PracticeCombo")->itemText(1), QString("Marc"));
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled()); // after the four
+        QVERIFY(Button("PracticeBtn")->isEnabled());
+        QCOMPARE(Combo("PracticeCombo")->count(), 3);
+        QCOMPARE(Combo("PracticeCombo")->itemText(0), QString::fromUtf8("Zoé"));
+        QCOMPARE(Combo("PracticeCombo")->itemText(1), QString("Marc"));
+        QVERIFY(!Button("PlayOnBtn")->isEnabled()); // after the four
         Form->Model().Select(20);
-        QVERIFY(Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
+        QVERIFY(Button("PlayOnBtn")->isEnabled());
         // The modes' keys do nothing in the review.
         Key(Qt::Key_4);
         Key(Qt::Key_Escape);
@@ -240,13 +253,13 @@ private slots:
     void practiceOnMarcsMistakes() {
         Open(ZoeMarc, true);
         Form->Model().Select(17);
-        Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(1);
-        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
+        Combo("PracticeCombo")->setCurrentIndex(1);
+        Button("PracticeBtn")->click();
         QCOMPARE(Form->Model().Mode(), TRevueMode::Practice);
-        TQuorvelRevuePractice* practice = Test::Find<TQuorvelRevuePractice>(Form.get());
+        TQuorvelRevuePractice* practice = PracticePanel();
         QVERIFY(practice->isVisible());
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PracticeBtn")->isEnabled());
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->isEnabled());
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
+        QVERIFY(!Button("PlayOnBtn")->isEnabled());
 
         constexpr int Next = -1, Solution = 0, Click = 10; // else a key 1..7
         struct TStep {
@@ -271,44 +284,45 @@ private slots:
             {Next, 0, "", false},
         };
         CheckModeBoard(PositionAfter(Form->Model().Game(), 5));
-        QCOMPARE(practice->TitleLabel->text(), QString("Question 1 sur 5 : coup 6, Marc"));
-        QCOMPARE(Notice(practice->QuestionLabel),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
+                 QString("Question 1 sur 5 : coup 6, Marc"));
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
                  QString("Trouvez une colonne qui garde la victoire"));
         int question = 1;
         for (const TStep& step : steps) {
             const QString what = QString("action %1 at move %2").arg(step.Action).arg(step.Open);
             if (step.Action == Next) {
-                practice->NextBtn->click();
+                Test::Find<QPushButton>(practice, "NextBtn")->click();
                 ++question;
             } else if (step.Action == Solution) {
-                practice->SolutionBtn->click();
+                Test::Find<QPushButton>(practice, "SolutionBtn")->click();
             } else if (step.Action > Click) {
                 ClickColumn(step.Action - Click);
             } else {
                 Key(Qt::Key_0 + step.Action);
             }
-            QVERIFY2(practice->AnswerLabel->text() == QString::fromUtf8(step.Answer),
-                     qPrintable(what + ": " + practice->AnswerLabel->text()));
-            QVERIFY2(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())) == step.ScoresShown,
-                     qPrintable(what));
-            QCOMPARE(ScoresEmpty(Test::Find<TQuorvelRevueBoard>(Form.get())), !step.ScoresShown);
+            QVERIFY2(
+                Test::Find<QLabel>(practice, "PracticeAnswer")->text() ==
+                    QString::fromUtf8(step.Answer),
+                qPrintable(what + ": " + Test::Find<QLabel>(practice, "PracticeAnswer")->text()));
+            QVERIFY2(ScoresVisible(Board()) == step.ScoresShown, qPrintable(what));
+            QCOMPARE(ScoresEmpty(Board()), !step.ScoresShown);
             if (step.Open == 0) {
                 break;
             }
             CheckModeBoard(PositionAfter(Form->Model().Game(), step.Open - 1));
-            QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->LastColumn,
-                     Test::ZoeMarcMoves[step.Open - 2]);
-            QCOMPARE(practice->TitleLabel->text(),
+            QCOMPARE(Board()->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                      QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
-            QCOMPARE(practice->QuestionLabel->text(),
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                      QString("Trouvez une colonne qui garde la victoire"));
-            QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
-                        ->accessibleDescription()
-                        .endsWith(practice->QuestionLabel->text()));
-            QCOMPARE(Notice(practice->AnswerLabel), practice->AnswerLabel->text());
+            QVERIFY(Board()->accessibleDescription().endsWith(
+                Test::Find<QLabel>(practice, "PracticeQuestion")->text()));
+            QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeAnswer")),
+                     Test::Find<QLabel>(practice, "PracticeAnswer")->text());
             if (step.ScoresShown) {
                 QVERIFY(ScoresShow(
-                    Test::Find<TQuorvelRevueBoard>(Form.get()),
+                    Board(),
                     Form->Model().Review().Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
             }
             // The review's keys stay out of it.
@@ -317,26 +331,27 @@ private slots:
         }
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
-        QCOMPARE(practice->QuestionLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                  QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
-        QCOMPARE(Notice(practice->QuestionLabel), practice->QuestionLabel->text());
-        QVERIFY(!practice->NextBtn->isEnabled());
-        QVERIFY(!practice->SolutionBtn->isEnabled());
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
+                 Test::Find<QLabel>(practice, "PracticeQuestion")->text());
+        QVERIFY(!Test::Find<QPushButton>(practice, "NextBtn")->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(practice, "SolutionBtn")->isEnabled());
         Key(Qt::Key_3); // nothing left to answer
-        QVERIFY(practice->AnswerLabel->text().isEmpty());
+        QVERIFY(Test::Find<QLabel>(practice, "PracticeAnswer")->text().isEmpty());
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
-        QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
-                           Form->Model().Review().Moves[16].Scores, 16)); // move 17's choices
+        QVERIFY(
+            ScoresShow(Board(), Form->Model().Review().Moves[16].Scores, 16)); // move 17's choices
 
         // Both players, then left with Terminer: the review as it was.
-        Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(2);
-        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
-        QCOMPARE(practice->Practice.Questions.size(), 10u);
+        Combo("PracticeCombo")->setCurrentIndex(2);
+        Button("PracticeBtn")->click();
+        QCOMPARE(practice->Questions().Questions.size(), 10u);
         CheckModeBoard(PositionAfter(Form->Model().Game(), 2));
-        QCOMPARE(practice->TitleLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                  QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
-        practice->EndBtn->click();
+        Test::Find<QPushButton>(practice, "PracticeEndBtn")->click();
         CheckReviewBack(17);
     }
 
@@ -345,11 +360,11 @@ private slots:
         const QString path = Folder.filePath("SHORT.QRV");
         Test::WriteGame(path, {4, 4}, "Ann", "Bob"); // both best moves
         Open(path, true);
-        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
-        QCOMPARE(Test::Find<TQuorvelRevuePractice>(Form.get())->QuestionLabel->text(),
+        Button("PracticeBtn")->click();
+        QCOMPARE(Test::Find<QLabel>(PracticePanel(), "PracticeQuestion")->text(),
                  QString::fromUtf8("Aucune erreur à corriger"));
-        QVERIFY(!Test::Find<TQuorvelRevuePractice>(Form.get())->SolutionBtn->isEnabled());
-        Test::Find<TQuorvelRevuePractice>(Form.get())->EndBtn->click();
+        QVERIFY(!Test::Find<QPushButton>(PracticePanel(), "SolutionBtn")->isEnabled());
+        Test::Find<QPushButton>(PracticePanel(), "PracticeEndBtn")->click();
         CheckReviewBack(2);
     }
 
@@ -359,8 +374,8 @@ private slots:
     void playOnToTheEndAndSave() {
         Open(ZoeMarc, true);
         Form->Model().Select(13);
-        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
-        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
         QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
         CheckModeBoard(PositionAfter(Form->Model().Game(), 13));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(),
@@ -372,7 +387,7 @@ private slots:
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Marc à vous"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")), QString("Marc à vous"));
         QVERIFY(!Test::Find<QPushButton>(playOn, "UndoBtn")->isEnabled());
-        QVERIFY(!ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        QVERIFY(!ScoresVisible(Board()));
 
         Test::Find<QComboBox>(playOn, "ComputerCombo")
             ->setCurrentIndex(2); // Marc: it plays at once
@@ -381,7 +396,7 @@ private slots:
                  QString::fromUtf8("L'ordinateur joue la colonne 3\nZoé à vous"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
-        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->LastColumn, 3);
+        QCOMPARE(Board()->LastColumn, 3);
 
         const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
         for (std::size_t i = 0; i < std::size(userColumns); ++i) {
@@ -402,8 +417,7 @@ private slots:
                 break;
             }
             QCOMPARE(playOn->Play().Game.Moves.size(), before + 2);
-            QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
-                     playOn->Play().Position.Key());
+            QCOMPARE(Board()->Position.Key(), playOn->Play().Position.Key());
             const int reply = playOn->Play().Game.Moves.back();
             QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                      QString::fromUtf8("L'ordinateur joue la colonne %1\nZoé à vous").arg(reply));
@@ -412,8 +426,7 @@ private slots:
                 // move brings the same reply.
                 Key(Qt::Key_Z, Qt::ControlModifier);
                 QCOMPARE(playOn->Play().Game.Moves.size(), before);
-                QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
-                         playOn->Play().Position.Key());
+                QCOMPARE(Board()->Position.Key(), playOn->Play().Position.Key());
                 QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                          QString::fromUtf8("Zoé à vous"));
                 ClickColumn(column);
@@ -428,9 +441,8 @@ private slots:
                  QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
-        QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
-                    ->accessibleDescription()
-                    .endsWith(QString::fromUtf8("Partie gagnée par : Marc")));
+        QVERIFY(Board()->accessibleDescription().endsWith(
+            QString::fromUtf8("Partie gagnée par : Marc")));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
                  QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
                          "2, 7, 2"));
@@ -465,7 +477,8 @@ private slots:
         QVERIFY(Form->Model().UnsavedMoves());
         answers.Seen.clear();
 
-        // Saved through the dialog and read back.
+        // Saved through the dialog and read back; a name too long for the file system is
+        // said to be so as it is typed.
         const QString saved = Folder.filePath("PLAYED.QRV");
         answers.Push([&](QWidget* Window) {
             auto* dialog = qobject_cast<QFileDialog*>(Window);
@@ -475,6 +488,12 @@ private slots:
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
             QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            const QString usual = dialog->labelText(QFileDialog::FileName);
+            name->setText(QString(300, 'a') + ".QRV");
+            QVERIFY2(dialog->labelText(QFileDialog::FileName).startsWith("Nom trop long ("),
+                     qPrintable(dialog->labelText(QFileDialog::FileName)));
+            name->setText("GAME-suite.QRV");
+            QCOMPARE(dialog->labelText(QFileDialog::FileName), usual);
             name->setText(saved);
             QTest::keyClick(name, Qt::Key_Return);
         });
@@ -488,32 +507,58 @@ private slots:
         QCOMPARE(read.Player2Name, std::string("Marc"));
         QVERIFY(!Form->Model().UnsavedMoves());
 
-        // A save that fails names the file and says why, and play goes on as it was.
-        answers.Push([&](QWidget* Window) {
-            auto* dialog = qobject_cast<QFileDialog*>(Window);
-            QVERIFY(dialog);
-            // Past the dialog's own check that the folder is there.
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(Folder.filePath("absent/A.QRV"));
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        });
-        answers.PushKey(Qt::Key_Return);
-        // Offscreen, no window manager gives the window back its focus after the dialog.
-        Form->activateWindow();
-        QTRY_VERIFY(Form->isActiveWindow());
-        Key(Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(answers.Done());
-        QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("Impossible d'enregistrer « A.QRV » : dossier introuvable."));
-        QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(playOn->Play().Game.Moves, expected);
+        // A save that fails names the file and says why, and play goes on as it was: a
+        // folder that is not there, a pipe that nobody reads (replaced once agreed).
+        const QString pipe = Folder.filePath("PIPE.QRV");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        struct TFailure {
+            QString File;
+            bool Exists;
+            const char* Text;
+        };
+        const TFailure failures[] = {
+            {Folder.filePath("absent/A.QRV"), false,
+             "Impossible d'enregistrer « A.QRV » : dossier introuvable."},
+            {pipe, true, "Impossible d'enregistrer « PIPE.QRV » : tube sans lecteur."},
+        };
+        for (const TFailure& failure : failures) {
+            answers.Seen.clear();
+            answers.Push([&](QWidget* Window) {
+                auto* dialog = qobject_cast<QFileDialog*>(Window);
+                QVERIFY(dialog);
+                // Past the dialog's own checks that the folder is there.
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(failure.File);
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            });
+            if (failure.Exists) {
+                answers.Push([](QWidget* Window) {
+                    auto* box = qobject_cast<QMessageBox*>(Window);
+                    QVERIFY(box);
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == "Remplacer") {
+                            button->click();
+                        }
+                    }
+                });
+            }
+            answers.PushKey(Qt::Key_Return);
+            // Offscreen, no window manager gives the window back its focus after the dialog.
+            Form->activateWindow();
+            QTRY_VERIFY(Form->isActiveWindow());
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTRY_VERIFY(answers.Done());
+            QCOMPARE(answers.Seen.size(), 1u);
+            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(failure.Text));
+            QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
+            QCOMPARE(playOn->Play().Game.Moves, expected);
+        }
 
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Escape);
         CheckReviewBack(13);
-        QVERIFY(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()),
-                           Form->Model().Review().Moves[12].Scores, 12)); // move 13's choices
+        QVERIFY(
+            ScoresShow(Board(), Form->Model().Review().Moves[12].Scores, 12)); // move 13's choices
     }
 
     // From move 8, where the searches take longest: the hints follow the position in play,
@@ -521,20 +566,16 @@ private slots:
     void playOnFromEarlyWithHints() {
         Open(ZoeMarc, true);
         Form->Model().Select(8);
-        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
-        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(),
                  2); // Zoé to move: the computer is Marc
         TSolver solver;
         Test::Find<QPushButton>(playOn, "HintsBtn")->click();
-        QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        QVERIFY(ScoresVisible(Board()));
         const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Model().Game(), 8));
-        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()), atStart),
-                                 60000);
-        QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
-                    ->ScoreLabels[4]
-                    ->accessibleName()
-                    .startsWith("Colonne 4 : gagne"));
+        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Board(), atStart), 60000);
+        QVERIFY(Board()->ScoreLabels[4]->accessibleName().startsWith("Colonne 4 : gagne"));
         for (const int column : {4, 1, 7, 2}) {
             ClickColumn(column);
             QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 120000);
@@ -542,14 +583,13 @@ private slots:
                 break;
             }
             const TColumnScores scores = solver.ScoreMoves(playOn->Play().Position);
-            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Test::Find<TQuorvelRevueBoard>(Form.get()), scores),
-                                     60000);
-            QVERIFY(ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Board(), scores), 60000);
+            QVERIFY(ScoresVisible(Board()));
         }
         CheckComputerMoves(playOn->Play().Game, 8, 2);
         qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove());
         Test::Find<QPushButton>(playOn, "HintsBtn")->click();
-        QVERIFY(!ScoresVisible(Test::Find<TQuorvelRevueBoard>(Form.get())));
+        QVERIFY(!ScoresVisible(Board()));
         TModalAnswers answers;
         AnswerDiscard(answers, true);
         Test::Find<QPushButton>(playOn, "PlayOnEndBtn")->click();
@@ -563,8 +603,8 @@ private slots:
     void slowSearchKeepsTheWindowAnswering() {
         Open(Slow, false);
         Form->Model().Select(10);
-        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
-        TQuorvelRevuePlayOn* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 2); // Bob
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Ann à vous"));
         std::optional<TQuorvelRevueWork::THold> hold;

@@ -305,7 +305,8 @@ private slots:
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Escape);
         QVERIFY(!Sketch()->InVariation());
-        QVERIFY(!Test::Find<QLabel>(Form.get(), "VariationLabel")->isVisibleTo(Form.get()));
+        QVERIFY(Text("VariationLabel").isEmpty());
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "SaveVariationBtn")->isEnabled());
         QCOMPARE(Board()->Position.Key(), Played(First(Test::ZoeMarcMoves, 12)).Key());
         QCOMPARE(answers.Seen.size(), 1u);
         // Backspace over its only move drops it too.

@@ -72,7 +72,6 @@ const TRow ZoeMarcRows[] = {
     {"Zoé", "bon coup", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
     {"Marc", "meilleur coup", "perd en 1"},
     {"Zoé", "meilleur coup", "gagne en 1"},
-
 };
 
 QString Accessible(QTreeWidgetItem* Item) {
@@ -87,6 +86,17 @@ class RevueTest : public QObject {
     QTemporaryDir Folder;
     std::unique_ptr<TQuorvelRevueForm> Form;
     QString ZoeMarc;
+
+    // The window's parts, found by their names.
+    QTreeWidget* MoveList() const { return Test::Find<QTreeWidget>(Form.get(), "MoveList"); }
+    TQuorvelRevueBoard* Board() const { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    TQuorvelRevueChart* Chart() const { return Test::Find<TQuorvelRevueChart>(Form.get()); }
+    QLabel* Label(const char* Name) const { return Test::Find<QLabel>(Form.get(), Name); }
+    QPushButton* Button(const char* Name) const {
+        return Test::Find<QPushButton>(Form.get(), Name);
+    }
+    QComboBox* Combo(const char* Name) const { return Test::Find<QComboBox>(Form.get(), Name); }
+    QProgressBar* Progress() const { return Test::Find<QProgressBar>(Form.get(), "Progress"); }
 
     void OpenZoeMarc() {
         QVERIFY(Form->OpenFile(ZoeMarc));
@@ -115,28 +125,22 @@ private slots:
 
     // Before any file: the window says what to do, and every control has a name.
     void startsEmptyAndNamed() {
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "ResultLabel")->text(),
-                 QString("Aucune partie ouverte"));
-        QCOMPARE(Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItemCount(), 0);
-        QVERIFY(!Test::Find<QPushButton>(Form.get(), "CopyBtn")->isEnabled());
-        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->accessibleName(), QString("Plateau"));
-        QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())
-                    ->accessibleDescription()
-                    .contains("Colonne 7 : vide"));
-        QCOMPARE(Test::Find<TQuorvelRevueChart>(Form.get())->accessibleName(),
-                 QString("Courbe de la partie"));
-        QCOMPARE(Test::Find<QTreeWidget>(Form.get(), "MoveList")->accessibleName(),
-                 QString("Coups"));
-        QVERIFY(!Test::Find<QProgressBar>(Form.get(), "Progress")->accessibleName().isEmpty());
+        QCOMPARE(Label("ResultLabel")->text(), QString("Aucune partie ouverte"));
+        QCOMPARE(MoveList()->topLevelItemCount(), 0);
+        QVERIFY(!Button("CopyBtn")->isEnabled());
+        QCOMPARE(Board()->accessibleName(), QString("Plateau"));
+        QVERIFY(Board()->accessibleDescription().contains("Colonne 7 : vide"));
+        QCOMPARE(Chart()->accessibleName(), QString("Courbe de la partie"));
+        QCOMPARE(MoveList()->accessibleName(), QString("Coups"));
+        QVERIFY(!Progress()->accessibleName().isEmpty());
     }
 
     // The rows, the summary and the counts say what quorvel-analyse says of the game.
     void fixtureGameAsTheTextReview() {
         OpenZoeMarc();
-        QCOMPARE(Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItemCount(), 21);
+        QCOMPARE(MoveList()->topLevelItemCount(), 21);
         for (int n = 1; n <= 21; ++n) {
-            QTreeWidgetItem* item =
-                Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItem(n - 1);
+            QTreeWidgetItem* item = MoveList()->topLevelItem(n - 1);
             const TRow& row = ZoeMarcRows[n - 1];
             const QString name = QString::fromUtf8(row.Name);
             QCOMPARE(item->text(NumberColumn), QString::number(n));
@@ -151,32 +155,23 @@ private slots:
                                            .arg(QString::fromUtf8(row.Grade))
                                            .arg(QString::fromUtf8(row.Cost)));
         }
-        QCOMPARE(
-            Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItem(13)->text(VerdictColumn),
-            QString::fromUtf8("✗  gaffe décisive"));
-        QVERIFY(Test::Find<QTreeWidget>(Form.get(), "MoveList")
-                    ->topLevelItem(13)
-                    ->font(VerdictColumn)
-                    .bold());
-        QVERIFY(!Test::Find<QTreeWidget>(Form.get(), "MoveList")
-                     ->topLevelItem(12)
-                     ->font(VerdictColumn)
-                     .bold());
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "ResultLabel")->text(),
+        QCOMPARE(MoveList()->topLevelItem(13)->text(VerdictColumn),
+                 QString::fromUtf8("✗  gaffe décisive"));
+        QVERIFY(MoveList()->topLevelItem(13)->font(VerdictColumn).bold());
+        QVERIFY(!MoveList()->topLevelItem(12)->font(VerdictColumn).bold());
+        QCOMPARE(Label("ResultLabel")->text(),
                  QString::fromUtf8("Résultat : Zoé gagne au coup 21"));
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->text(),
+        QCOMPARE(Label("DecisiveLabel")->text(),
                  QString::fromUtf8("Marc tenait la victoire jusqu'au coup 14 ; erreur décisive : "
                                    "coup 14, colonne 4 ; la colonne 3 gardait la victoire"));
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "CountLabel1")->text(),
+        QCOMPARE(Label("CountLabel1")->text(),
                  QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 0 imprécision, 0 "
                                    "erreur, 5 gaffes ; précision 35,6 %"));
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "CountLabel2")->text(),
+        QCOMPARE(Label("CountLabel2")->text(),
                  QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 0 imprécision, 0 "
                                    "erreur, 5 gaffes ; précision 16,8 %"));
-        QVERIFY(Test::Find<TQuorvelRevueChart>(Form.get())
-                    ->accessibleDescription()
-                    .contains(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->text()));
-        QVERIFY(Test::Find<QProgressBar>(Form.get(), "Progress")->isHidden());
+        QVERIFY(Chart()->accessibleDescription().contains(Label("DecisiveLabel")->text()));
+        QVERIFY(Progress()->isHidden());
 
         // The same review as the program's: every score of every move.
         const TGameReview alone = ReviewGame(Form->Model().Game(), {});
@@ -186,7 +181,7 @@ private slots:
             QCOMPARE(Form->Model().Review().Moves[i].Verdict, alone.Moves[i].Verdict);
         }
 
-        Test::Find<QPushButton>(Form.get(), "CopyBtn")->click();
+        Button("CopyBtn")->click();
         std::ostringstream text;
         WriteTextReview(text, alone, 21, false);
         QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(text.str()));
@@ -220,7 +215,7 @@ private slots:
     // move under it and the board shows the same position.
     void chartPointsAreTheReviews() {
         OpenZoeMarc();
-        auto* chart = Test::Find<TQuorvelRevueChart>(Form.get());
+        auto* chart = Chart();
         const QList<QPointF> points = chart->Points();
         QCOMPARE(points.size(), 22);
         QList<QPointF> mistakes;
@@ -229,7 +224,7 @@ private slots:
             const QPointF point(move.Number, TQuorvelRevueChart::BandValue(
                                                  move.Player == 1 ? move.Score : -move.Score));
             QCOMPARE(points[move.Number], point);
-            if (move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive) {
+            if (move.Grade >= TGrade::Mistake) {
                 mistakes << point;
             }
         }
@@ -248,8 +243,7 @@ private slots:
             chart->chart()->mapToScene(chart->chart()->mapToPosition(QPointF(6, 0))));
         QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(Form->Model().Selected(), 6);
-        QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
-                 PositionAfter(Form->Model().Game(), 6).Key());
+        QCOMPARE(Board()->Position.Key(), PositionAfter(Form->Model().Game(), 6).Key());
     }
 
     // The keys act on the focused control first: in the move list Up/Down move one row, a
@@ -267,8 +261,8 @@ private slots:
             QWidget* Focus;
             std::vector<TStep> Steps;
         };
-        auto* list = Test::Find<QTreeWidget>(Form.get(), "MoveList");
-        auto* combo = Test::Find<QComboBox>(Form.get(), "PracticeCombo");
+        auto* list = MoveList();
+        auto* combo = Combo("PracticeCombo");
         const TFocus focuses[] = {
             {list,
              {{Qt::Key_Home, 0},
@@ -284,7 +278,7 @@ private slots:
               {Qt::Key_Down, 15},
               {Qt::Key_Left, 14},
               {Qt::Key_PageUp, 13}}},
-            {Test::Find<TQuorvelRevueChart>(Form.get()),
+            {Chart(),
              {{Qt::Key_Home, 0},
               {Qt::Key_Right, 1},
               {Qt::Key_PageDown, 3},
@@ -310,9 +304,9 @@ private slots:
                                         .arg(step.Key)
                                         .arg(focus.Focus->objectName())
                                         .arg(Form->Model().Selected())));
-                QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->Position.Key(),
+                QCOMPARE(Board()->Position.Key(),
                          PositionAfter(Form->Model().Game(), step.Selected).Key());
-                QCOMPARE(Test::Find<TQuorvelRevueBoard>(Form.get())->LastColumn,
+                QCOMPARE(Board()->LastColumn,
                          step.Selected == 0 ? 0 : Test::ZoeMarcMoves[step.Selected - 1]);
                 QTreeWidgetItem* current = list->currentItem();
                 QCOMPARE(current ? list->indexOfTopLevelItem(current) + 1 : 0, step.Selected);
@@ -325,20 +319,17 @@ private slots:
         Key(Qt::Key_Up, combo);
         QCOMPARE(combo->currentIndex(), 0);
         // A click on a row selects its move.
-        QTreeWidgetItem* row = Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItem(4);
-        QTest::mouseClick(
-            Test::Find<QTreeWidget>(Form.get(), "MoveList")->viewport(), Qt::LeftButton, {},
-            Test::Find<QTreeWidget>(Form.get(), "MoveList")->visualItemRect(row).center());
+        QTreeWidgetItem* row = MoveList()->topLevelItem(4);
+        QTest::mouseClick(MoveList()->viewport(), Qt::LeftButton, {},
+                          MoveList()->visualItemRect(row).center());
         QCOMPARE(Form->Model().Selected(), 5);
         Form->Model().Select(14);
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "MoveLabel")->text(),
+        QCOMPARE(Label("MoveLabel")->text(),
                  QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
                                    "la meilleure était la colonne 3, gagne en 14 coups"));
         Form->Model().Select(5);
-        QVERIFY(
-            Test::Find<TQuorvelRevueBoard>(Form.get())
-                ->accessibleDescription()
-                .endsWith(QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));
+        QVERIFY(Board()->accessibleDescription().endsWith(
+            QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));
     }
 
     // With move N selected the labels over the columns are move N's choices (what each
@@ -346,10 +337,10 @@ private slots:
     // outcome, a star the best, an outline the column played.
     void columnLabelsAreTheScores() {
         OpenZoeMarc();
-        TQuorvelRevueBoard* board = Test::Find<TQuorvelRevueBoard>(Form.get());
+        TQuorvelRevueBoard* board = Board();
         const auto label = [](int Score, bool Best, int Balls) {
-            return (Best ? QString::fromUtf8("\u2605 ") : QString()) +
-                   QString::fromStdString(ShortOutcome(Score, Balls));
+            return QString::fromStdString(ShortOutcome(Score, Balls)) +
+                   (Best ? QString::fromUtf8("\u00a0\u2605") : QString());
         };
         Form->Model().Select(14);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]
@@ -409,7 +400,7 @@ private slots:
     // colours, and a click on it names the column.
     void boardDrawsThePositionAndReportsColumns() {
         OpenZoeMarc();
-        TQuorvelRevueBoard* board = Test::Find<TQuorvelRevueBoard>(Form.get());
+        TQuorvelRevueBoard* board = Board();
         QCOMPARE(board->Picture.devicePixelRatio(), board->devicePixelRatioF());
         const QRect r = board->BoardRect();
         auto cellColour = [&](int Column, int Height) {
@@ -468,7 +459,7 @@ private slots:
             QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
         }
         QCOMPARE(Form->Model().FileName(), ZoeMarc);
-        QCOMPARE(Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItemCount(), 21);
+        QCOMPARE(MoveList()->topLevelItemCount(), 21);
         QVERIFY(Form->Model().Review().Complete);
         // Offscreen, no window manager gives the window back its focus after the box.
         Form->activateWindow();
@@ -518,24 +509,23 @@ private slots:
         Test::WriteGame(empty, {}, "Ann", "Bob");
         QVERIFY(Form->OpenFile(empty));
         QVERIFY(Form->Model().Review().Complete);
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "ResultLabel")->text(),
+        QCOMPARE(Label("ResultLabel")->text(),
                  QString::fromUtf8("Résultat : partie inachevée, aucun coup joué"));
-        QVERIFY(Test::Find<QLabel>(Form.get(), "DecisiveLabel")->text().isEmpty());
-        QVERIFY(Test::Find<QPushButton>(Form.get(), "CopyBtn")->isEnabled());
-        QVERIFY(Test::Find<QProgressBar>(Form.get(), "Progress")->isHidden());
+        QVERIFY(Label("DecisiveLabel")->text().isEmpty());
+        QVERIFY(Button("CopyBtn")->isEnabled());
+        QVERIFY(Progress()->isHidden());
 
         const QString after = Folder.filePath("AFTER.QRV");
         Test::WriteGame(after, {1, 2, 1, 2, 1, 2, 1, 3}, "Ann", "Bob");
         QVERIFY(Form->OpenFile(after));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
-        QCOMPARE(Test::Find<QLabel>(Form.get(), "ResultLabel")->text(),
-                 QString::fromUtf8("Résultat : Ann gagne au coup 7"));
-        QCOMPARE(Accessible(Test::Find<QTreeWidget>(Form.get(), "MoveList")->topLevelItem(7)),
+        QCOMPARE(Label("ResultLabel")->text(), QString::fromUtf8("Résultat : Ann gagne au coup 7"));
+        QCOMPARE(Accessible(MoveList()->topLevelItem(7)),
                  QString::fromUtf8("Coup 8, Bob, colonne 3 : après la fin de la partie"));
-        QCOMPARE(Test::Find<TQuorvelRevueChart>(Form.get())->Points().size(), 8); // 0 to 7
-        Form->Model().Select(8); // after the four: nothing to play
+        QCOMPARE(Chart()->Points().size(), 8); // 0 to 7
+        Form->Model().Select(8);               // after the four: nothing to play
         for (int c = 1; c <= ColumnCount; ++c) {
-            QVERIFY(Test::Find<TQuorvelRevueBoard>(Form.get())->ScoreLabels[c]->text().isEmpty());
+            QVERIFY(Board()->ScoreLabels[c]->text().isEmpty());
         }
     }
 
@@ -579,7 +569,7 @@ private slots:
                                                          .arg(at.width())
                                                          .arg(at.height())));
         }
-        auto* list = Test::Find<QTreeWidget>(Form.get(), "MoveList");
+        auto* list = MoveList();
         QTreeWidgetItem* decisive = list->topLevelItem(13);
         const QRect verdict = list->visualItemRect(decisive).intersected(
             QRect(list->header()->sectionViewportPosition(VerdictColumn), 0,
@@ -613,7 +603,7 @@ private slots:
         } restore{before};
         OpenZoeMarc();
         QApplication::processEvents();
-        auto* list = Test::Find<QTreeWidget>(Form.get(), "MoveList");
+        auto* list = MoveList();
         for (int n = 1; n <= list->topLevelItemCount(); ++n) {
             QTreeWidgetItem* item = list->topLevelItem(n - 1);
             for (int column = NumberColumn; column <= VerdictColumn; ++column) {
@@ -646,7 +636,7 @@ private slots:
             QVERIFY2(Contrast(text, background) >= 4.5,
                      qPrintable(label->text() + ": " + text.name() + " on " + background.name()));
         }
-        auto* chart = Test::Find<TQuorvelRevueChart>(Form.get());
+        auto* chart = Chart();
         const QColor chartBack = chart->chart()->backgroundBrush().color();
         for (QAbstractAxis* axis : chart->chart()->axes()) {
             QVERIFY(Contrast(axis->labelsBrush().color(), chartBack) >= 4.5);
@@ -672,8 +662,8 @@ private slots:
         Test::WriteGame(path, moves, "Ann", "Bob");
         const TQuorvelRevueWork::THold hold;
         QVERIFY(Form->OpenFile(path));
-        auto* list = Test::Find<QTreeWidget>(Form.get(), "MoveList");
-        auto* progress = Test::Find<QProgressBar>(Form.get(), "Progress");
+        auto* list = MoveList();
+        auto* progress = Progress();
         QCOMPARE(list->topLevelItemCount(), static_cast<int>(moves.size()));
         QVERIFY(!Form->Model().Review().Complete);
         QVERIFY(Accessible(list->topLevelItem(0)).endsWith("en cours d'analyse"));
@@ -687,7 +677,7 @@ private slots:
         QVERIFY(!Form->Model().Review().Complete);
         QVERIFY(Form->Model().Reviewing());
         QCOMPARE(progress->value(), Form->Model().ScoredMoves());
-        QVERIFY(Test::Find<QLabel>(Form.get(), "CountLabel1")->text().endsWith("(partiel)"));
+        QVERIFY(Label("CountLabel1")->text().endsWith("(partiel)"));
         Form->close(); // joins the review: it returns once its solvers have stopped
         QVERIFY(!Form->Model().Reviewing());
         QVERIFY(!Form->Model().Review().Complete);

@@ -296,17 +296,15 @@ bool ReadProgress(const std::string& ProgressFile, const std::vector<TPosition>&
     return WriteFile(ProgressFile, std::vector<std::uint8_t>(Kept.begin(), Kept.end()));
 }
 
-// The largest table of at most 2^WantedLog2 entries that can be had with room left for the
-// searches themselves; none below a megabyte.
-std::unique_ptr<TTransTable> LargestTable(int WantedLog2) {
+// The largest table of at most 2^WantedLog2 entries that can be had with Room left beside it,
+// which is held until the threads are made, so that refused memory cannot end a search
+// midway; none below a megabyte.
+std::unique_ptr<TTransTable> LargestTable(int WantedLog2, std::unique_ptr<char[]>& Room) {
     constexpr int SmallestLog2 = 17;
-    constexpr std::size_t Room = std::size_t{64} << 20;
     for (int Log2 = WantedLog2; Log2 >= SmallestLog2; --Log2) {
         try {
             auto Table = std::make_unique<TTransTable>(Log2);
-            // Refused memory must not end a search midway: what the work needs beside the table
-            // is asked for once, and given back.
-            std::make_unique<char[]>(Log2 > SmallestLog2 ? Room : Room / 16);
+            Room = std::make_unique<char[]>((Log2 > 20 ? std::size_t{64} : std::size_t{8}) << 20);
             return Table;
         } catch (const std::bad_alloc&) {
         }
@@ -339,7 +337,8 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
     }
 
     constexpr std::size_t Chunk = 8;
-    const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2);
+    std::unique_ptr<char[]> Room;
+    const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2, Room);
     TTransTable& Table = *OwnTable;
     std::FILE* Progress = std::fopen(ProgressFile.c_str(), "a");
     if (!Progress) {
@@ -353,7 +352,7 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
     std::size_t Done = 0;
     std::mutex Lock;
     const bool Interactive = isatty(STDERR_FILENO);
-    auto Work = [&] {
+    auto Search = [&] {
         TSolver Solver(Table, UseBook);
         for (;;) {
             const std::size_t First = NextChunk.fetch_add(Chunk);
@@ -391,10 +390,20 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
                              SecondsSince(Start));
         }
     };
+    std::atomic<bool> OutOfMemory{false};
+    auto Work = [&] {
+        try {
+            Search();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory = true;
+            WriteFailed = true; // the others stop too
+        }
+    };
     // As many threads as the system gives, no more than there are runs of positions.
     const std::size_t Wanted = std::min(
         {static_cast<std::size_t>(Threads), (Left.size() + Chunk - 1) / Chunk, std::size_t{1024}});
     std::vector<std::thread> Pool;
+    Pool.reserve(Wanted);
     for (std::size_t T = 0; T < Wanted; ++T) {
         try {
             Pool.emplace_back(Work);
@@ -402,6 +411,7 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
             break;
         }
     }
+    Room.reset(); // the searches' own room
     std::cerr << Todo.size() << " positions, " << Left.size()
               << " à chercher ; fils : " << std::max<std::size_t>(Pool.size(), 1);
     if (Pool.size() < Wanted)
@@ -413,7 +423,7 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         T.join();
     if (Interactive)
         std::cerr << "\n";
-    if (WriteFailed) {
+    if (WriteFailed && !OutOfMemory) {
         // No cut line left: the file ends with the last whole run, or is gone if it held none.
         if (Committed <= 0)
             std::remove(ProgressFile.c_str());
@@ -424,6 +434,9 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         Failed(ProgressName, errno);
         return false;
     }
+    if (OutOfMemory)
+        throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches ; " + ProgressName +
+                           " garde les scores trouvés"};
     return !WriteFailed;
 }
 

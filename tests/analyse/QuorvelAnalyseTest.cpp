@@ -541,6 +541,12 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
     ASSERT_EQ(free.Status, 0) << free.Err;
     fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The other user may not reach the build tree (a checkout in a private folder): a copy of
+    // the program beside the game is run.
+    const fs::path program = Folder / "quorvel-analyse";
+    fs::copy_file(QUORVEL_ANALYSE, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     struct TCase {
         std::string Limit;
         bool ProcessLimit; // counts the user's processes, and spares root: run as nobody then
@@ -556,7 +562,7 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
             args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         }
         args.insert(args.end(), {"/bin/bash", "-c", c.Limit + " && exec \"$0\" \"$1\"",
-                                 QUORVEL_ANALYSE, file.string()});
+                                 program.string(), file.string()});
         TChild setup;
         setup.Env = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer needs a thread at the end
         const TRun limited = Finish(Start(args, setup));

@@ -345,6 +345,13 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         Failed(ProgressName, errno);
         return false;
     }
+    // Nothing is allocated by the threads, whose first allocation would cost each an arena of
+    // its own: the file's buffer, the book and the scores' room are had here.
+    std::vector<char> Buffer(1 << 16);
+    std::setvbuf(Progress, Buffer.data(), _IOFBF, Buffer.size());
+    if (UseBook)
+        BookDepth();
+    std::vector<int> Scores(Left.size());
     std::fseek(Progress, 0, SEEK_END);
     long Committed = std::ftell(Progress); // the end of the last whole run of lines
     std::atomic<std::size_t> NextChunk{0};
@@ -359,12 +366,11 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
             if (First >= Left.size() || WriteFailed)
                 return;
             const std::size_t Last = std::min(First + Chunk, Left.size());
-            std::vector<std::pair<std::uint32_t, int>> Found;
             std::uint64_t Explored = 0;
             std::size_t WithoutSearch = 0;
             for (std::size_t I = First; I < Last; ++I) {
                 Solver.ResetExplored();
-                Found.emplace_back(BookCode(*Left[I]), Solver.Solve(*Left[I]));
+                Scores[I] = Solver.Solve(*Left[I]);
                 Explored += Solver.Explored();
                 WithoutSearch += Solver.Explored() == 0;
             }
@@ -372,19 +378,18 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
             if (WriteFailed)
                 return;
             bool Written = true;
-            for (const auto& [Code, Score] : Found)
-                Written = Written && std::fprintf(Progress, "%u %d\n", Code, Score) > 0;
+            for (std::size_t I = First; I < Last; ++I)
+                Written =
+                    Written && std::fprintf(Progress, "%u %d\n", BookCode(*Left[I]), Scores[I]) > 0;
             if (!Written || std::fflush(Progress) != 0) {
                 Failed(ProgressName, errno);
                 WriteFailed = true;
                 return;
             }
             Committed = std::ftell(Progress);
-            for (const auto& [Code, Score] : Found)
-                Known[Code] = Score;
             Counts.Explored += Explored;
             Counts.WithoutSearch += WithoutSearch;
-            Done += Found.size();
+            Done += Last - First;
             if (Interactive)
                 std::fprintf(stderr, "\r%zu / %zu cherchées, %.0f s", Done, Left.size(),
                              SecondsSince(Start));
@@ -434,6 +439,9 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         Failed(ProgressName, errno);
         return false;
     }
+    if (!WriteFailed)
+        for (std::size_t I = 0; I < Left.size(); ++I)
+            Known[BookCode(*Left[I])] = Scores[I];
     if (OutOfMemory)
         throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches ; " + ProgressName +
                            " garde les scores trouvés"};

@@ -4,7 +4,8 @@
 // their children.
 //
 //   quorvel-book-maker [--from-book] DEPTH OUTPUT.bin [THREADS]
-//       the whole book in one process, on THREADS threads (every core by default)
+//       the whole book in one process, on THREADS threads (by default one for each CPU it may
+//       run on)
 //   quorvel-book-maker --count DEPTH
 //       how many positions of DEPTH balls are searched
 //   quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]
@@ -623,6 +624,15 @@ int Merge(int Depth, const std::string& Output, const std::vector<std::string>& 
     return 0;
 }
 
+// 0 once standard output has taken what was written to it, else 1 with the reason.
+int Written() {
+    if (!std::cout.flush()) {
+        Say("écriture impossible sur la sortie standard : " + ErrorText(errno));
+        return 1;
+    }
+    return 0;
+}
+
 int Show(const std::string& Name) {
     std::vector<std::uint8_t> Bytes;
     std::vector<TBookEntry> Entries;
@@ -644,11 +654,7 @@ int Show(const std::string& Name) {
         }
         std::cout << MovesTo(*It->second) << ' ' << Score << '\n';
     }
-    if (!std::cout.flush()) {
-        Say("écriture impossible sur la sortie standard : " + ErrorText(errno));
-        return 1;
-    }
-    return 0;
+    return Written();
 }
 
 int Run(std::vector<std::string_view> Args) {
@@ -663,7 +669,7 @@ int Run(std::vector<std::string_view> Args) {
     if (Args.size() == 2 && Args[0] == "--count" && ParseInt(Args[1], Depth) && Depth >= 0 &&
         Depth <= MaxDepth) {
         std::cout << Searched(Enumerate(Depth)).size() << "\n";
-        return 0;
+        return Written();
     }
     if (Args.size() == 2 && Args[0] == "--show" && !FromBook)
         return Show(std::string(Args[1]));

@@ -322,8 +322,9 @@ struct TSearchCounts {
 // Known; scores already in ProgressFile are not searched again. Positions are handed out in
 // small runs in order: neighbours by code share most of their subtrees. The first write to
 // ProgressFile that fails stops every thread, and what it had begun is cut off again.
-bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressName, int Threads,
-               int TableLog2, bool UseBook, TScores& Known, TSearchCounts& Counts) {
+bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
+               const std::string& ProgressName, int Threads, int TableLog2, bool UseBook,
+               TScores& Known, TSearchCounts& Counts) {
     const auto Start = std::chrono::steady_clock::now();
     std::string ProgressFile;
     if (!OutputTarget(ProgressName, ProgressFile) || !ReadProgress(ProgressFile, Todo, Known))
@@ -333,7 +334,7 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         if (!Known.count(BookCode(P)))
             Left.push_back(&P);
     if (Left.empty()) {
-        std::cerr << Todo.size() << " positions, toutes déjà cherchées\n";
+        std::cerr << Label << Todo.size() << " positions, toutes déjà cherchées\n";
         return true;
     }
 
@@ -410,19 +411,23 @@ bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressNa
         {static_cast<std::size_t>(Threads), (Left.size() + Chunk - 1) / Chunk, std::size_t{1024}});
     std::vector<std::thread> Pool;
     Pool.reserve(Wanted);
-    for (std::size_t T = 0; T < Wanted; ++T) {
-        try {
-            Pool.emplace_back(Work);
-        } catch (const std::system_error&) {
-            break;
+    {
+        // Said before any thread can report a failure.
+        const std::lock_guard<std::mutex> Guard(Lock);
+        for (std::size_t T = 0; T < Wanted; ++T) {
+            try {
+                Pool.emplace_back(Work);
+            } catch (const std::system_error&) {
+                break;
+            }
         }
+        Room.reset(); // the searches' own room
+        std::cerr << Label << Todo.size() << " positions, " << Left.size()
+                  << " à chercher ; fils : " << std::max<std::size_t>(Pool.size(), 1);
+        if (Pool.size() < Wanted)
+            std::cerr << " (demandés : " << Wanted << ", le système n'en donne pas plus)";
+        std::cerr << ", table : " << (Table.Bytes() >> 20) << " Mo\n";
     }
-    Room.reset(); // the searches' own room
-    std::cerr << Todo.size() << " positions, " << Left.size()
-              << " à chercher ; fils : " << std::max<std::size_t>(Pool.size(), 1);
-    if (Pool.size() < Wanted)
-        std::cerr << " (demandés : " << Wanted << ", le système n'en donne pas plus)";
-    std::cerr << ", table : " << (Table.Bytes() >> 20) << " Mo\n";
     if (Pool.empty())
         Work(); // no thread to be had: this one searches alone
     for (auto& T : Pool)
@@ -505,7 +510,9 @@ int WholeBook(int Depth, const std::string& Output, int Threads, bool UseBook) {
     const auto Levels = Enumerate(Depth);
     TScores Known;
     TSearchCounts Counts;
-    if (!SearchAll(Searched(Levels), Output + ".progress", Threads, 28, UseBook, Known, Counts))
+    const std::string Label = "livre de profondeur " + std::to_string(Depth) + " : ";
+    if (!SearchAll(Label, Searched(Levels), Output + ".progress", Threads, 28, UseBook, Known,
+                   Counts))
         return 1;
     const auto Bytes = Assemble(Levels, Known);
     if (!WriteFile(Output, Bytes))
@@ -527,10 +534,12 @@ int Shard(int K, int N, int Depth, const std::string& Output, int Threads, bool 
     const auto Begin = All.begin() + static_cast<std::ptrdiff_t>(All.size() * (K - 1) / N);
     const auto End = All.begin() + static_cast<std::ptrdiff_t>(All.size() * K / N);
     const std::vector<TPosition> Mine(Begin, End);
-    std::cerr << "part " << K << "/" << N << " de profondeur " << Depth << " : ";
+    const std::string Label = "part " + std::to_string(K) + "/" + std::to_string(N) +
+                              " de profondeur " + std::to_string(Depth) + " : ";
     TScores Known;
     TSearchCounts Counts;
-    if (!SearchAll(Mine, Output + ".progress", Threads, ShardTableLog2, UseBook, Known, Counts))
+    if (!SearchAll(Label, Mine, Output + ".progress", Threads, ShardTableLog2, UseBook, Known,
+                   Counts))
         return 1;
     std::vector<TBookEntry> Entries;
     for (const TPosition& P : Mine)

@@ -434,15 +434,18 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
         T.join();
     if (Interactive)
         std::cerr << "\n";
+    const bool Closed = std::fclose(Progress) == 0;
+    const int CloseError = errno;
     if (WriteFailed && !OutOfMemory) {
-        // No cut line left: the file ends with the last whole run, or is gone if it held none.
+        // No cut line left, even one the close wrote: the file ends with the last whole run,
+        // or is gone if it held none.
         if (Committed <= 0)
             std::remove(ProgressFile.c_str());
-        else if (ftruncate(fileno(Progress), Committed) != 0)
+        else if (truncate(ProgressFile.c_str(), Committed) != 0)
             Failed(ProgressName, errno);
     }
-    if (std::fclose(Progress) != 0 && !WriteFailed) {
-        Failed(ProgressName, errno);
+    if (!Closed && !WriteFailed) {
+        Failed(ProgressName, CloseError);
         return false;
     }
     if (!WriteFailed)

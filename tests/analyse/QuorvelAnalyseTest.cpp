@@ -458,35 +458,60 @@ TEST_F(AnalyseTest, NamesInTextAndJson) {
     }
 }
 
-// Files that cannot be read give the game's own texts and exit status 2, and nothing on
-// standard output; so do bad command lines, with the usage.
+// Every failed read, in every mode (a file, "-", --positions), names what could not be read
+// and says in French what happened, in one form; bad command lines give the usage. Exit
+// status 2 and nothing on standard output for all.
 TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
     const fs::path whole = SaveFile("whole.qrv", {4}, "A", "B");
     const fs::path shortFile = Folder / "short.qrv";
     fs::copy_file(whole, shortFile);
     fs::resize_file(shortFile, 93);
+    const int folder = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const std::string failed = "quorvel-analyse: lecture impossible de ";
+    const std::string input = failed + "l'entrée standard : ";
+    const std::string incomplete = "partie incomplète (moins de 94 octets)\n";
     struct TCase {
         std::vector<std::string> Args;
-        std::string Message;
+        std::string Message; // the whole of standard error, or the start of the usage
+        int InputFd = -1;    // -1: an empty file
     };
     const std::vector<TCase> cases = {
-        {{(Folder / "missing.qrv").string()}, "Fichier introuvable"},
-        {{shortFile.string()}, "Lecture au-delà de la fin de fichier"},
-        {{(Folder / "none" / "x.qrv").string()}, "Nom de fichier incorrect"},
-        {{"--json", Folder.string()}, Folder.string() + " : est un dossier"},
-        {{"--bogus", whole.string()}, "Usage : quorvel-analyse"},
-        {{}, "Usage : quorvel-analyse"},
-        {{"--coup", "x", whole.string()}, "Usage : quorvel-analyse"},
-        {{"--coup", "2", whole.string()}, "la partie n'a que 1 coup"},
-        {{"--columns", whole.string()}, "Usage : quorvel-analyse"},
-        {{whole.string(), whole.string()}, "Usage : quorvel-analyse"},
+        {{(Folder / "missing.qrv").string()},
+         failed + (Folder / "missing.qrv").string() + " : fichier introuvable\n"},
+        {{(Folder / "none" / "x.qrv").string()},
+         failed + (Folder / "none" / "x.qrv").string() + " : dossier introuvable\n"},
+        {{(whole / "x.qrv").string()},
+         failed + (whole / "x.qrv").string() + " : un élément du chemin n'est pas un dossier\n"},
+        {{"--json", Folder.string()}, failed + Folder.string() + " : est un dossier\n"},
+        {{shortFile.string()}, failed + shortFile.string() + " : " + incomplete},
+        {{"-"}, input + incomplete},
+        {{"-"}, input + "descripteur fermé\n", Closed},
+        {{"--positions"}, input + "descripteur fermé\n", Closed},
+        {{"--json", "-"}, input + "est un dossier\n", folder},
+        {{"--positions"}, input + "est un dossier\n", folder},
+        {{"--bogus", whole.string()}, "quorvel-analyse: option inconnue : --bogus\nUsage : "},
+        {{}, "quorvel-analyse: il manque le fichier de la partie\nUsage : "},
+        {{"--coup", "x", whole.string()}, "quorvel-analyse: --coup attend un numéro de coup\n"},
+        {{"--coup", "2", whole.string()}, "quorvel-analyse: --coup 2 : la partie n'a que 1 coup\n"},
+        {{"--columns", whole.string()}, "quorvel-analyse: --columns et --stats vont avec"},
+        {{whole.string(), whole.string()}, "quorvel-analyse: un seul fichier à la fois\n"},
     };
     for (const TCase& c : cases) {
-        const TRun run = Run(c.Args);
+        std::vector<std::string> args{QUORVEL_ANALYSE};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        TChild setup;
+        setup.InputFd = c.InputFd;
+        const TRun run = Finish(Start(args, setup));
         EXPECT_EQ(run.Status, 2) << c.Message;
-        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        if (c.Message.ends_with("\n") && c.Message.starts_with(failed)) {
+            EXPECT_EQ(run.Err, c.Message);
+        } else {
+            EXPECT_TRUE(run.Err.starts_with(c.Message)) << run.Err;
+        }
         EXPECT_EQ(run.Out, "") << c.Message;
     }
+    close(folder);
 }
 
 TEST_F(AnalyseTest, HelpAndVersion) {
@@ -687,7 +712,7 @@ TEST_F(AnalyseTest, ReadErrorsOfStandardInput) {
         const TRun run = Finish(Start({QUORVEL_ANALYSE, "--positions"}, setup));
         EXPECT_EQ(run.Status, 2) << why;
         EXPECT_EQ(run.Err,
-                  "quorvel-analyse: lecture impossible sur l'entrée standard : " + why + "\n");
+                  "quorvel-analyse: lecture impossible de l'entrée standard : " + why + "\n");
     }
     close(folder);
 }
@@ -864,8 +889,8 @@ TEST_F(AnalyseTest, WhatReachesTheTerminal) {
     const std::string odd = (Folder / "a\nb\x1b[31m\xc2\x9b.qrv").string();
     const TTerminalRun missing = RunOnTerminal({QUORVEL_ANALYSE, odd}, 80, {"TERM=xterm"});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_EQ(missing.Output, "quorvel-analyse: " + Folder.string() +
-                                  "/a\\nb\\x1b[31m\\u009b.qrv : Fichier introuvable\r\n");
+    EXPECT_EQ(missing.Output, "quorvel-analyse: lecture impossible de " + Folder.string() +
+                                  "/a\\nb\\x1b[31m\\u009b.qrv : fichier introuvable\r\n");
 }
 
 // "-" is the empty board; without the book the scores are the same, found by search. (A

@@ -799,18 +799,24 @@ TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
 // Help, version and review that cannot be written fail, as any command-line tool does.
 TEST_F(AnalyseTest, WriteErrorsOfEveryOutput) {
     const fs::path file = SaveFile("game.qrv", {4}, "A", "B");
-    TChild full, closed;
+    TChild full, closed, gone;
     full.OutputPath = "/dev/full";
     closed.OutputFd = Closed;
+    int pipeFds[2]; // a pipe whose reader has gone
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    close(pipeFds[0]);
+    gone.OutputFd = pipeFds[1];
+    gone.IgnorePipeSignal = true;
     struct TCase {
         std::string Arg;
         TChild Setup;
         std::string Why;
     };
     const std::vector<TCase> cases = {
-        {"--help", full, "disque plein"},        {"--version", full, "disque plein"},
-        {"--help", closed, "descripteur fermé"}, {"--version", closed, "descripteur fermé"},
-        {file.string(), full, "disque plein"},
+        {"--help", full, "disque plein"},         {"--version", full, "disque plein"},
+        {"--help", closed, "descripteur fermé"},  {"--version", closed, "descripteur fermé"},
+        {file.string(), full, "disque plein"},    {file.string(), gone, "le lecteur est parti"},
+        {"--help", gone, "le lecteur est parti"},
     };
     for (const TCase& c : cases) {
         const TRun run = Finish(Start({QUORVEL_ANALYSE, c.Arg}, c.Setup));
@@ -819,6 +825,7 @@ TEST_F(AnalyseTest, WriteErrorsOfEveryOutput) {
                   "quorvel-analyse: écriture impossible sur la sortie standard : " + c.Why + "\n")
             << c.Arg;
     }
+    close(pipeFds[1]);
 }
 
 // The pieces of a terminal's output between carriage returns and line ends.

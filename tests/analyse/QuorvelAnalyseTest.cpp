@@ -431,6 +431,34 @@ TEST_F(AnalyseTest, MovesInForceAreThoseTheGameLoads) {
     ExpectJsonAgrees(Run({file.string()}), json);
 }
 
+// Each player's précision, in the summary and as JSON numbers with one decimal; nothing for a
+// player without a reviewed move.
+TEST_F(AnalyseTest, PrecisionOfEachPlayer) {
+    struct TCase {
+        Bytes Moves;
+        std::string Text1, Text2, Json;
+    };
+    const std::vector<TCase> cases = {
+        {{}, "sans coup jugé", "sans coup jugé", "[null, null]"},
+        {{4}, "100 %", "sans coup jugé", "[100.0, null]"},
+        {{1}, "0 %", "sans coup jugé", "[0.0, null]"}, // the win thrown away at once
+        {{4, 4}, "100 %", "100 %", "[100.0, 100.0]"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path file = SaveFile("game.qrv", c.Moves, "A", "B");
+        const TRun text = Run({file.string()});
+        const TRun json = Run({"--json", file.string()});
+        if (!c.Moves.empty()) {
+            EXPECT_NE(text.Out.find("\nPrécision de A : " + c.Text1 +
+                                    "\nPrécision de B : " + c.Text2 + "\n"),
+                      std::string::npos)
+                << text.Out;
+        }
+        EXPECT_NE(json.Out.find("\"accuracy\": " + c.Json + "\n}"), std::string::npos) << json.Out;
+        ExpectJsonAgrees(text, json);
+    }
+}
+
 // One rule for names: the text shows control characters as "?", the JSON carries the decoded
 // characters with every control, the C1 ones included, escaped.
 TEST_F(AnalyseTest, NamesInTextAndJson) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +25,8 @@
 
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
+#include "UQuorvelLevel.h"
+#include "UQuorvelLine.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
 
@@ -33,7 +36,9 @@ using namespace Quorvel;
 
 constexpr const char* Usage =
     "Usage : quorvel-analyse [--json] [--coup N] [--no-book] FICHIER.QRV\n"
-    "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n";
+    "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n"
+    "        quorvel-analyse --positions --line [--no-book] < LIGNES\n"
+    "        quorvel-analyse --positions --computer NIVEAU[:GRAINE] [--no-book] < LIGNES\n";
 
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
@@ -50,6 +55,12 @@ constexpr const char* Help =
     "               chaque suite suivie de son score\n"
     "  --columns    avec --positions : le score de chacune des sept colonnes (- si pleine)\n"
     "  --stats      avec --positions : positions explorées et microsecondes en plus\n"
+    "  --line       avec --positions : le score, puis la suite parfaite en une suite de\n"
+    "               coups (- si la partie est finie)\n"
+    "  --computer NIVEAU[:GRAINE]\n"
+    "               avec --positions : la colonne que l'ordinateur joue au niveau debutant,\n"
+    "               moyen, fort ou parfait (- si la partie est finie) ; GRAINE (0 sans\n"
+    "               elle) fixe ses choix\n"
     "  --no-book    cherche chaque position jusqu'au bout, sans la bibliothèque d'ouvertures\n"
     "  -h, --help   cette aide\n"
     "  --version    la version\n"
@@ -63,6 +74,9 @@ struct TOptions {
     std::optional<int> BoardMove;
     bool Positions = false;
     bool UseBook = true;
+    bool Line = false;
+    std::optional<TLevel> Computer;
+    std::uint64_t Seed = 0;
     TLineOptions Lines;
     std::string File;
 };
@@ -210,6 +224,51 @@ std::optional<int> WholeNumber(std::string_view Text) {
     return std::stoi(std::string(Text));
 }
 
+// NIVEAU[:GRAINE] of --computer.
+std::optional<int> ParseComputer(std::string_view Value, TOptions& Options) {
+    const std::size_t colon = Value.find(':');
+    Options.Computer = LevelFromName(Value.substr(0, colon));
+    if (!Options.Computer) {
+        return UsageError("niveau inconnu : " + Escaped(Value.substr(0, colon)) +
+                          " (debutant, moyen, fort ou parfait)");
+    }
+    if (colon != Value.npos) {
+        const std::string_view seed = Value.substr(colon + 1);
+        const auto [end, error] =
+            std::from_chars(seed.data(), seed.data() + seed.size(), Options.Seed);
+        if (seed.empty() || error != std::errc() || end != seed.data() + seed.size()) {
+            return UsageError("graine incorrecte : " + Escaped(seed) +
+                              " (un nombre entier de 0 à 18446744073709551615)");
+        }
+    }
+    return std::nullopt;
+}
+
+// --line and --computer: what each position's line gets after its move string.
+void AnswerLines(TOptions& Options) {
+    if (Options.Line) {
+        Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
+            Out << ' ';
+            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+                Out << '-';
+                return;
+            }
+            // Each move as soon as it is found: those from the book at once.
+            PerfectLine(Solver, P, [&](int Column) { Out << Column << std::flush; });
+        };
+    } else if (Options.Computer) {
+        Options.Lines.Score = false;
+        Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
+                                   std::ostream& Out, TSolver& Solver, const TPosition& P) {
+            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+                Out << " -";
+            } else {
+                Out << ' ' << LevelColumn(Solver, P, Level, Seed);
+            }
+        };
+    }
+}
+
 // Returns an exit status when the program must stop here.
 std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
     bool files = false; // after "--" every argument is a file
@@ -239,6 +298,16 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
             Options.Lines.Stats = true;
         } else if (arg == "--no-book") {
             Options.UseBook = false;
+        } else if (arg == "--line") {
+            Options.Line = true;
+        } else if (arg == "--computer" || arg.starts_with("--computer=")) {
+            if (arg == "--computer" && i + 1 == argc) {
+                return UsageError("--computer attend un niveau : debutant, moyen, fort ou parfait");
+            }
+            if (const auto status =
+                    ParseComputer(arg == "--computer" ? argv[++i] : arg.substr(11), Options)) {
+                return status;
+            }
         } else if (arg == "--coup" || arg.starts_with("--coup=")) {
             std::string_view value;
             if (arg == "--coup") {
@@ -262,8 +331,14 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
         if (file || Options.Json || Options.BoardMove) {
             return UsageError("--positions lit l'entrée standard, sans fichier ni autre option");
         }
-    } else if (Options.Lines.Columns || Options.Lines.Stats) {
-        return UsageError("--columns et --stats vont avec --positions");
+        if ((Options.Line || Options.Computer) &&
+            (Options.Line + Options.Computer.has_value() + Options.Lines.Columns +
+             Options.Lines.Stats) > 1) {
+            return UsageError("--line et --computer vont seuls avec --positions");
+        }
+        AnswerLines(Options);
+    } else if (Options.Lines.Columns || Options.Lines.Stats || Options.Line || Options.Computer) {
+        return UsageError("--columns, --stats, --line et --computer vont avec --positions");
     } else if (!file) {
         return UsageError("il manque le fichier de la partie");
     } else {

@@ -407,7 +407,9 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
         solver.ResetExplored();
         const auto started = std::chrono::steady_clock::now();
         Out << moves;
-        if (p.HasFour()) {
+        if (!Options.Score) {
+            // the answer alone
+        } else if (p.HasFour()) {
             // The game is over: the player who moved last won with the ball just dropped.
             const int score = -(BallsPerPlayer + 1 - (p.MoveCount() + 1) / 2);
             if (Options.Columns) {
@@ -426,6 +428,9 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
             }
         } else {
             Out << ' ' << solver.Solve(p);
+        }
+        if (Options.Answer) {
+            Options.Answer(Out, solver, p);
         }
         if (Options.Stats) {
             const auto spent = std::chrono::steady_clock::now() - started;

@@ -120,6 +120,10 @@ struct TLineOptions {
     bool Columns = false; // the seven column scores in place of the score
     bool Stats = false;   // positions explored and microseconds after them
     bool UseBook = true;  // false: every position searched
+    bool Score = true;    // false: no score, only what Answer writes
+    // When set, writes more of the line's answer after the score: given the line's solver and
+    // its position, which may be over.
+    std::function<void(std::ostream& Out, TSolver& Solver, const TPosition& P)> Answer;
 };
 
 // Longer lines are reported as bad and skipped: a line is a move string and a few words.

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "UQuorvelLine.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelSolver.h"
 
@@ -501,8 +502,9 @@ TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
     const std::string incomplete = "partie incomplète (moins de 94 octets)\n";
     struct TCase {
         std::vector<std::string> Args;
-        std::string Message; // the whole of standard error, or the start of the usage
+        std::string Message; // the whole of standard error, or what comes before the usage
         int InputFd = -1;    // -1: an empty file
+        bool Usage = false;
     };
     const std::vector<TCase> cases = {
         {{(Folder / "missing.qrv").string()},
@@ -518,12 +520,18 @@ TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
         {{"--positions"}, input + "descripteur fermé\n", Closed},
         {{"--json", "-"}, input + "est un dossier\n", folder},
         {{"--positions"}, input + "est un dossier\n", folder},
-        {{"--bogus", whole.string()}, "quorvel-analyse: option inconnue : --bogus\nUsage : "},
-        {{}, "quorvel-analyse: il manque le fichier de la partie\nUsage : "},
-        {{"--coup", "x", whole.string()}, "quorvel-analyse: --coup attend un numéro de coup\n"},
+        {{"--bogus", whole.string()}, "quorvel-analyse: option inconnue : --bogus\n", -1, true},
+        {{}, "quorvel-analyse: il manque le fichier de la partie\n", -1, true},
+        {{"--coup", "x", whole.string()},
+         "quorvel-analyse: --coup attend un numéro de coup\n",
+         -1,
+         true},
         {{"--coup", "2", whole.string()}, "quorvel-analyse: --coup 2 : la partie n'a que 1 coup\n"},
-        {{"--columns", whole.string()}, "quorvel-analyse: --columns et --stats vont avec"},
-        {{whole.string(), whole.string()}, "quorvel-analyse: un seul fichier à la fois\n"},
+        {{"--columns", whole.string()}, "quorvel-analyse: --columns", -1, true},
+        {{whole.string(), whole.string()},
+         "quorvel-analyse: un seul fichier à la fois\n",
+         -1,
+         true},
     };
     for (const TCase& c : cases) {
         std::vector<std::string> args{QUORVEL_ANALYSE};
@@ -532,10 +540,11 @@ TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
         setup.InputFd = c.InputFd;
         const TRun run = Finish(Start(args, setup));
         EXPECT_EQ(run.Status, 2) << c.Message;
-        if (c.Message.ends_with("\n") && c.Message.starts_with(failed)) {
-            EXPECT_EQ(run.Err, c.Message);
-        } else {
+        if (c.Usage) {
             EXPECT_TRUE(run.Err.starts_with(c.Message)) << run.Err;
+            EXPECT_NE(run.Err.find("\nUsage : quorvel-analyse"), std::string::npos) << run.Err;
+        } else {
+            EXPECT_EQ(run.Err, c.Message);
         }
         EXPECT_EQ(run.Out, "") << c.Message;
     }
@@ -780,6 +789,21 @@ TEST_F(AnalyseTest, LineEnds) {
     EXPECT_EQ(many.Err, "quorvel-analyse: ligne 2147483649 : coup 1 incorrect\n");
 }
 
+// What Fd gives up to its first line end, waiting at most a minute for each part.
+std::string FirstLine(int Fd) {
+    std::string first;
+    pollfd ready{Fd, POLLIN, 0};
+    while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
+        char buffer[64];
+        const ssize_t n = read(Fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        first.append(buffer, static_cast<std::size_t>(n));
+    }
+    return first;
+}
+
 // Each line is written as soon as it is scored; once the reader has gone, the run stops at
 // the next line with a message, even with SIGPIPE ignored and more input to come.
 TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
@@ -794,16 +818,7 @@ TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
     close(in[0]);
     close(out[1]);
     ASSERT_EQ(write(in[1], "4453\n", 5), 5);
-    std::string first;
-    pollfd ready{out[0], POLLIN, 0};
-    while (first.find('\n') == std::string::npos && poll(&ready, 1, 60'000) > 0) {
-        char buffer[64];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        first.append(buffer, static_cast<std::size_t>(n));
-    }
+    const std::string first = FirstLine(out[0]);
     EXPECT_EQ(first, "4453 -2\n");
     close(out[0]);
     ASSERT_EQ(write(in[1], "44\n", 3), 3); // and the input stays open
@@ -945,6 +960,112 @@ TEST_F(AnalyseTest, EmptyBoardAndNoBook) {
     const TRun search = Run({"--positions", "--no-book", "--columns"}, late + "\n");
     EXPECT_EQ(search.Status, 0) << search.Err;
     EXPECT_EQ(search.Out, late + ' ' + MinimaxColumns(p, "-", " ") + '\n');
+}
+
+// The score, then the perfect continuation: legal, to the four or the full board as the score
+// says; "-" for a game already over.
+TEST_F(AnalyseTest, PerfectLineOfEachPosition) {
+    std::mt19937 random(31);
+    const std::vector<std::string> positions = {RandomMoves(random, 16), RandomMoves(random, 24),
+                                                "-"};
+    const TRun run =
+        Run({"--positions", "--line"}, positions[0] + "\n" + positions[1] + " 4\n-\n1212121\n");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 4u) << run.Out;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        std::string moves, line;
+        int score = 0;
+        ASSERT_TRUE(fields >> moves >> score >> line) << lines[i];
+        EXPECT_EQ(moves, positions[i]);
+        TPosition start, end;
+        const std::string before = moves == "-" ? "" : moves;
+        ASSERT_EQ(ParseMoves(before, start), 0);
+        TSolver solver(20);
+        EXPECT_EQ(score, solver.Solve(start)) << lines[i];
+        ASSERT_EQ(ParseMoves(before + line, end), 0) << lines[i];
+        EXPECT_EQ(static_cast<int>(line.size()), LineLength(start.MoveCount(), score));
+        EXPECT_EQ(end.HasFour(), score != 0) << lines[i];
+    }
+    EXPECT_EQ(lines[3], "1212121 -18 -");
+}
+
+// The seed reaches the level from the first line on, its name with or without its accent;
+// "-" for a game already over.
+TEST_F(AnalyseTest, ComputerColumnOfEachPosition) {
+    std::string columns;
+    for (const char* level : {"débutant:1", "debutant:2", "DÉBUTANT:3", "Débutant:4"}) {
+        const TRun run = Run({"--positions", "--computer", level}, "-\n");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        columns += run.Out;
+    }
+    EXPECT_EQ(columns, "- 5\n- 4\n- 6\n- 4\n"); // as the level plays them, seeds 1 to 4
+
+    std::mt19937 random(5);
+    const std::string late = RandomMoves(random, 26);
+    const std::string input = late + "\n1212121\n-\n";
+    const TRun run = Run({"--positions", "--computer=moyen:7"}, input);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    TPosition p;
+    ASSERT_EQ(ParseMoves(late, p), 0);
+    ASSERT_EQ(lines[0].substr(0, late.size() + 1), late + ' ');
+    EXPECT_TRUE(p.CanPlay(std::stoi(lines[0].substr(late.size() + 1)))) << lines[0];
+    EXPECT_EQ(lines[1], "1212121 -");
+    EXPECT_EQ(lines[2], "- 4");
+    // Without a seed, seed 0; perfect play needs none.
+    EXPECT_EQ(Run({"--positions", "--computer", "moyen"}, input).Out,
+              Run({"--positions", "--computer", "moyen:0"}, input).Out);
+    EXPECT_EQ(Run({"--positions", "--computer", "parfait:5"}, "-\n").Out, "- 4\n");
+}
+
+// Each answer is written as soon as its line is read, the input still open.
+TEST_F(AnalyseTest, LineAndComputerAnswerAsTheyRead) {
+    for (const char* option : {"--line", "--computer=fort:3"}) {
+        int in[2], out[2];
+        ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        TChild setup;
+        setup.InputFd = in[0];
+        setup.OutputFd = out[1];
+        const pid_t child = Start({QUORVEL_ANALYSE, "--positions", option}, setup);
+        close(in[0]);
+        close(out[1]);
+        ASSERT_EQ(write(in[1], "1212121\n", 8), 8);
+        const std::string first = FirstLine(out[0]);
+        EXPECT_EQ(first, option == std::string("--line") ? "1212121 -18 -\n" : "1212121 -\n");
+        close(in[1]);
+        EXPECT_EQ(Finish(child).Status, 0);
+        close(out[0]);
+    }
+}
+
+TEST_F(AnalyseTest, LineAndComputerGoAloneWithPositions) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"--line"}, "--columns, --stats, --line et --computer vont avec --positions"},
+        {{"--computer", "fort", "x.qrv"}, "--columns, --stats, --line et --computer vont"},
+        {{"--positions", "--line", "--columns"}, "--line et --computer vont seuls avec"},
+        {{"--positions", "--computer", "fort", "--stats"}, "--line et --computer vont seuls"},
+        {{"--positions", "--line", "--computer", "fort"}, "--line et --computer vont seuls"},
+        {{"--positions", "--computer"}, "--computer attend un niveau"},
+        {{"--positions", "--computer", "expert"}, "niveau inconnu : expert"},
+        {{"--positions", "--computer", "fort:"}, "graine incorrecte : "},
+        {{"--positions", "--computer", "fort:-1"}, "graine incorrecte : -1"},
+        {{"--positions", "--computer", "fort:99999999999999999999"}, "graine incorrecte"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Run(c.Args, "-\n");
+        EXPECT_EQ(run.Status, 2) << c.Message;
+        EXPECT_NE(run.Err.find("quorvel-analyse: " + c.Message), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Usage : quorvel-analyse"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "") << c.Message;
+    }
 }
 
 } // namespace

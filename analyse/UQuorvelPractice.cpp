@@ -148,6 +148,17 @@ int RightAtFirstTryCount(const TPractice& Practice) {
         Practice.Questions, [](const TPracticeQuestion& Q) { return Q.RightAtFirstTry; }));
 }
 
+TPractice RetryMissed(const TPractice& Done) {
+    TPractice again;
+    for (TPracticeQuestion question : Done.Questions) {
+        if (!question.RightAtFirstTry) {
+            question.RightAtFirstTry = false;
+            again.Questions.push_back(question);
+        }
+    }
+    return again;
+}
+
 std::string PracticeSummary(const TPractice& Practice) {
     if (Practice.Questions.empty()) {
         return "Aucune erreur à corriger";

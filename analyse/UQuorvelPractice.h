@@ -76,6 +76,9 @@ std::string ShowSolution(TPractice& Practice);
 void NextQuestion(TPractice& Practice);
 
 int RightAtFirstTryCount(const TPractice& Practice);
+// A practice on the questions of Done not found at the first try, asked again from the
+// first; none when all were.
+TPractice RetryMissed(const TPractice& Done);
 // "3 erreurs sur 5 corrigées du premier coup", "1 erreur sur 1 corrigée du premier coup";
 // "Aucune erreur à corriger" when there was no question.
 std::string PracticeSummary(const TPractice& Practice);

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <new>
 
+#include <QStringList>
+
 #include "UQuorvelLine.h"
+#include "UQuorvelRevueBoard.h"
 
 namespace Quorvel {
 
@@ -78,6 +81,41 @@ void TQuorvelRevueLine::Arrived(int Column) {
         Step = static_cast<int>(Found.size());
     }
     emit changed();
+}
+
+std::vector<TLineBall> ShownBalls(const TQuorvelRevueLine& Line) {
+    std::vector<TLineBall> balls;
+    if (!Line.Started()) {
+        return balls;
+    }
+    TPosition p = Line.From();
+    for (int i = 0; i < Line.Shown(); ++i) {
+        const int column = Line.Moves()[static_cast<std::size_t>(i)];
+        balls.push_back({column, p.ColumnHeight(column), p.MoveCount() % 2 + 1, i + 1});
+        p.Play(column);
+    }
+    return balls;
+}
+
+QString ColumnsText(const TQuorvelRevueLine& Line) {
+    QStringList columns;
+    for (const int column : Line.Moves()) {
+        columns << QString::number(column);
+    }
+    if (!Line.Finished()) {
+        columns << QString::fromUtf8("…");
+    }
+    return columns.join(", ");
+}
+
+QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line) {
+    return (Winner.isEmpty()
+                ? QString::fromUtf8("Après la colonne %1, la partie est nulle ainsi : %2")
+                      .arg(Column)
+                : QString::fromUtf8("Après la colonne %1, %2 gagne ainsi : %3")
+                      .arg(Column)
+                      .arg(Winner))
+        .arg(ColumnsText(Line));
 }
 
 void TQuorvelRevueLine::StepBy(int Steps) {

@@ -5,6 +5,7 @@
 // opening book arrive at once, the others as they are found.
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -50,5 +51,15 @@ private:
     bool Complete = false;
     int Step = 0;
 };
+
+struct TLineBall;
+
+// The line's moves shown, as balls where each lands, numbered from 1.
+std::vector<TLineBall> ShownBalls(const TQuorvelRevueLine& Line);
+// "4, 3, 5, …" while more are searched.
+QString ColumnsText(const TQuorvelRevueLine& Line);
+// What follows Column: "Après la colonne 4, Zoé gagne ainsi : 4, 3, 5, …", or "…, la partie
+// est nulle ainsi : …" when Winner is empty.
+QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line);
 
 } // namespace Quorvel

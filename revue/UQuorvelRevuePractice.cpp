@@ -42,18 +42,40 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(const TQuorvelRevueModel* Shown,
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    auto* more = new QHBoxLayout;
+    WhyBtn = new QPushButton("Pourquoi ?");
+    WhyBtn->setToolTip(QString::fromUtf8("Jouer sur le plateau la réfutation de la colonne "
+                                         "essayée"));
+    RetryBtn = new QPushButton("Reprendre les erreurs");
+    RetryBtn->setToolTip(QString::fromUtf8("Poser de nouveau les questions manquées au "
+                                           "premier essai"));
+    more->addWidget(WhyBtn);
+    more->addWidget(RetryBtn);
+    more->addStretch();
+    layout->addLayout(more);
+    WhyLabel = AddTextLabel(layout, 13, false);
+    WhyBtn->setEnabled(false);
+    RetryBtn->hide();
     layout->addStretch();
-    const std::pair<QWidget*, const char*> named[] = {
-        {TitleLabel, "PracticeTitle"},       {ColoursLabel, "PracticeColours"},
-        {QuestionLabel, "PracticeQuestion"}, {AnswerLabel, "PracticeAnswer"},
-        {SolutionBtn, "SolutionBtn"},        {NextBtn, "NextBtn"},
-        {EndBtn, "PracticeEndBtn"}};
+    const std::pair<QWidget*, const char*> named[] = {{TitleLabel, "PracticeTitle"},
+                                                      {ColoursLabel, "PracticeColours"},
+                                                      {QuestionLabel, "PracticeQuestion"},
+                                                      {AnswerLabel, "PracticeAnswer"},
+                                                      {SolutionBtn, "SolutionBtn"},
+                                                      {NextBtn, "NextBtn"},
+                                                      {EndBtn, "PracticeEndBtn"},
+                                                      {WhyBtn, "WhyBtn"},
+                                                      {RetryBtn, "RetryBtn"},
+                                                      {WhyLabel, "WhyLabel"}};
     for (const auto& [widget, name] : named) {
         widget->setObjectName(name);
     }
     connect(SolutionBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::SolutionBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::NextBtnClick);
     connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::Ended);
+    connect(WhyBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::WhyBtnClick);
+    connect(RetryBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::RetryBtnClick);
+    connect(&Refutation, &TQuorvelRevueLine::changed, this, &TQuorvelRevuePractice::ShowRefutation);
 }
 
 void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
@@ -66,6 +88,12 @@ void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
 void TQuorvelRevuePractice::ShowQuestion() {
     TQuorvelRevueBoard* board = Board;
     AnswerLabel->clear();
+    WrongColumn = 0;
+    Refutation.Clear();
+    WhyLabel->clear();
+    WhyBtn->setEnabled(false);
+    RetryBtn->setVisible(PracticeOver(Practice) && RightAtFirstTryCount(Practice) <
+                                                       static_cast<int>(Practice.Questions.size()));
     if (PracticeOver(Practice)) {
         TitleLabel->setText(QString::fromUtf8("Entraînement terminé"));
         QuestionLabel->setText(QString::fromStdString(PracticeSummary(Practice)));
@@ -126,6 +154,51 @@ void TQuorvelRevuePractice::ColumnChosen(int Column) {
     if (answer.Kind == TAnswerKind::Best) {
         ShowScores(true);
     }
+    // Back to the question's position, the last refutation gone.
+    WrongColumn = answer.Kind == TAnswerKind::Wrong ? Column : 0;
+    WhyBtn->setEnabled(WrongColumn != 0);
+    if (Refutation.Started()) {
+        Refutation.Clear();
+        WhyLabel->clear();
+        const TPracticeQuestion& question = OpenQuestion(Practice);
+        Board->ShowPosition(question.Before,
+                            question.Number > 1
+                                ? Model->Game().Moves[static_cast<std::size_t>(question.Number - 2)]
+                                : 0,
+                            TitleLabel->text() + ". " + QuestionLabel->text());
+        ShowScores(ScoresShown);
+    }
+}
+
+// The wrong column played on the board and the perfect continuation after it, to the four
+// that punishes it or the draw it gave away.
+void TQuorvelRevuePractice::WhyBtnClick() {
+    if (WrongColumn == 0 || PracticeOver(Practice)) {
+        return;
+    }
+    TPosition after = OpenQuestion(Practice).Before;
+    after.Play(WrongColumn);
+    Refutation.Start(after);
+    ShowRefutation();
+}
+
+void TQuorvelRevuePractice::ShowRefutation() {
+    if (!Refutation.Started() || PracticeOver(Practice)) {
+        return;
+    }
+    const TPracticeQuestion& question = OpenQuestion(Practice);
+    const int score = question.Scores[WrongColumn];
+    const int winner = score > 0 ? question.Player : score < 0 ? 3 - question.Player : 0;
+    WhyLabel->setText(AfterColumnText(
+        WrongColumn, winner == 0 ? QString() : Model->PlayerName(winner), Refutation));
+    Board->ShowPosition(Refutation.From(), WrongColumn, WhyLabel->text());
+    Board->ShowLine(ShownBalls(Refutation));
+}
+
+void TQuorvelRevuePractice::RetryBtnClick() {
+    Practice = RetryMissed(Practice);
+    ShowQuestion();
+    NextBtn->setFocus();
 }
 
 void TQuorvelRevuePractice::SolutionBtnClick() {

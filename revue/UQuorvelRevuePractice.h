@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "UQuorvelPractice.h"
+#include "UQuorvelRevueLine.h"
 
 class QLabel;
 class QPushButton;
@@ -49,6 +50,16 @@ private:
     QPushButton* SolutionBtn = nullptr;
     QPushButton* NextBtn = nullptr;
     QPushButton* EndBtn = nullptr;
+
+    // Why an answer was wrong, and the questions missed asked again.
+    void WhyBtnClick();
+    void RetryBtnClick();
+    void ShowRefutation();
+    QPushButton* WhyBtn = nullptr;   // after a wrong answer: its refutation on the board
+    QPushButton* RetryBtn = nullptr; // at the end: the questions missed at the first try
+    QLabel* WhyLabel = nullptr;      // the refutation in words
+    TQuorvelRevueLine Refutation;
+    int WrongColumn = 0; // the last wrong answer to the open question
 };
 
 } // namespace Quorvel

@@ -45,18 +45,6 @@ void AddShortcut(QWidget* Parent, const QKeySequence& Keys, const std::function<
     QObject::connect(shortcut, &QShortcut::activated, Parent, Do);
 }
 
-// "4, 3, 5, …" while more are searched.
-QString ColumnsText(const TQuorvelRevueLine& Line) {
-    QStringList columns;
-    for (const int column : Line.Moves()) {
-        columns << QString::number(column);
-    }
-    if (!Line.Finished()) {
-        columns << QString::fromUtf8("…");
-    }
-    return columns.join(", ");
-}
-
 } // namespace
 
 TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board)
@@ -220,15 +208,7 @@ void TQuorvelRevueSketch::Decorate() {
     }
     UpdateLines();
     const TPosition shown = ShownPosition();
-    std::vector<TLineBall> balls;
-    if (Line.Started()) {
-        TPosition p = Line.From();
-        for (int i = 0; i < Line.Shown(); ++i) {
-            const int column = Line.Moves()[static_cast<std::size_t>(i)];
-            balls.push_back({column, p.ColumnHeight(column), p.MoveCount() % 2 + 1, i + 1});
-            p.Play(column);
-        }
-    }
+    const std::vector<TLineBall> balls = ShownBalls(Line);
     Board->ShowLine(balls);
     std::vector<TThreatMark> marks;
     if (ThreatsBtn->isChecked()) {
@@ -262,14 +242,11 @@ void TQuorvelRevueSketch::Decorate() {
         if (const int bad = BadMoveShown()) {
             const TMoveReview& move = Model->Move(bad);
             const int other = 3 - move.Player;
-            played = move.Score == 0
-                         ? QString::fromUtf8("Après la colonne %1, la partie est nulle ainsi : %2")
-                               .arg(move.Column)
-                               .arg(ColumnsText(Line))
-                         : QString::fromUtf8("Après la colonne %1, %2 gagne ainsi : %3")
-                               .arg(move.Column)
-                               .arg(Model->PlayerName(move.Score > 0 ? move.Player : other))
-                               .arg(ColumnsText(Line));
+            played = AfterColumnText(move.Column,
+                                     move.Score == 0
+                                         ? QString()
+                                         : Model->PlayerName(move.Score > 0 ? move.Player : other),
+                                     Line);
             const int best = ComputerColumn(move.Scores);
             const QString moves = BestLine.Finished() && BestLine.Moves().empty()
                                       ? QString::fromUtf8("aussitôt")

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
+#include "UQuorvelRevuePractice.h"
 #include "UQuorvelRevueSketch.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
@@ -52,6 +54,12 @@ QString Joined(const std::vector<int>& Columns) {
         parts << QString::number(column);
     }
     return parts.join(", ");
+}
+
+// The perfect line of P, as the computer plays both sides.
+std::vector<int> TSolverLine(const TPosition& From) {
+    TSolver solver;
+    return PerfectLine(solver, From);
 }
 
 // The line is legal from P, each move a best column, and it ends in the four or the full
@@ -323,6 +331,59 @@ private slots:
         auto* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
         QCOMPARE(playOn->Play().Game.Moves, moves);
         QCOMPARE(playOn->Play().Start, 12);
+    }
+
+    // Pourquoi ? after a wrong answer plays its refutation on the board; at the end,
+    // Reprendre les erreurs asks again the question missed at the first try, and only it.
+    void whyAndRetryTheMissed() {
+        Open(ZoeMarc);
+        Test::Find<QComboBox>(Form.get(), "PracticeCombo")->setCurrentIndex(1); // Marc
+        Test::Find<QPushButton>(Form.get(), "PracticeBtn")->click();
+        auto* practice = Test::Find<TQuorvelRevuePractice>(Form.get());
+        auto* why = Test::Find<QPushButton>(practice, "WhyBtn");
+        auto* retry = Test::Find<QPushButton>(practice, "RetryBtn");
+        const auto bestOf = [&] { return OpenQuestion(practice->Questions()).Best.front(); };
+        QCOMPARE(practice->Questions().Questions.size(), 5u);
+        for (int n = 0; n < 4; ++n) { // moves 6, 8, 10 and 12 found at once
+            ClickColumn(bestOf());
+            QVERIFY(!why->isEnabled());
+            Test::Find<QPushButton>(practice, "NextBtn")->click();
+        }
+        const TPracticeQuestion& last = OpenQuestion(practice->Questions());
+        QCOMPARE(last.Number, 14);
+        ClickColumn(4); // what Marc played
+        QVERIFY(why->isEnabled());
+        why->click();
+        TPosition after = last.Before;
+        after.Play(4);
+        QCOMPARE(Board()->Position.Key(), after.Key());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Test::Find<QLabel>(practice, "WhyLabel")->text().endsWith(QString::fromUtf8("…")) ==
+                false,
+            90000);
+        QVERIFY(Test::Find<QLabel>(practice, "WhyLabel")
+                    ->text()
+                    .startsWith(QString::fromUtf8("Après la colonne 4, Zoé gagne ainsi : ")));
+        const std::vector<int> line = TSolverLine(after);
+        QCOMPARE(Board()->LineBalls.size(), line.size());
+        // Answered right, the question's position is back.
+        ClickColumn(bestOf());
+        QCOMPARE(Board()->Position.Key(), last.Before.Key());
+        QVERIFY(Board()->LineBalls.empty());
+        Test::Find<QPushButton>(practice, "NextBtn")->click();
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
+                 QString::fromUtf8("4 erreurs sur 5 corrigées du premier coup"));
+        QVERIFY(retry->isVisibleTo(Form.get()));
+        retry->click();
+        QCOMPARE(practice->Questions().Questions.size(), 1u);
+        QCOMPARE(OpenQuestion(practice->Questions()).Number, 14);
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
+                 QString::fromUtf8("Question 1 sur 1 : coup 14, Marc"));
+        ClickColumn(bestOf());
+        Test::Find<QPushButton>(practice, "NextBtn")->click();
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
+                 QString::fromUtf8("1 erreur sur 1 corrigée du premier coup"));
+        QVERIFY(!retry->isVisibleTo(Form.get()));
     }
 
     // Ctrl+C copies the moves of the position shown; Ctrl+V opens the pasted ones as a game,

@@ -546,6 +546,9 @@ void TQuorvelRevueForm::ShowSelected() {
     BoardView->ShowChoices(State.SelectedChoices());
     BoardView->ShowFour(State.Selected() >= State.Review().EndMove && State.Review().EndMove > 0);
     Sketch->ShowOnBoard();
+    if (Sketch->InVariation()) {
+        MoveLabel->setText(Sketch->VariationStatus());
+    }
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {

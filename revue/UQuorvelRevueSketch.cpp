@@ -157,7 +157,8 @@ void TQuorvelRevueSketch::ShowOnBoard() {
     SaveVariationBtn->setEnabled(Variation.Active());
     if (Variation.Active()) {
         const TPosition& p = Variation.Position();
-        Board->ShowPosition(p, Variation.Moves().back(), Variation.Text());
+        Board->ShowPosition(p, Variation.Moves().back(),
+                            Variation.Text() + ". " + VariationStatus());
         Board->ShowScores(Variation.Over() ? std::nullopt : Variation.Scores());
         Board->ShowFour(p.HasFour());
     }
@@ -281,6 +282,18 @@ QString TQuorvelRevueSketch::ShownMoves() const {
         text += QChar('0' + column);
     }
     return text.isEmpty() ? QString("-") : text;
+}
+
+QString TQuorvelRevueSketch::VariationStatus() const {
+    const TPosition& p = Variation.Position();
+    const int mover = p.MoveCount() % 2 + 1; // to move; the other one made the last move
+    if (p.HasFour()) {
+        return QString::fromUtf8("Variante : %1 gagne").arg(Model->PlayerName(3 - mover));
+    }
+    if (p.MoveCount() == TPosition::Cells) {
+        return QString::fromUtf8("Variante : partie nulle");
+    }
+    return QString::fromUtf8("Variante : à %1 de jouer").arg(Model->PlayerName(mover));
 }
 
 void TQuorvelRevueSketch::CopyMoves() {

@@ -42,6 +42,8 @@ public:
 
     // The moves of the position shown from the empty board, as quorvel-analyse reads them.
     QString ShownMoves() const;
+    // Under the board in a variation: "Variante : à Zoé de jouer", "Variante : Zoé gagne".
+    QString VariationStatus() const;
     void CopyMoves();
     // Opens the position of the move string on the clipboard as a game without names.
     void PasteMoves();

@@ -258,6 +258,7 @@ private slots:
         QVERIFY(!Board()->ScoreLabels[1]->text().isEmpty());
         ClickColumn(3);
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
+        QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Marc de jouer"));
         QVERIFY(Board()->ScoreLabels[1]->text().isEmpty()); // searched again
         Key(Qt::Key_Backspace);
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));

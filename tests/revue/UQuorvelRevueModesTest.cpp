@@ -645,6 +645,16 @@ private slots:
         QTRY_VERIFY(answers.Done());
         QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
         QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
+        // Opening another game and closing the window ask the same; kept, nothing changes.
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->OpenFile(ZoeMarc));
+        QVERIFY(answers.Done());
+        QCOMPARE(Form->Model().FileName(), Slow);
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->close());
+        QVERIFY(answers.Done());
+        QVERIFY(Form->isVisible());
+        QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
         AnswerDiscard(answers, true);
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());

@@ -73,10 +73,10 @@ void TQuorvelRevueBoard::SetNames(const QString& Player1, const QString& Player2
     UpdateDescription();
 }
 
-void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int Last, const QString& Text) {
-    Position = P;
-    LastColumn = Last;
-    Four.clear();
+void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int LastPlayed, const QString& Text) {
+    Shown = P;
+    Last = LastPlayed;
+    FourCells.clear();
     LineBalls.clear();
     ThreatMarks.clear();
     Status = Text;
@@ -91,7 +91,7 @@ void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) 
     }
     TColumnChoices choices;
     choices.Scores = *Scores;
-    choices.BallsOnBoard = Position.MoveCount();
+    choices.BallsOnBoard = Shown.MoveCount();
     int forced = NoScore;
     for (int c = 1; c <= ColumnCount; ++c) {
         forced = std::max(forced, (*Scores)[c]);
@@ -137,16 +137,15 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
     }
 }
 
-void TQuorvelRevueBoard::ShowFour(bool Shown) {
-    Four.clear();
-    if (Shown && LastColumn >= 1 && LastColumn <= ColumnCount &&
-        Position.ColumnHeight(LastColumn) > 0) {
-        const int column = LastColumn;
-        const int height = Position.ColumnHeight(column) - 1;
-        const int owner = Position.CellOwner(column, height);
+void TQuorvelRevueBoard::ShowFour(bool Marked) {
+    FourCells.clear();
+    if (Marked && Last >= 1 && Last <= ColumnCount && Shown.ColumnHeight(Last) > 0) {
+        const int column = Last;
+        const int height = Shown.ColumnHeight(column) - 1;
+        const int owner = Shown.CellOwner(column, height);
         const auto ownerAt = [this](int C, int H) {
             return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height
-                       ? Position.CellOwner(C, H)
+                       ? Shown.CellOwner(C, H)
                        : 0;
         };
         for (const auto& [dc, dh] :
@@ -159,7 +158,7 @@ void TQuorvelRevueBoard::ShowFour(bool Shown) {
                 }
             }
             if (line.size() >= 4) {
-                Four.insert(Four.end(), line.begin(), line.end());
+                FourCells.insert(FourCells.end(), line.begin(), line.end());
             }
         }
     }
@@ -265,16 +264,16 @@ void TQuorvelRevueBoard::DrawPosition() {
         }
     }
 
-    Picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    Picture.setDevicePixelRatio(ratio);
-    Picture.fill(palette().color(QPalette::Window));
-    QPainter painter(&Picture);
+    Image = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    Image.setDevicePixelRatio(ratio);
+    Image.fill(palette().color(QPalette::Window));
+    QPainter painter(&Image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(QRectF(Board), EmptyBoard);
     const double scale = CellSize.width() / CellWidth;
     for (int c = 1; c <= ColumnCount; ++c) {
         for (int h = 0; h < TPosition::Height; ++h) {
-            const int owner = Position.CellOwner(c, h);
+            const int owner = Shown.CellOwner(c, h);
             if (owner == 0) {
                 continue;
             }
@@ -282,7 +281,7 @@ void TQuorvelRevueBoard::DrawPosition() {
                                  Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
                                      BallTop * scale);
             painter.drawImage(corner, BallImages[owner - 1]);
-            const bool last = c == LastColumn && h == Position.ColumnHeight(c) - 1;
+            const bool last = c == Last && h == Shown.ColumnHeight(c) - 1;
             if (last) {
                 const QPointF centre = corner + QPointF(BallSize, BallSize) * scale / 2;
                 const double radius = BallSize * scale * 0.17;
@@ -294,7 +293,7 @@ void TQuorvelRevueBoard::DrawPosition() {
     }
     // The winning four: a ring round each of its balls, in the text's colour of the palette
     // and white, so that it shows on either ball.
-    for (const auto& [c, h] : Four) {
+    for (const auto& [c, h] : FourCells) {
         const QPointF centre(Board.left() + (c - 1) * CellSize.width() +
                                  (BallLeft + BallSize / 2) * scale,
                              Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
@@ -371,8 +370,8 @@ void TQuorvelRevueBoard::UpdateDescription() {
                       "Colonnes de bas en haut"};
     for (int c = 1; c <= ColumnCount; ++c) {
         QStringList balls;
-        for (int h = 0; h < Position.ColumnHeight(c); ++h) {
-            balls << (Position.CellOwner(c, h) == 1 ? QString("jaune") : QString("bleue"));
+        for (int h = 0; h < Shown.ColumnHeight(c); ++h) {
+            balls << (Shown.CellOwner(c, h) == 1 ? QString("jaune") : QString("bleue"));
         }
         parts << QString("Colonne %1 : %2")
                      .arg(c)
@@ -385,17 +384,17 @@ void TQuorvelRevueBoard::UpdateDescription() {
 }
 
 void TQuorvelRevueBoard::paintEvent(QPaintEvent* Event) {
-    if (Picture.devicePixelRatio() != devicePixelRatioF() ||
-        Picture.size() != size() * devicePixelRatioF()) {
+    if (Image.devicePixelRatio() != devicePixelRatioF() ||
+        Image.size() != size() * devicePixelRatioF()) {
         PlaceBoard(); // moved to a screen of another pixel ratio
     }
     QPainter painter(this);
     const QRect area = Event->rect();
-    const qreal ratio = Picture.devicePixelRatio();
-    painter.drawImage(area, Picture,
+    const qreal ratio = Image.devicePixelRatio();
+    painter.drawImage(area, Image,
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-    if (!Painted) {
-        Painted = true;
+    if (!WasPainted) {
+        WasPainted = true;
         emit FirstPainted();
     }
 }

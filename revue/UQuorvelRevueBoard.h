@@ -63,17 +63,18 @@ public:
     void SetScoresVisible(bool Visible);
     void SetNames(const QString& Player1, const QString& Player2);
 
-    TPosition Position;
-    int LastColumn = 0;
-    std::vector<std::pair<int, int>> Four; // the marked four's cells (column 1..7, height 0..5)
-    std::vector<TLineBall> LineBalls;
-    std::vector<TThreatMark> ThreatMarks;
-    TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
-    QImage Picture; // the whole widget at the screen's pixel ratio
+    const TPosition& Position() const { return Shown; }
+    int LastColumn() const { return Last; }
+    // The marked four's cells: column 1..7, height 0..5.
+    const std::vector<std::pair<int, int>>& Four() const { return FourCells; }
+    QLabel* ScoreLabel(int Column) const { return ScoreLabels[Column]; }
+    const QImage& Picture() const { return Image; } // the whole widget at the screen's ratio
+    const std::vector<TLineBall>& LineShown() const { return LineBalls; }
+    const std::vector<TThreatMark>& ThreatsShown() const { return ThreatMarks; }
     QRect BoardRect() const { return Board; }
     int ColumnAt(QPoint Point) const; // 1..7 over a column of the board or its score, else 0
 
-    bool Painted = false; // on the screen at least once
+    bool Painted() const { return WasPainted; } // on the screen at least once
 
 signals:
     void ColumnClicked(int Column);
@@ -91,6 +92,14 @@ private:
     void DrawMarks(QPainter& Painter);
     void UpdateDescription();
 
+    TPosition Shown;
+    int Last = 0;
+    std::vector<std::pair<int, int>> FourCells;
+    std::vector<TLineBall> LineBalls;
+    std::vector<TThreatMark> ThreatMarks;
+    TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
+    QImage Image;
+    bool WasPainted = false;
     std::unique_ptr<QSvgRenderer> BoardArtwork;
     std::unique_ptr<QSvgRenderer> BallArtwork[2];
     QImage EmptyBoard; // the board's artwork alone, at Board's size

@@ -362,7 +362,7 @@ bool TQuorvelRevueForm::OpenFile(const QString& Name) {
     }
     State.SetGame(game, Name);
     setWindowTitle(QFileInfo(Name).fileName() + QString::fromUtf8(" – ") + WindowTitle);
-    if (BoardView->Painted) {
+    if (BoardView->Painted()) {
         State.StartReview();
     } else {
         ReviewWaiting = true; // started once the window is on the screen

@@ -57,7 +57,7 @@ QByteArray ReadBytes(const QString& Path) {
 
 bool ScoresVisible(const TQuorvelRevueBoard* Board) {
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (!Board->ScoreLabels[c]->isVisible()) {
+        if (!Board->ScoreLabel(c)->isVisible()) {
             return false;
         }
     }
@@ -66,7 +66,7 @@ bool ScoresVisible(const TQuorvelRevueBoard* Board) {
 
 bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (!Board->ScoreLabels[c]->text().isEmpty()) {
+        if (!Board->ScoreLabel(c)->text().isEmpty()) {
             return false;
         }
     }
@@ -76,12 +76,12 @@ bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
 // The labels say Scores, a star on the best, for a decision with Balls on the board before
 // it (-1: the position shown).
 bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores, int Balls = -1) {
-    const int before = Balls >= 0 ? Balls : Board->Position.MoveCount();
+    const int before = Balls >= 0 ? Balls : Board->Position().MoveCount();
     for (int c = 1; c <= ColumnCount; ++c) {
         const QString outcome = Scores[c] == NoScore
                                     ? QString()
                                     : QString::fromStdString(ShortOutcome(Scores[c], before));
-        const QString text = Board->ScoreLabels[c]->text();
+        const QString text = Board->ScoreLabel(c)->text();
         if (text != outcome && text != outcome + QString::fromUtf8("\u00a0\u2605")) {
             return false;
         }
@@ -163,7 +163,7 @@ class RevueModesTest : public QObject {
 
     // The board shows P, and the review beside it is hidden.
     void CheckModeBoard(const TPosition& P) {
-        QCOMPARE(Board()->Position.Key(), P.Key());
+        QCOMPARE(Board()->Position().Key(), P.Key());
         QVERIFY(MoveList()->isHidden());
         QVERIFY(ChartArea()->isHidden());
         QVERIFY(Label("DecisiveLabel")->isHidden());
@@ -174,7 +174,7 @@ class RevueModesTest : public QObject {
     void CheckReviewBack(int Selected) {
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
         QCOMPARE(Form->Model().Selected(), Selected);
-        QCOMPARE(Board()->Position.Key(), PositionAfter(Form->Model().Game(), Selected).Key());
+        QCOMPARE(Board()->Position().Key(), PositionAfter(Form->Model().Game(), Selected).Key());
         QVERIFY(MoveList()->isVisible());
         QVERIFY(ChartArea()->isVisible());
         QVERIFY(Label("DecisiveLabel")->isVisible());
@@ -311,7 +311,7 @@ private slots:
                 break;
             }
             CheckModeBoard(PositionAfter(Form->Model().Game(), step.Open - 1));
-            QCOMPARE(Board()->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
+            QCOMPARE(Board()->LastColumn(), Test::ZoeMarcMoves[step.Open - 2]);
             QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                      QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
             QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
@@ -396,7 +396,7 @@ private slots:
                  QString::fromUtf8("L'ordinateur joue la colonne 3\nZoé à vous"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
-        QCOMPARE(Board()->LastColumn, 3);
+        QCOMPARE(Board()->LastColumn(), 3);
 
         const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
         for (std::size_t i = 0; i < std::size(userColumns); ++i) {
@@ -417,7 +417,7 @@ private slots:
                 break;
             }
             QCOMPARE(playOn->Play().Game.Moves.size(), before + 2);
-            QCOMPARE(Board()->Position.Key(), playOn->Play().Position.Key());
+            QCOMPARE(Board()->Position().Key(), playOn->Play().Position.Key());
             const int reply = playOn->Play().Game.Moves.back();
             QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                      QString::fromUtf8("L'ordinateur joue la colonne %1\nZoé à vous").arg(reply));
@@ -426,7 +426,7 @@ private slots:
                 // move brings the same reply.
                 Key(Qt::Key_Z, Qt::ControlModifier);
                 QCOMPARE(playOn->Play().Game.Moves.size(), before);
-                QCOMPARE(Board()->Position.Key(), playOn->Play().Position.Key());
+                QCOMPARE(Board()->Position().Key(), playOn->Play().Position.Key());
                 QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                          QString::fromUtf8("Zoé à vous"));
                 ClickColumn(column);
@@ -575,7 +575,7 @@ private slots:
         QVERIFY(ScoresVisible(Board()));
         const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Model().Game(), 8));
         QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Board(), atStart), 60000);
-        QVERIFY(Board()->ScoreLabels[4]->accessibleName().startsWith("Colonne 4 : gagne"));
+        QVERIFY(Board()->ScoreLabel(4)->accessibleName().startsWith("Colonne 4 : gagne"));
         for (const int column : {4, 1, 7, 2}) {
             ClickColumn(column);
             QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 120000);
@@ -644,6 +644,16 @@ private slots:
         Key(Qt::Key_Escape);
         QTRY_VERIFY(answers.Done());
         QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
+        // Opening another game and closing the window ask the same; kept, nothing changes.
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->OpenFile(ZoeMarc));
+        QVERIFY(answers.Done());
+        QCOMPARE(Form->Model().FileName(), Slow);
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->close());
+        QVERIFY(answers.Done());
+        QVERIFY(Form->isVisible());
         QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
         AnswerDiscard(answers, true);
         Form->activateWindow();

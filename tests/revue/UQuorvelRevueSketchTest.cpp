@@ -144,7 +144,7 @@ private slots:
             QTRY_COMPARE(Sketch()->BoardLine().Moves().size(), 1u);
             QVERIFY(!Sketch()->BoardLine().Finished());
             QVERIFY(Text("PlayedLineLabel").endsWith(QString::fromUtf8(", …")));
-            QCOMPARE(Board()->LineBalls.size(), 1u);
+            QCOMPARE(Board()->LineShown().size(), 1u);
         }
         QTRY_VERIFY_WITH_TIMEOUT(
             Sketch()->BoardLine().Finished() && Sketch()->KeptLine().Finished(), 90000);
@@ -162,23 +162,23 @@ private slots:
         QVERIFY(Text("BestLineLabel").endsWith(Joined(Sketch()->KeptLine().Moves())));
 
         // Numbered faded balls where each move lands, by whose it is.
-        QCOMPARE(Board()->LineBalls.size(), line.size());
+        QCOMPARE(Board()->LineShown().size(), line.size());
         TPosition p = after;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            const TLineBall& ball = Board()->LineBalls[i];
+            const TLineBall& ball = Board()->LineShown()[i];
             QCOMPARE(ball.Column, line[i]);
             QCOMPARE(ball.Height, p.ColumnHeight(line[i]));
             QCOMPARE(ball.Player, p.MoveCount() % 2 + 1);
             QCOMPARE(ball.Number, static_cast<int>(i) + 1);
             p.Play(line[i]);
         }
-        QCOMPARE(Board()->Position.MoveCount(), 14); // the game's balls stay the game's
+        QCOMPARE(Board()->Position().MoveCount(), 14); // the game's balls stay the game's
 
         Key(Qt::Key_Left, Qt::ControlModifier);
         Key(Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(Board()->LineBalls.size(), line.size() - 2);
+        QCOMPARE(Board()->LineShown().size(), line.size() - 2);
         Test::Find<QPushButton>(Form.get(), "LineOnBtn")->click();
-        QCOMPARE(Board()->LineBalls.size(), line.size() - 1);
+        QCOMPARE(Board()->LineShown().size(), line.size() - 1);
         QCOMPARE(Form->Model().Selected(), 14);
         Key(Qt::Key_Left);
         QCOMPARE(Form->Model().Selected(), 13);
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(Text("PlayedLineLabel").startsWith(QString::fromUtf8("Suite parfaite : ")));
         QVERIFY(!Test::Find<QLabel>(Form.get(), "BestLineLabel")->isVisibleTo(Form.get()));
         Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
-        QVERIFY(Board()->LineBalls.empty());
+        QVERIFY(Board()->LineShown().empty());
         QVERIFY(!Test::Find<QLabel>(Form.get(), "PlayedLineLabel")->isVisibleTo(Form.get()));
     }
 
@@ -226,9 +226,9 @@ private slots:
             if (!threats->isChecked()) {
                 threats->click();
             }
-            QCOMPARE(Board()->ThreatMarks.size(), c.Marks.size());
+            QCOMPARE(Board()->ThreatsShown().size(), c.Marks.size());
             for (std::size_t i = 0; i < c.Marks.size(); ++i) {
-                const TThreatMark& mark = Board()->ThreatMarks[i];
+                const TThreatMark& mark = Board()->ThreatsShown()[i];
                 QCOMPARE(mark.Column, c.Marks[i].Column);
                 QCOMPARE(mark.Height, c.Marks[i].Height);
                 QCOMPARE(mark.Player, c.Marks[i].Player);
@@ -236,7 +236,7 @@ private slots:
             }
         }
         Test::Find<QPushButton>(Form.get(), "ThreatsBtn")->click();
-        QVERIFY(Board()->ThreatMarks.empty());
+        QVERIFY(Board()->ThreatsShown().empty());
     }
 
     // A click in place of move 12, a move on, Backspace, the scores of each position; saved
@@ -250,19 +250,19 @@ private slots:
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
         std::vector<int> moves = First(Test::ZoeMarcMoves, 11);
         moves.push_back(4);
-        QCOMPARE(Board()->Position.Key(), Played(moves).Key());
+        QCOMPARE(Board()->Position().Key(), Played(moves).Key());
         TSolver solver;
         const TColumnScores scores = solver.ScoreMoves(Played(moves));
         QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
         QCOMPARE(*Sketch()->Sketch().Scores(), scores);
-        QVERIFY(!Board()->ScoreLabels[1]->text().isEmpty());
+        QVERIFY(!Board()->ScoreLabel(1)->text().isEmpty());
         ClickColumn(3);
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
         QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Marc de jouer"));
-        QVERIFY(Board()->ScoreLabels[1]->text().isEmpty()); // searched again
+        QVERIFY(Board()->ScoreLabel(1)->text().isEmpty()); // searched again
         Key(Qt::Key_Backspace);
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
-        QCOMPARE(Board()->Position.Key(), Played(moves).Key());
+        QCOMPARE(Board()->Position().Key(), Played(moves).Key());
         QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
         QCOMPARE(*Sketch()->Sketch().Scores(), scores);
 
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(!Sketch()->InVariation());
         QVERIFY(Text("VariationLabel").isEmpty());
         QVERIFY(!Test::Find<QPushButton>(Form.get(), "SaveVariationBtn")->isEnabled());
-        QCOMPARE(Board()->Position.Key(), Played(First(Test::ZoeMarcMoves, 12)).Key());
+        QCOMPARE(Board()->Position().Key(), Played(First(Test::ZoeMarcMoves, 12)).Key());
         QCOMPARE(answers.Seen.size(), 1u);
         // Backspace over its only move drops it too.
         ClickColumn(7);
@@ -357,7 +357,7 @@ private slots:
         why->click();
         TPosition after = last.Before;
         after.Play(4);
-        QCOMPARE(Board()->Position.Key(), after.Key());
+        QCOMPARE(Board()->Position().Key(), after.Key());
         QTRY_VERIFY_WITH_TIMEOUT(
             Test::Find<QLabel>(practice, "WhyLabel")->text().endsWith(QString::fromUtf8("…")) ==
                 false,
@@ -366,11 +366,11 @@ private slots:
                     ->text()
                     .startsWith(QString::fromUtf8("Après la colonne 4, Zoé gagne ainsi : ")));
         const std::vector<int> line = TSolverLine(after);
-        QCOMPARE(Board()->LineBalls.size(), line.size());
+        QCOMPARE(Board()->LineShown().size(), line.size());
         // Answered right, the question's position is back.
         ClickColumn(bestOf());
-        QCOMPARE(Board()->Position.Key(), last.Before.Key());
-        QVERIFY(Board()->LineBalls.empty());
+        QCOMPARE(Board()->Position().Key(), last.Before.Key());
+        QVERIFY(Board()->LineShown().empty());
         Test::Find<QPushButton>(practice, "NextBtn")->click();
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                  QString::fromUtf8("4 erreurs sur 5 corrigées du premier coup"));
@@ -417,7 +417,7 @@ private slots:
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), Board()->grab().size());
         // The labels are in it: a pixel of a label's green, red or grey background.
-        const QRect label = Board()->ScoreLabels[4]->geometry();
+        const QRect label = Board()->ScoreLabel(4)->geometry();
         const QColor inLabel = image.pixelColor(label.center() * image.devicePixelRatio());
         QVERIFY(inLabel != Board()->palette().color(QPalette::Window));
 

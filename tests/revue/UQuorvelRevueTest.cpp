@@ -243,7 +243,7 @@ private slots:
             chart->chart()->mapToScene(chart->chart()->mapToPosition(QPointF(6, 0))));
         QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(Form->Model().Selected(), 6);
-        QCOMPARE(Board()->Position.Key(), PositionAfter(Form->Model().Game(), 6).Key());
+        QCOMPARE(Board()->Position().Key(), PositionAfter(Form->Model().Game(), 6).Key());
     }
 
     // The keys act on the focused control first: in the move list Up/Down move one row, a
@@ -304,9 +304,9 @@ private slots:
                                         .arg(step.Key)
                                         .arg(focus.Focus->objectName())
                                         .arg(Form->Model().Selected())));
-                QCOMPARE(Board()->Position.Key(),
+                QCOMPARE(Board()->Position().Key(),
                          PositionAfter(Form->Model().Game(), step.Selected).Key());
-                QCOMPARE(Board()->LastColumn,
+                QCOMPARE(Board()->LastColumn(),
                          step.Selected == 0 ? 0 : Test::ZoeMarcMoves[step.Selected - 1]);
                 QTreeWidgetItem* current = list->currentItem();
                 QCOMPARE(current ? list->indexOfTopLevelItem(current) + 1 : 0, step.Selected);
@@ -346,19 +346,19 @@ private slots:
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]
         const int move14[] = {-10, -12, 2, -13, -10, -12, -12};
         for (int c = 1; c <= ColumnCount; ++c) {
-            QCOMPARE(board->ScoreLabels[c]->text(), label(move14[c - 1], c == 3, 13));
+            QCOMPARE(board->ScoreLabel(c)->text(), label(move14[c - 1], c == 3, 13));
         }
-        QCOMPARE(board->ScoreLabels[3]->toolTip(),
+        QCOMPARE(board->ScoreLabel(3)->toolTip(),
                  QString::fromUtf8("gagne en 14 coups (gagne avec sa 20e boule) ; meilleure "
                                    "colonne"));
-        QCOMPARE(board->ScoreLabels[4]->accessibleName(),
+        QCOMPARE(board->ScoreLabel(4)->accessibleName(),
                  QString::fromUtf8("Colonne 4 : perd en 2 coups (perd avec la 9e boule adverse) ; "
                                    "colonne jouée"));
         // The outcome's colour and the outline of the column played tell them apart.
-        QVERIFY(board->ScoreLabels[4]->styleSheet().contains("solid palette(text)"));
-        QVERIFY(!board->ScoreLabels[5]->styleSheet().contains("solid palette(text)"));
-        QVERIFY(board->ScoreLabels[3]->styleSheet() != board->ScoreLabels[4]->styleSheet());
-        QCOMPARE(board->Position.Key(), PositionAfter(Form->Model().Game(), 14).Key());
+        QVERIFY(board->ScoreLabel(4)->styleSheet().contains("solid palette(text)"));
+        QVERIFY(!board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
+        QVERIFY(board->ScoreLabel(3)->styleSheet() != board->ScoreLabel(4)->styleSheet());
+        QCOMPARE(board->Position().Key(), PositionAfter(Form->Model().Game(), 14).Key());
 
         TSolver solver;
         for (const int shown : {0, 6, 17}) {
@@ -370,29 +370,29 @@ private slots:
                 best = std::max(best, scores[c]);
             }
             for (int c = 1; c <= ColumnCount; ++c) {
-                QCOMPARE(board->ScoreLabels[c]->text(),
+                QCOMPARE(board->ScoreLabel(c)->text(),
                          label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
-                QVERIFY(board->ScoreLabels[c]->toolTip().startsWith(
+                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(
                     QString::fromStdString(OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
                                            " (" + OutcomeText(scores[c]) + ")")));
             }
         }
         // The last move's choices, and the winning four marked.
         Form->Model().Select(21);
-        QVERIFY(board->ScoreLabels[5]->styleSheet().contains("solid palette(text)"));
-        QCOMPARE(board->Four.size(), 4u);
+        QVERIFY(board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
+        QCOMPARE(board->Four().size(), 4u);
         Form->Model().Select(20);
-        QVERIFY(board->Four.empty());
+        QVERIFY(board->Four().empty());
         // Nothing over a full column; hidden scores keep the board where it is.
         TColumnScores scores;
         scores.Fill(0);
         scores[2] = NoScore;
         board->ShowScores(scores);
-        QVERIFY(board->ScoreLabels[2]->text().isEmpty());
-        QCOMPARE(board->ScoreLabels[1]->text(), label(0, true, board->Position.MoveCount()));
+        QVERIFY(board->ScoreLabel(2)->text().isEmpty());
+        QCOMPARE(board->ScoreLabel(1)->text(), label(0, true, board->Position().MoveCount()));
         const QRect rect = board->BoardRect();
         board->SetScoresVisible(false);
-        QVERIFY(board->ScoreLabels[1]->isHidden());
+        QVERIFY(board->ScoreLabel(1)->isHidden());
         QCOMPARE(board->BoardRect(), rect);
     }
 
@@ -401,13 +401,13 @@ private slots:
     void boardDrawsThePositionAndReportsColumns() {
         OpenZoeMarc();
         TQuorvelRevueBoard* board = Board();
-        QCOMPARE(board->Picture.devicePixelRatio(), board->devicePixelRatioF());
+        QCOMPARE(board->Picture().devicePixelRatio(), board->devicePixelRatioF());
         const QRect r = board->BoardRect();
         auto cellColour = [&](int Column, int Height) {
             const double w = r.width() / 7.0, h = r.height() / 6.0;
             const QPoint p(static_cast<int>(r.left() + (Column - 0.5) * w),
                            static_cast<int>(r.top() + (5.5 - Height) * h + h * 0.25));
-            return board->Picture.pixelColor(p * board->Picture.devicePixelRatio());
+            return board->Picture().pixelColor(p * board->Picture().devicePixelRatio());
         };
         Form->Model().Select(2); // 4, 4: yellow under blue in column 4
         QVERIFY(cellColour(4, 0).red() > 200 && cellColour(4, 0).blue() < 150);
@@ -421,7 +421,7 @@ private slots:
         // The click played a variation; Escape drops it before the board is given another
         // position.
         QTest::keyClick(Form.get(), Qt::Key_Escape);
-        QCOMPARE(board->Position.MoveCount(), 2);
+        QCOMPARE(board->Position().MoveCount(), 2);
         // Any position, not only the game's.
         TPosition other;
         other.Play(7);
@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(Chart()->Points().size(), 8); // 0 to 7
         Form->Model().Select(8);               // after the four: nothing to play
         for (int c = 1; c <= ColumnCount; ++c) {
-            QVERIFY(Board()->ScoreLabels[c]->text().isEmpty());
+            QVERIFY(Board()->ScoreLabel(c)->text().isEmpty());
         }
     }
 

@@ -172,14 +172,24 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                             "à deux ou contre l'ordinateur"));
     commands->addWidget(OpenBtn);
     commands->addWidget(CopyBtn);
-    commands->addSpacing(16);
+    commands->addSpacing(8);
     auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
     practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
     commands->addWidget(practiceLabel);
     commands->addWidget(PracticeCombo);
     commands->addWidget(PracticeBtn);
-    commands->addSpacing(16);
+    commands->addSpacing(8);
     commands->addWidget(PlayOnBtn);
+    NewGameBtn = new QPushButton("Nouvelle partie");
+    NewGameBtn->setObjectName("NewGameBtn");
+    NewGameBtn->setToolTip(QString::fromUtf8("Jouer une partie depuis le plateau vide, contre "
+                                             "l'ordinateur au niveau choisi"));
+    commands->addWidget(NewGameBtn);
+    connect(NewGameBtn, &QPushButton::clicked, this, [this] {
+        if (State.EnterFreePlayOn()) {
+            PlayOnPanel->StartNewGame(State.Game());
+        }
+    });
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
@@ -604,6 +614,7 @@ void TQuorvelRevueForm::UpdateCommands() {
     PracticeCombo->setEnabled(State.CanPractice());
     PracticeBtn->setEnabled(State.CanPractice());
     PlayOnBtn->setEnabled(State.CanPlayOn() || Sketch->CanPlayOn());
+    NewGameBtn->setEnabled(State.Mode() == TRevueMode::Review);
     CopyBtn->setEnabled(State.CanCopy());
 }
 
@@ -645,7 +656,7 @@ void TQuorvelRevueForm::PlayOnBtnClick() {
     if (Sketch->CanPlayOn()) {
         // From the variation's position, which the game may never have reached.
         const TGame game = Sketch->Sketch().Game();
-        if (State.EnterPlayOnFromSketch()) {
+        if (State.EnterFreePlayOn()) {
             PlayOnPanel->Start(game, static_cast<int>(game.Moves.size()));
         }
     } else if (State.EnterMode(TRevueMode::PlayOn)) {

@@ -103,6 +103,7 @@ private:
     QComboBox* PracticeCombo = nullptr; // whose mistakes: player 1, player 2, both
     QPushButton* PracticeBtn = nullptr;
     QPushButton* PlayOnBtn = nullptr;
+    QPushButton* NewGameBtn = nullptr; // from the empty board, against the computer
     QLabel* ResultLabel = nullptr;
     QLabel* DecisiveLabel = nullptr;
     QLabel* CountLabels[2] = {};

@@ -182,7 +182,7 @@ bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
     return true;
 }
 
-bool TQuorvelRevueModel::EnterPlayOnFromSketch() {
+bool TQuorvelRevueModel::EnterFreePlayOn() {
     if (CurrentMode != TRevueMode::Review) {
         return false;
     }

@@ -100,9 +100,9 @@ public:
     std::optional<TColumnChoices> SelectedChoices() const;
     int LastColumn() const; // of the selected move, 0 at the start
 
-    // Play on from a variation sketched over the review, a position the game may never have
-    // reached: from the review only.
-    bool EnterPlayOnFromSketch();
+    // Play on from a position the game shown may never have reached, a variation sketched
+    // over the review or a new game: from the review only.
+    bool EnterFreePlayOn();
 
 signals:
     void gameChanged();

@@ -2,6 +2,7 @@
 #include "UQuorvelRevuePlayOn.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -56,6 +58,9 @@ void SayLongNames(QFileDialog* Dialog) {
     });
 }
 
+// The folder a game was last saved to, in any window of the program.
+QString LastSaved;
+
 } // namespace
 
 TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown, TQuorvelRevueBoard* View)
@@ -68,11 +73,39 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown, TQuorvelRevu
     auto* computerLabel = new QLabel(QString::fromUtf8("L'ordinateur joue :"));
     ComputerCombo = new QComboBox;
     ComputerCombo->setAccessibleName("L'ordinateur joue");
-    ComputerCombo->setToolTip(QString::fromUtf8("Le joueur que l'ordinateur joue, en jeu parfait"));
+    ComputerCombo->setToolTip(
+        QString::fromUtf8("Le joueur que l'ordinateur joue, au niveau choisi"));
     computerLabel->setBuddy(ComputerCombo);
     computer->addWidget(computerLabel);
     computer->addWidget(ComputerCombo, 1);
     layout->addLayout(computer);
+    // Below "Parfait" the computer can be beaten; the seed makes a game repeatable.
+    auto* level = new QHBoxLayout;
+    auto* levelLabel = new QLabel(QString::fromUtf8("Niveau :"));
+    LevelCombo = new QComboBox;
+    LevelCombo->setObjectName("LevelCombo");
+    LevelCombo->setAccessibleName(QString::fromUtf8("Niveau de l'ordinateur"));
+    for (const TLevel each : AllLevels) {
+        LevelCombo->addItem(
+            QString::fromUtf8(LevelName(each).data(), static_cast<int>(LevelName(each).size())));
+    }
+    LevelCombo->setCurrentIndex(static_cast<int>(AllLevels.size()) - 1);
+    levelLabel->setBuddy(LevelCombo);
+    auto* seedLabel = new QLabel(QString::fromUtf8("Graine :"));
+    SeedBox = new QSpinBox;
+    SeedBox->setObjectName("SeedBox");
+    SeedBox->setAccessibleName(QString::fromUtf8("Graine du hasard de l'ordinateur"));
+    SeedBox->setToolTip(QString::fromUtf8("La même graine rejoue la même partie"));
+    SeedBox->setRange(0, 999999);
+    SeedBox->setValue(1);
+    seedLabel->setBuddy(SeedBox);
+    level->addWidget(levelLabel);
+    level->addWidget(LevelCombo, 1);
+    level->addWidget(seedLabel);
+    level->addWidget(SeedBox);
+    layout->addLayout(level);
+    connect(LevelCombo, &QComboBox::currentIndexChanged, this, &TQuorvelRevuePlayOn::LevelChanged);
+    connect(SeedBox, &QSpinBox::valueChanged, this, &TQuorvelRevuePlayOn::LevelChanged);
     StatusLabel = AddNotice(layout, 15, false);
     StatusLabel->setMinimumHeight(44);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -137,9 +170,48 @@ TQuorvelRevuePlayOn::~TQuorvelRevuePlayOn() {
     Work.Stop();
 }
 
+void TQuorvelRevuePlayOn::StartNewGame(const TGame& Game) {
+    TGame empty = Game;
+    empty.Moves.clear();
+    Start(empty, 0);
+    NewGame = true;
+    TitleLabel->setText(QString::fromUtf8("Nouvelle partie"));
+}
+
+TLevel TQuorvelRevuePlayOn::Level() const {
+    return AllLevels[static_cast<std::size_t>(
+        std::clamp(LevelCombo->currentIndex(), 0, static_cast<int>(AllLevels.size()) - 1))];
+}
+
+std::uint64_t TQuorvelRevuePlayOn::Seed() const {
+    return static_cast<std::uint64_t>(SeedBox->value());
+}
+
+void TQuorvelRevuePlayOn::LevelChanged() {
+    if (Started) {
+        StopSearch(); // the choice searched was another level's
+        ShowPlay(0, false);
+    }
+}
+
+void TQuorvelRevuePlayOn::LevelMoveFound(const TPosition& Searched, int Column) {
+    ThinkingTimer.stop();
+    ThinkingLabel->hide();
+    if (Searched.Key() != PlayOn.Position.Key() || !ComputerToMove(PlayOn) ||
+        !PlayColumn(PlayOn, Column)) {
+        UpdateSearch();
+        return;
+    }
+    Slowest = std::max(Slowest, SearchClock.elapsed());
+    Scores.reset();
+    MovesPlayed();
+    ShowPlay(Column, true);
+}
+
 void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
     StopSearch();
     Started = true;
+    NewGame = false;
     SavedAs.clear();
     PlayOn = StartPlayOn(Game, Start, 0);
     const int mover = PlayerToMove(PlayOn);
@@ -219,12 +291,20 @@ void TQuorvelRevuePlayOn::UpdateSearch() {
     SearchedKey = PlayOn.Position.Key();
     SearchClock.start();
     ThinkingTimer.start();
-    Work.Start([this, searched = PlayOn.Position](int Generation) {
+    // Below "Parfait" the computer's move is its level's choice, searched on its own.
+    const TLevel level = ComputerToMove(PlayOn) ? Level() : TLevel::Perfect;
+    Work.Start([this, searched = PlayOn.Position, level, seed = Seed()](int Generation) {
         Work.Checkpoint();
         std::optional<TColumnScores> found;
         try {
             if (!Solver) {
                 Solver = std::make_unique<TSolver>();
+            }
+            if (level != TLevel::Perfect) {
+                const int column = LevelColumn(*Solver, searched, level, seed, Work.StopFlag());
+                Work.PostLast(Generation,
+                              [this, searched, column] { LevelMoveFound(searched, column); });
+                return;
             }
             found = SearchScores(*Solver, searched, Work.StopFlag());
         } catch (const ESearchStopped&) {
@@ -313,16 +393,33 @@ void TQuorvelRevuePlayOn::SaveBtnClick() {
     if (!Started) {
         return;
     }
-    // Never the opened game's own name: a new one beside it, or the one saved to last.
-    const QString file = SaveContinuedGame(
-        this, SaveDialog, SavedAs.isEmpty() ? ContinuedSaveName(Model->FileName()) : SavedAs,
-        PlayOn);
+    // Never the opened game's own name: a new one beside it, or the one saved to last; a new
+    // game in the last folder saved to.
+    const QString offered = !SavedAs.isEmpty() ? SavedAs
+                            : NewGame          ? NewGameSaveName(LastSaveFolder())
+                                               : ContinuedSaveName(Model->FileName());
+    const QString file = SaveContinuedGame(this, SaveDialog, offered, PlayOn);
     if (file.isEmpty()) {
         return;
     }
     SavedAs = file;
     Model->SetUnsavedMoves(false);
     emit Message(QString::fromUtf8("Partie enregistrée : ") + QFileInfo(file).fileName());
+}
+
+QString NewGameSaveName(const QString& Folder) {
+    const QDir folder(Folder);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QString("PARTIE.QRV") : QString("PARTIE-%1.QRV").arg(n);
+        const QFileInfo file(folder.filePath(name));
+        if (!file.exists() && !file.isSymLink()) {
+            return file.filePath();
+        }
+    }
+}
+
+QString LastSaveFolder() {
+    return LastSaved.isEmpty() ? QDir::homePath() : LastSaved;
 }
 
 QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
@@ -359,6 +456,7 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
                                              Error.ErrorCode));
         return QString();
     }
+    LastSaved = chosen.absolutePath();
     return file;
 }
 

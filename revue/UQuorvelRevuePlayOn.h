@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "UQuorvelLevel.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRevueWork.h"
 
@@ -20,11 +21,18 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace Quorvel {
 
 class TQuorvelRevueBoard;
 class TQuorvelRevueModel;
+
+// The name offered to save a new game in Folder: "PARTIE.QRV", or the first of
+// "PARTIE-2.QRV", "PARTIE-3.QRV"… that is free.
+QString NewGameSaveName(const QString& Folder);
+// The folder a game was last saved to, the home folder before any.
+QString LastSaveFolder();
 
 // Saves Play as the review saves a game: the dialog offers Offered, and an existing file is
 // replaced only after a question; a failure is said in a box over Parent. Returns the file
@@ -41,6 +49,12 @@ public:
 
     // Plays on after the first Start moves of Game; the computer takes the side not to move.
     void Start(const TGame& Game, int Start);
+    // A new game from the empty board between Game's players, the computer second; saving
+    // offers a new name in the last folder a game was saved to.
+    void StartNewGame(const TGame& Game);
+    // The computer's level and seed: with the same seed it plays the same in each position.
+    TLevel Level() const;
+    std::uint64_t Seed() const;
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: the user's move
     // Stops the search, none played afterwards, and frees its table.
     void End();
@@ -82,7 +96,13 @@ private:
     std::uint64_t SearchedKey = 0;
     QElapsedTimer SearchClock;
     QTimer ThinkingTimer;
-    QString SavedAs; // the file this game was last saved to, empty before
+    QString SavedAs;      // the file this game was last saved to, empty before
+    bool NewGame = false; // from the empty board, not a game of the review
+    void LevelChanged();
+    // The column the computer's level chose in Searched.
+    void LevelMoveFound(const TPosition& Searched, int Column);
+    QComboBox* LevelCombo = nullptr;
+    QSpinBox* SeedBox = nullptr;
 
     QLabel* TitleLabel = nullptr;
     QLabel* ColoursLabel = nullptr;     // who has which balls

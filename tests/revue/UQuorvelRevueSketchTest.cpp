@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "RevueTestHelpers.h"
+#include "UQuorvelLevel.h"
 #include "UQuorvelLine.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRevueBoard.h"
@@ -385,6 +389,76 @@ private slots:
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                  QString::fromUtf8("1 erreur sur 1 corrigée du premier coup"));
         QVERIFY(!retry->isVisibleTo(Form.get()));
+    }
+
+    // A new game from the empty board against "Moyen": each of the computer's moves is that
+    // level's choice for its seed, whatever the machine; saved under a new name offered in the
+    // last folder a game was saved to, never over a file without a question.
+    void newGameAgainstALevel() {
+        Test::Find<QPushButton>(Form.get(), "NewGameBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        auto* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(), QString("Nouvelle partie"));
+        auto* levels = Test::Find<QComboBox>(playOn, "LevelCombo");
+        QCOMPARE(levels->count(), 4);
+        QCOMPARE(levels->currentText(), QString("Parfait"));
+        levels->setCurrentIndex(1);
+        QCOMPARE(levels->currentText(), QString("Moyen"));
+        Test::Find<QSpinBox>(playOn, "SeedBox")->setValue(7);
+        QCOMPARE(playOn->Play().Computer, 2);
+        TSolver solver;
+        for (const int column : {4, 3, 5, 4}) {
+            const std::size_t before = playOn->Play().Game.Moves.size();
+            ClickColumn(column);
+            QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == before + 2, 90000);
+            const std::vector<int> moves = playOn->Play().Game.Moves;
+            QCOMPARE(moves[before], column);
+            QCOMPARE(moves[before + 1],
+                     LevelColumn(solver, Played(First(moves, static_cast<int>(before) + 1)),
+                                 TLevel::Medium, 7));
+        }
+
+        const QString folder = Folder.filePath("parties");
+        QVERIFY(QDir().mkpath(folder));
+        TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QCOMPARE(name->text(), QFileInfo(NewGameSaveName(LastSaveFolder())).fileName());
+            name->setText(QDir(folder).filePath("A.QRV"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(TQuorvelRevueModel::ReadGame(QDir(folder).filePath("A.QRV")).Moves,
+                 playOn->Play().Game.Moves);
+        QVERIFY(!Form->Model().UnsavedMoves());
+        Test::Find<QPushButton>(playOn, "PlayOnEndBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+
+        // The next new game is offered in that folder, and a name there asks first.
+        QFile(QDir(folder).filePath("PARTIE.QRV")).open(QIODevice::WriteOnly);
+        Test::Find<QPushButton>(Form.get(), "NewGameBtn")->click();
+        ClickColumn(4);
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 2, 90000);
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder).canonicalPath());
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QCOMPARE(name->text(), QString("PARTIE-2.QRV"));
+            name->setText("PARTIE.QRV");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        answers.PushKey(Qt::Key_Return);
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("« PARTIE.QRV » existe déjà. Le remplacer par la partie "
+                                   "continuée ?"));
+        QCOMPARE(QFileInfo(QDir(folder).filePath("PARTIE.QRV")).size(), 0);
     }
 
     // Ctrl+C copies the moves of the position shown; Ctrl+V opens the pasted ones as a game,

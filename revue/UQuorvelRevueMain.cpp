@@ -221,6 +221,8 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveLabel->setObjectName("MoveLabel");
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     connect(Sketch, &TQuorvelRevueSketch::variationChanged, this, &TQuorvelRevueForm::ShowSelected);
+    connect(Sketch, &TQuorvelRevueSketch::pasted, this,
+            [this] { setWindowTitle(QString::fromUtf8("Position collée – ") + WindowTitle); });
     connect(Sketch, &TQuorvelRevueSketch::message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     middle->addLayout(boardSide, 1);

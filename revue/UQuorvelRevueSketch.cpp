@@ -321,6 +321,7 @@ void TQuorvelRevueSketch::PasteMoves() {
     }
     Model->SetGame(game, QString());
     Model->StartReview();
+    emit pasted();
     emit message(QString::fromUtf8("Position collée : ") + text);
 }
 

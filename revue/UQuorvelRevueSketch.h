@@ -56,6 +56,7 @@ signals:
     void variationChanged(); // the form shows the selection again
     void playOnAsked();      // continue the variation in play-on
     void message(const QString& Text);
+    void pasted(); // a pasted position is the game shown
 
 private:
     void Decorate();

@@ -482,6 +482,7 @@ private slots:
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Form->Model().Game().Moves, (std::vector<int>{4, 4, 5, 3}));
         QVERIFY(Form->Model().HasGame());
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Position collée – Revue Quorvel"));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         QCOMPARE(Form->Model().Selected(), 4);
 

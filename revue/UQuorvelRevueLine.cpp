@@ -64,6 +64,7 @@ void TQuorvelRevueLine::Start(const TPosition& P) {
 
 void TQuorvelRevueLine::Clear() {
     Work.Stop();
+    Solver.reset(); // nothing shown, nothing kept
     if (!Begun) {
         return;
     }

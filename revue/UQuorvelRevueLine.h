@@ -25,7 +25,7 @@ public:
     // The line of P, forgotten what was searched before; nothing to search once P is over.
     // The same position again keeps what is found or being found.
     void Start(const TPosition& P);
-    void Clear(); // stops the search, nothing shown
+    void Clear(); // stops the search and frees its table, nothing shown
     bool Started() const { return Begun; }
     const TPosition& From() const { return Start_; }
     const std::vector<int>& Moves() const { return Found; }

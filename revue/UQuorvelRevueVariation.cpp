@@ -65,6 +65,7 @@ void TQuorvelRevueVariation::Back() {
 
 void TQuorvelRevueVariation::Drop() {
     Work.Stop();
+    Solver.reset(); // its table goes with it
     const bool was = Active();
     Moves_.clear();
     Scores_.reset();

@@ -396,7 +396,7 @@ void TQuorvelRevuePlayOn::SaveBtnClick() {
     // Never the opened game's own name: a new one beside it, or the one saved to last; a new
     // game in the last folder saved to.
     const QString offered = !SavedAs.isEmpty() ? SavedAs
-                            : NewGame          ? NewGameSaveName(LastSaveFolder())
+                            : NewGame          ? NewGameSaveName(LastSaveFolder(Model->FileName()))
                                                : ContinuedSaveName(Model->FileName());
     const QString file = SaveContinuedGame(this, SaveDialog, offered, PlayOn);
     if (file.isEmpty()) {
@@ -418,8 +418,10 @@ QString NewGameSaveName(const QString& Folder) {
     }
 }
 
-QString LastSaveFolder() {
-    return LastSaved.isEmpty() ? QDir::homePath() : LastSaved;
+QString LastSaveFolder(const QString& Opened) {
+    return !LastSaved.isEmpty() ? LastSaved
+           : !Opened.isEmpty()  ? QFileInfo(Opened).absolutePath()
+                                : QDir::homePath();
 }
 
 QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,

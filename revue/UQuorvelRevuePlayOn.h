@@ -31,8 +31,9 @@ class TQuorvelRevueModel;
 // The name offered to save a new game in Folder: "PARTIE.QRV", or the first of
 // "PARTIE-2.QRV", "PARTIE-3.QRV"… that is free.
 QString NewGameSaveName(const QString& Folder);
-// The folder a game was last saved to, the home folder before any.
-QString LastSaveFolder();
+// The folder a game was last saved to; before any, the folder of Opened (the game open in the
+// review, empty for none), else the home folder.
+QString LastSaveFolder(const QString& Opened = QString());
 
 // Saves Play as the review saves a game: the dialog offers Offered, and an existing file is
 // replaced only after a question; a failure is said in a box over Parent. Returns the file
@@ -50,7 +51,7 @@ public:
     // Plays on after the first Start moves of Game; the computer takes the side not to move.
     void Start(const TGame& Game, int Start);
     // A new game from the empty board between Game's players, the computer second; saving
-    // offers a new name in the last folder a game was saved to.
+    // offers a new name in the last folder used (LastSaveFolder).
     void StartNewGame(const TGame& Game);
     // The computer's level and seed: with the same seed it plays the same in each position.
     TLevel Level() const;

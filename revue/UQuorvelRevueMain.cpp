@@ -553,10 +553,9 @@ void TQuorvelRevueForm::ShowSelected() {
         return; // the board is the mode's
     }
     MoveLabel->setText(State.MoveText());
-    BoardView->ShowPosition(PositionAfter(State.Game(), State.Selected()), State.LastColumn(),
-                            State.PositionStatus());
+    BoardView->ShowPosition(State.ShownPosition(), State.LastColumn(), State.PositionStatus());
     BoardView->ShowChoices(State.SelectedChoices());
-    BoardView->ShowFour(State.Selected() >= State.Review().EndMove && State.Review().EndMove > 0);
+    BoardView->ShowFour(State.Review().EndMove > 0 && State.Selected() == State.Review().EndMove);
     Sketch->ShowOnBoard();
     if (Sketch->InVariation()) {
         MoveLabel->setText(Sketch->VariationStatus());

@@ -99,6 +99,9 @@ public:
     // once scored; nothing after the end.
     std::optional<TColumnChoices> SelectedChoices() const;
     int LastColumn() const; // of the selected move, 0 at the start
+    // The position the board shows in the review: the game's after the selected move. Kept
+    // apart from the game, so that a variation or a continuation can be shown over it.
+    TPosition ShownPosition() const { return PositionAfter(Shown, Current); }
 
     // Play on from a position the game shown may never have reached, a variation sketched
     // over the review or a new game: from the review only.

@@ -134,8 +134,7 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
 TQuorvelRevueSketch::~TQuorvelRevueSketch() = default;
 
 TPosition TQuorvelRevueSketch::ShownPosition() const {
-    return Variation.Active() ? Variation.Position()
-                              : PositionAfter(Model->Game(), Model->Selected());
+    return Variation.Active() ? Variation.Position() : Model->ShownPosition();
 }
 
 int TQuorvelRevueSketch::BadMoveShown() const {

@@ -32,6 +32,7 @@
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
 #include "UQuorvelRevueSketch.h"
+#include "UQuorvelRevueVariation.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 
@@ -459,6 +460,50 @@ private slots:
                  QString::fromUtf8("« PARTIE.QRV » existe déjà. Le remplacer par la partie "
                                    "continuée ?"));
         QCOMPARE(QFileInfo(QDir(folder).filePath("PARTIE.QRV")).size(), 0);
+    }
+
+    // A variation's rules, without the window: where it may start, what it may play, what a
+    // step back leaves, and the game it would save.
+    void variationRules() {
+        const TGame game{{4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 1}, "Al", "Bo"}; // Al's four at 13
+        struct TCase {
+            int From;
+            int Column;
+            bool Begun;
+        };
+        const TCase cases[] = {
+            {0, 4, true},   // in place of the first move
+            {6, 4, false},  // column 4 is full there
+            {6, 5, true},   //
+            {12, 7, true},  // in place of the winning move
+            {13, 1, false}, // after the four
+            {14, 1, false}, // past the game
+        };
+        for (const TCase& c : cases) {
+            TQuorvelRevueVariation variation;
+            QCOMPARE(variation.Begin(game, c.From, c.Column), c.Begun);
+            QCOMPARE(variation.Active(), c.Begun);
+        }
+        TQuorvelRevueVariation variation;
+        QVERIFY(variation.Begin(game, 12, 1)); // the four itself: over, nothing more to play
+        QVERIFY(variation.Over());
+        QVERIFY(!variation.Play(3));
+        QCOMPARE(variation.Text(), QString::fromUtf8("Variante : coup 13, puis 1"));
+        QVERIFY(!variation.Scores().has_value());
+        variation.Back();
+        QVERIFY(!variation.Active());
+        QVERIFY(variation.Begin(game, 12, 7));
+        QVERIFY(variation.Play(1)); // Bo's
+        QVERIFY(!variation.Over());
+        QCOMPARE(variation.Game().Moves,
+                 (std::vector<int>{4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 7, 1}));
+        QCOMPARE(variation.Game().Player2Name, std::string("Bo"));
+        QCOMPARE(variation.AsPlayOn().Start, 14);
+        variation.Back();
+        QCOMPARE(variation.Moves(), (std::vector<int>{7}));
+        QCOMPARE(variation.Position().Key(), Played({4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 7}).Key());
+        QTRY_VERIFY_WITH_TIMEOUT(variation.Scores().has_value(), 90000);
+        QCOMPARE(*variation.Scores(), TSolver().ScoreMoves(variation.Position()));
     }
 
     // Ctrl+C copies the moves of the position shown; Ctrl+V opens the pasted ones as a game,

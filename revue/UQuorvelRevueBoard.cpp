@@ -313,11 +313,13 @@ void TQuorvelRevueBoard::DrawPosition() {
 void TQuorvelRevueBoard::ShowLine(const std::vector<TLineBall>& Balls) {
     LineBalls = Balls;
     DrawPosition();
+    UpdateDescription();
 }
 
 void TQuorvelRevueBoard::ShowThreats(const std::vector<TThreatMark>& Marks) {
     ThreatMarks = Marks;
     DrawPosition();
+    UpdateDescription();
 }
 
 void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {
@@ -376,6 +378,27 @@ void TQuorvelRevueBoard::UpdateDescription() {
         parts << QString("Colonne %1 : %2")
                      .arg(c)
                      .arg(balls.isEmpty() ? QString("vide") : balls.join(", "));
+    }
+    // What is drawn over the balls, before the status that ends the description.
+    if (!LineBalls.empty()) {
+        QStringList columns;
+        for (const TLineBall& ball : LineBalls) {
+            columns << QString::number(ball.Column);
+        }
+        parts << QString::fromUtf8("Suite en boules pâles : ") + columns.join(", ");
+    }
+    if (!ThreatMarks.empty()) {
+        QStringList threats;
+        for (const TThreatMark& mark : ThreatMarks) {
+            threats << QString::fromUtf8("%1 colonne %2 rangée %3%4")
+                           .arg(mark.Player == 1 ? "jaune" : "bleue")
+                           .arg(mark.Column)
+                           .arg(RowCount - mark.Height)
+                           .arg(mark.Strength == 3   ? QString::fromUtf8(", laissée ouverte")
+                                : mark.Strength == 2 ? QString::fromUtf8(", jouable")
+                                                     : QString());
+        }
+        parts << QString::fromUtf8("Menaces : ") + threats.join(" ; ");
     }
     if (!Status.isEmpty()) {
         parts << Status;

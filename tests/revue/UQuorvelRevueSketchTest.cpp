@@ -178,6 +178,8 @@ private slots:
             p.Play(line[i]);
         }
         QCOMPARE(Board()->Position().MoveCount(), 14); // the game's balls stay the game's
+        QVERIFY(Board()->accessibleDescription().contains(
+            QString::fromUtf8("Suite en boules pâles : ") + Joined(line) + ". "));
 
         Key(Qt::Key_Left, Qt::ControlModifier);
         Key(Qt::Key_Left, Qt::ControlModifier);
@@ -240,8 +242,11 @@ private slots:
                 QCOMPARE(mark.Strength, c.Marks[i].Strength);
             }
         }
+        QVERIFY(Board()->accessibleDescription().contains(QString::fromUtf8(
+            "Menaces : jaune colonne 4 rangée 5 ; bleue colonne 4 rangée 6, laissée ouverte. ")));
         Test::Find<QPushButton>(Form.get(), "ThreatsBtn")->click();
         QVERIFY(Board()->ThreatsShown().empty());
+        QVERIFY(!Board()->accessibleDescription().contains("Menaces"));
     }
 
     // A click in place of move 12, a move on, Backspace, the scores of each position; saved

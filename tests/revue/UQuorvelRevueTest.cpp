@@ -553,22 +553,31 @@ private slots:
         QVERIFY(Form->minimumSizeHint().height() <= 600);
         Form->resize(800, 600);
         QTRY_COMPARE(Form->size(), QSize(800, 600));
-        Form->Model().Select(14);
-        QApplication::processEvents();
-        const QRect window = Form->rect();
-        for (QWidget* part : Form->findChildren<QWidget*>()) {
-            if (!part->isVisibleTo(Form.get()) || part->isWindow()) {
-                continue;
+        const auto allInside = [this] {
+            QApplication::processEvents();
+            const QRect window = Form->rect();
+            for (QWidget* part : Form->findChildren<QWidget*>()) {
+                if (!part->isVisibleTo(Form.get()) || part->isWindow()) {
+                    continue;
+                }
+                const QRect at(part->mapTo(Form.get(), QPoint(0, 0)), part->size());
+                QVERIFY2(window.contains(at), qPrintable(QString("%1 %2 at %3,%4 %5x%6")
+                                                             .arg(part->metaObject()->className())
+                                                             .arg(part->objectName())
+                                                             .arg(at.x())
+                                                             .arg(at.y())
+                                                             .arg(at.width())
+                                                             .arg(at.height())));
             }
-            const QRect at(part->mapTo(Form.get(), QPoint(0, 0)), part->size());
-            QVERIFY2(window.contains(at), qPrintable(QString("%1 %2 at %3,%4 %5x%6")
-                                                         .arg(part->metaObject()->className())
-                                                         .arg(part->objectName())
-                                                         .arg(at.x())
-                                                         .arg(at.y())
-                                                         .arg(at.width())
-                                                         .arg(at.height())));
-        }
+        };
+        // Playing on, with its panel and the long names in its list.
+        Form->Model().Select(13);
+        Button("PlayOnBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        allInside();
+        Form->Model().LeaveMode();
+        Form->Model().Select(14);
+        allInside();
         auto* list = MoveList();
         QTreeWidgetItem* decisive = list->topLevelItem(13);
         const QRect verdict = list->visualItemRect(decisive).intersected(

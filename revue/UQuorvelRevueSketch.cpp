@@ -126,7 +126,9 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
                 [this] { Line.StepBy(1); });
     AddShortcut(this, QKeySequence(Qt::Key_Backspace), [this] { Variation.Back(); });
     AddShortcut(this, QKeySequence::Copy, [this] { CopyMoves(); });
-    AddShortcut(this, QKeySequence::Paste, [this] { PasteMoves(); });
+    // Pasting works in the modes too, on the board they share: it asks before throwing away
+    // a continued game.
+    AddShortcut(Board, QKeySequence::Paste, [this] { PasteMoves(); });
     AddShortcut(this, QKeySequence::Save, [this] { SaveVariationClick(); });
     Decorate();
 }

@@ -536,6 +536,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         QCOMPARE(Form->Model().Selected(), 4);
 
+        // Playing on, moves not saved: asked first, Annuler keeps the game in play.
+        Test::Find<QPushButton>(Form.get(), "PlayOnBtn")->click();
+        auto* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
+        Test::Find<QComboBox>(playOn, "ComputerCombo")->setCurrentIndex(0); // nobody
+        ClickColumn(1);
+        QVERIFY(Form->Model().UnsavedMoves());
+        QApplication::clipboard()->setText("44");
+        for (const char* answer : {"Annuler", "Abandonner"}) {
+            TModalAnswers answers;
+            answers.Push([answer](QWidget* Window) {
+                auto* box = qobject_cast<QMessageBox*>(Window);
+                QVERIFY(box);
+                QCOMPARE(box->text(), QString::fromUtf8("La partie continuée n'est pas "
+                                                        "enregistrée. L'abandonner ?"));
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == answer) {
+                        button->click();
+                    }
+                }
+            });
+            Form->activateWindow();
+            QTRY_VERIFY(Form->isActiveWindow());
+            Key(Qt::Key_V, Qt::ControlModifier);
+            QTRY_VERIFY(answers.Done());
+            QCOMPARE(Form->Model().Mode(),
+                     QString(answer) == "Annuler" ? TRevueMode::PlayOn : TRevueMode::Review);
+        }
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        QCOMPARE(Form->Model().Game().Moves, (std::vector<int>{4, 4}));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+
         const QString picture = Folder.filePath("plateau.png");
         QVERIFY(Sketch()->SavePicture(picture));
         const QImage image(picture);

@@ -410,7 +410,14 @@ private slots:
         QCOMPARE(levels->currentText(), QString("Parfait"));
         levels->setCurrentIndex(1);
         QCOMPARE(levels->currentText(), QString("Moyen"));
-        Test::Find<QSpinBox>(playOn, "SeedBox")->setValue(7);
+        // The seed typed in its field: its digits are not columns played.
+        auto* seed = Test::Find<QSpinBox>(playOn, "SeedBox");
+        seed->setFocus();
+        QTRY_VERIFY(seed->hasFocus());
+        seed->selectAll();
+        Key(Qt::Key_7);
+        QCOMPARE(seed->value(), 7);
+        QVERIFY(playOn->Play().Game.Moves.empty());
         QCOMPARE(playOn->Play().Computer, 2);
         TSolver solver;
         for (const int column : {4, 3, 5, 4}) {

@@ -156,6 +156,34 @@ private slots:
         QCOMPARE(done, 1); // its post was dropped
     }
 
+    // A game opened while another's review runs: nothing of the old review reaches the new
+    // one, whose moves are all scored once, in their own places.
+    void lateResultsDropped() {
+        TQuorvelRevueModel model;
+        model.SetGame(ZoeMarc(), "GAME.QRV");
+        model.StartReview();
+        TGame other;
+        other.Moves = {4, 3, 4, 3, 4};
+        model.SetGame(other, "OTHER.QRV");
+        QVERIFY(!model.Reviewing());
+        QSignalSpy scored(&model, &TQuorvelRevueModel::moveScored);
+        QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+        model.StartReview();
+        QVERIFY(finished.wait(90000));
+        QTest::qWait(50); // anything the first review still had to say
+        QCOMPARE(model.MoveCount(), 5);
+        QCOMPARE(model.ScoredMoves(), 5);
+        QVERIFY(scored.size() <= 5);
+        for (const QList<QVariant>& move : scored) {
+            QVERIFY(move.front().toInt() >= 1 && move.front().toInt() <= 5);
+        }
+        const TGameReview alone = ReviewGame(other, {});
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(model.Move(n).Column, other.Moves[static_cast<std::size_t>(n - 1)]);
+            QCOMPARE(model.Move(n).Scores, alone.Moves[static_cast<std::size_t>(n - 1)].Scores);
+        }
+    }
+
     // A continued game is offered a name beside its file that names nothing yet.
     void continuedNames() {
         QTemporaryDir folder;

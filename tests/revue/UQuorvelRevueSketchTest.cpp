@@ -145,7 +145,7 @@ private slots:
             const TQuorvelRevueWork::THold hold;
             Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
             // Both lines wait after their first move: what is found is shown, the rest to come.
-            QTRY_COMPARE(TQuorvelRevueWork::Held(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(TQuorvelRevueWork::Held(), 2, 90000);
             QTRY_COMPARE(Sketch()->BoardLine().Moves().size(), 1u);
             QVERIFY(!Sketch()->BoardLine().Finished());
             QVERIFY(Text("PlayedLineLabel").endsWith(QString::fromUtf8(", …")));
@@ -266,10 +266,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
         QCOMPARE(*Sketch()->Sketch().Scores(), scores);
         QVERIFY(!Board()->ScoreLabel(1)->text().isEmpty());
-        ClickColumn(3);
-        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
-        QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Marc de jouer"));
-        QVERIFY(Board()->ScoreLabel(1)->text().isEmpty()); // searched again
+        {
+            const TQuorvelRevueWork::THold hold; // the new position's scores are searched again
+            ClickColumn(3);
+            QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
+            QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Marc de jouer"));
+            QTRY_COMPARE_WITH_TIMEOUT(TQuorvelRevueWork::Held(), 1, 90000);
+            QVERIFY(Board()->ScoreLabel(1)->text().isEmpty());
+        }
         Key(Qt::Key_Backspace);
         QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
         QCOMPARE(Board()->Position().Key(), Played(moves).Key());

@@ -117,6 +117,23 @@ TEST(Practice, AnswersSolutionAndCount) {
     EXPECT_EQ(ShowSolution(practice), "");
     NextQuestion(practice);
     EXPECT_EQ(practice.Current, 5u);
+
+    // Asked again: the three missed at the first try, in order, none answered yet.
+    TPractice again = RetryMissed(practice);
+    std::vector<int> numbers;
+    for (const TPracticeQuestion& q : again.Questions) {
+        numbers.push_back(q.Number);
+        EXPECT_FALSE(q.RightAtFirstTry);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{8, 10, 12}));
+    EXPECT_EQ(again.Current, 0u);
+    EXPECT_FALSE(again.Tried);
+    for (int n = 0; n < 3; ++n) {
+        AnswerColumn(again, OpenQuestion(again).Best.front());
+        NextQuestion(again);
+    }
+    EXPECT_EQ(PracticeSummary(again), "3 erreurs sur 3 corrigées du premier coup");
+    EXPECT_EQ(PracticeSummary(RetryMissed(again)), "Aucune erreur à corriger");
 }
 
 // Player 1 gives the win away at move 1, player 2 the draw at move 2.

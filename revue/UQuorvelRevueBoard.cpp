@@ -39,6 +39,33 @@ QString LabelStyle(int Score, bool Played) {
 }
 
 // After the words, so that "gagne en 14" keeps to its two lines in a narrow column.
+// The cells of every four in a line through the top ball of Column, which may be 0.
+std::vector<std::pair<int, int>> FourThrough(const TPosition& P, int Column) {
+    std::vector<std::pair<int, int>> cells;
+    if (Column < 1 || Column > ColumnCount || P.ColumnHeight(Column) == 0) {
+        return cells;
+    }
+    const int height = P.ColumnHeight(Column) - 1;
+    const int owner = P.CellOwner(Column, height);
+    const auto ownerAt = [&P](int C, int H) {
+        return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height ? P.CellOwner(C, H)
+                                                                             : 0;
+    };
+    for (const auto& [dc, dh] :
+         {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
+        std::vector<std::pair<int, int>> line{{Column, height}};
+        for (const int sign : {1, -1}) {
+            for (int k = 1; ownerAt(Column + sign * k * dc, height + sign * k * dh) == owner; ++k) {
+                line.emplace_back(Column + sign * k * dc, height + sign * k * dh);
+            }
+        }
+        if (line.size() >= 4) {
+            cells.insert(cells.end(), line.begin(), line.end());
+        }
+    }
+    return cells;
+}
+
 constexpr const char* BestMark = "\u00a0\u2605"; // ★, never alone on a line
 
 } // namespace
@@ -139,28 +166,8 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
 
 void TQuorvelRevueBoard::ShowFour(bool Marked) {
     FourCells.clear();
-    if (Marked && Last >= 1 && Last <= ColumnCount && Shown.ColumnHeight(Last) > 0) {
-        const int column = Last;
-        const int height = Shown.ColumnHeight(column) - 1;
-        const int owner = Shown.CellOwner(column, height);
-        const auto ownerAt = [this](int C, int H) {
-            return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height
-                       ? Shown.CellOwner(C, H)
-                       : 0;
-        };
-        for (const auto& [dc, dh] :
-             {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
-            std::vector<std::pair<int, int>> line{{column, height}};
-            for (const int sign : {1, -1}) {
-                for (int k = 1; ownerAt(column + sign * k * dc, height + sign * k * dh) == owner;
-                     ++k) {
-                    line.emplace_back(column + sign * k * dc, height + sign * k * dh);
-                }
-            }
-            if (line.size() >= 4) {
-                FourCells.insert(FourCells.end(), line.begin(), line.end());
-            }
-        }
+    if (Marked) {
+        FourCells = FourThrough(Shown, Last);
     }
     DrawPosition();
 }
@@ -291,9 +298,22 @@ void TQuorvelRevueBoard::DrawPosition() {
             }
         }
     }
+    DrawMarks(painter); // under the rings, which may go round a line's balls
     // The winning four: a ring round each of its balls, in the text's colour of the palette
     // and white, so that it shows on either ball.
-    for (const auto& [c, h] : FourCells) {
+    // A line shown to its four has it ringed the same way.
+    std::vector<std::pair<int, int>> rings = FourCells;
+    if (!LineBalls.empty()) {
+        TPosition end = Shown;
+        for (const TLineBall& ball : LineBalls) {
+            end.Play(ball.Column);
+        }
+        if (end.HasFour()) {
+            const std::vector<std::pair<int, int>> four = FourThrough(end, LineBalls.back().Column);
+            rings.insert(rings.end(), four.begin(), four.end());
+        }
+    }
+    for (const auto& [c, h] : rings) {
         const QPointF centre(Board.left() + (c - 1) * CellSize.width() +
                                  (BallLeft + BallSize / 2) * scale,
                              Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
@@ -305,7 +325,6 @@ void TQuorvelRevueBoard::DrawPosition() {
         painter.setPen(QPen(MarkColour, std::max(1.5, radius / 8)));
         painter.drawEllipse(centre, radius, radius);
     }
-    DrawMarks(painter);
     painter.end();
     update();
 }

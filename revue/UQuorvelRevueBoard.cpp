@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -361,8 +362,15 @@ void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {
         Painter.drawImage(corner, BallImages[ball.Player - 1]);
         Painter.setOpacity(1);
         const QRectF cell(corner, QSizeF(BallSize, BallSize) * scale);
-        Painter.setPen(MarkColour);
-        Painter.drawText(cell, Qt::AlignCenter, QString::number(ball.Number));
+        // White edged in navy: readable on a pale ball of either colour.
+        const QString number = QString::number(ball.Number);
+        const QFontMetricsF metrics(font);
+        QPainterPath text;
+        text.addText(cell.center() + QPointF(-metrics.horizontalAdvance(number) / 2,
+                                             (metrics.ascent() - metrics.descent()) / 2),
+                     font, number);
+        Painter.strokePath(text, QPen(MarkColour, std::max(2.0, font.pixelSize() / 6.0)));
+        Painter.fillPath(text, Qt::white);
     }
     // Threats in their player's colour, the first player's ring outside the second's so that
     // a cell both threaten shows both; the stronger, the thicker and the fuller.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -533,9 +535,51 @@ private slots:
         Key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QString("-"));
 
-        for (const char* bad : {"4453x", "4444444", ""}) {
-            QApplication::clipboard()->setText(bad);
+        // Image… offers a name beside the game, by the position; a second time, asks first.
+        Form->Model().Select(5);
+        const QString named = Folder.filePath("GAME-coup-5.png");
+        for (const bool again : {false, true}) {
+            TModalAnswers answers;
+            answers.Push([&](QWidget* Window) {
+                auto* dialog = qobject_cast<QFileDialog*>(Window);
+                QVERIFY(dialog);
+                QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                         QDir(Folder.path()).canonicalPath());
+                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QCOMPARE(name->text(), QString("GAME-coup-5.png"));
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            if (again) {
+                answers.PushKey(Qt::Key_Return);
+            }
+            const QDateTime before = QFileInfo(named).lastModified();
+            Test::Find<QPushButton>(Form.get(), "PictureBtn")->click();
+            QTRY_VERIFY(answers.Done());
+            QVERIFY(!QImage(named).isNull());
+            if (again) {
+                QCOMPARE(answers.Seen.size(), 1u);
+                QCOMPARE(answers.Seen[0].Text,
+                         QString::fromUtf8("« GAME-coup-5.png » existe déjà. Le remplacer ?"));
+                QCOMPARE(QFileInfo(named).lastModified(), before); // Enter kept it
+            }
+        }
+        // Offscreen, no window manager gives the window back its focus after the dialog.
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+
+        struct TBad {
+            const char* Text;
+            const char* Said;
+        };
+        const TBad bads[] = {
+            {"4453x", "Coups collés illisibles : le coup 5 ne se joue pas"},
+            {"4444444", "Coups collés illisibles : le coup 7 ne se joue pas"},
+            {"", "Le presse-papiers ne contient aucun coup"},
+        };
+        for (const TBad& bad : bads) {
+            QApplication::clipboard()->setText(bad.Text);
             Key(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(Form->statusBar()->currentMessage(), QString::fromUtf8(bad.Said));
             QCOMPARE(Form->Model().FileName(), ZoeMarc);
             QCOMPARE(Form->Model().MoveCount(), 21);
         }

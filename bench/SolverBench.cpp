@@ -6,6 +6,8 @@
 //   solver_bench --move-11 [POSITIONS.txt]
 //       the seven columns after each bench game's first ten moves (or after each move string
 //       of POSITIONS.txt), one thread, without the book, from an empty table
+//   solver_bench --parallel [MOVES]
+//       one hard 11-ball position (or MOVES) on one thread and on every CPU
 // Each SET.txt holds lines "MOVES SCORE". Every position is searched without the book, from an
 // empty table of about 2^22 entries, as the published figures were; only the search is timed.
 // Each solver runs each set in a process of its own, so that neither inherits the other's
@@ -29,6 +31,7 @@
 #include "UQuorvelBenchGames.h"
 #include "UQuorvelBook.h"
 #include "UQuorvelPlainSolver.h"
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -334,9 +337,60 @@ int Move11(const char* File) {
     return 0;
 }
 
+// A balanced 11-ball position of a strong players' game: among the slowest of the move-11 row.
+constexpr const char* HardPosition = "44444222271";
+constexpr double SpeedUpTarget = 5;
+
+// One position solved on one thread, then on every CPU the process may use, each from an
+// empty table as large as a review's; the median of a few runs.
+int Parallel(const char* Moves) {
+    TPosition P;
+    if (ParseMoves(Moves, P) != 0 || P.HasFour()) {
+        std::fprintf(stderr, "solver_bench: %s is not a position to score\n", Moves);
+        return 1;
+    }
+    const int Cpus = AvailableCpus();
+    TSolver Solver(24, false);
+    struct TTimed {
+        int Score;
+        double Explored, Seconds;
+    };
+    const auto Time = [&](int Threads) {
+        std::vector<double> Runs;
+        TTimed T{};
+        for (int I = 0; I < 3; ++I) {
+            Solver.ClearTable();
+            Solver.ResetExplored();
+            const double Start = Now();
+            T.Score = Solver.SolveOnThreads(P, Threads);
+            Runs.push_back(Now() - Start);
+            T.Explored = static_cast<double>(Solver.Explored());
+        }
+        T.Seconds = Median(Runs);
+        return T;
+    };
+    const TTimed One = Time(1);
+    const TTimed All = Time(Cpus);
+    if (All.Score != One.Score) {
+        std::fprintf(stderr, "solver_bench: %d threads scored %s %d, one thread %d\n", Cpus, Moves,
+                     All.Score, One.Score);
+        return 1;
+    }
+    const double SpeedUp = One.Seconds / All.Seconds;
+    std::printf("| `%s`, score %d, no book | positions explored | time |\n|---|---|---|\n", Moves,
+                One.Score);
+    std::printf("| one thread | %.0f | %s |\n", One.Explored, Duration(One.Seconds).c_str());
+    std::printf("| %d threads | %.0f | %s |\n", Cpus, All.Explored, Duration(All.Seconds).c_str());
+    std::printf("| speed-up | | %.1f× (target: at least %.0f×) | %s |\n", SpeedUp, SpeedUpTarget,
+                SpeedUp >= SpeedUpTarget ? "yes" : "NO");
+    return 0;
+}
+
 } // namespace
 
 int main(int Argc, char** Argv) {
+    if (Argc >= 2 && Argc <= 3 && std::strcmp(Argv[1], "--parallel") == 0)
+        return Parallel(Argc == 3 ? Argv[2] : HardPosition);
     if (Argc >= 2 && Argc <= 3 && std::strcmp(Argv[1], "--move-11") == 0)
         return Move11(Argc == 3 ? Argv[2] : nullptr);
     if (Argc == 2 && std::strcmp(Argv[1], "--first-moves") == 0) {

@@ -33,6 +33,11 @@ int LoseNext(const TPosition& P) {
 constexpr int MirrorEmpty = 12;
 constexpr int ChildProbeEmpty = 8;
 
+// Plies below the root within which a helper thread orders moves its own way. Measured on a
+// balanced 11-ball position with 15 threads: 2 or 6 plies explore a quarter more positions
+// than 4, 10 plies four times as many, and the same order in every thread as many too.
+constexpr int HelperPlies = 4;
+
 // A position and its mirror share one table entry, under the smaller of their keys, while
 // enough cells are empty for mirror positions to meet in one search.
 struct TTableKey {
@@ -59,8 +64,8 @@ TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(Use
 // bound of the score, one at or above Beta a lower bound, one between them the score.
 QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
                                            int Beta) {
-    if ((++ExploredCount & 4095) == 0 &&
-        ((Stop && Stop->load(std::memory_order_relaxed)) || ExploredCount >= ExploredLimit))
+    if ((++ExploredCount & 4095) == 0 && (StopRaised() || ExploredCount >= ExploredLimit ||
+                                          (Race && Race->load(std::memory_order_relaxed))))
         throw ESearchStopped{};
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
@@ -156,6 +161,13 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             List[J] = List[J - 1];
         List[J] = M;
     }
+    // A helper starts from another move near the root, chosen by the position and its number.
+    if (HelperNumber && Count > 1 && P.MoveCount() < RootMoves + HelperPlies) {
+        const std::uint64_t Mix =
+            (Key.Key ^ HelperNumber * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        const int Shift = static_cast<int>((Mix >> 59) % static_cast<std::uint64_t>(Count));
+        std::rotate(List, List + Shift, List + Count);
+    }
     for (int I = 0; I < Count; ++I)
         if (Try(List[I].Cell, List[I].Threats))
             return Best;
@@ -168,23 +180,43 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     return Best;
 }
 
-int TSolver::Solve(const TPosition& P) {
+bool TSolver::Immediate(const TPosition& P, int& Score) {
+    Score = 0;
     if (P.MoveCount() >= TPosition::Cells)
-        return 0;
-    if (P.CanWinNext())
-        return WinNow(P);
+        return true;
+    if (P.CanWinNext()) {
+        Score = WinNow(P);
+        return true;
+    }
+    return UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score);
+}
+
+int TSolver::LeastScore(const TPosition& P) {
+    return LoseNext(P);
+}
+
+int TSolver::MostScore(const TPosition& P) {
+    return WinNow(P) - 1;
+}
+
+int TSolver::Probe(const TPosition& P, int Value) {
+    RootMoves = P.MoveCount();
+    return Negamax(P, P.OpponentThreats(), Value, Value + 1);
+}
+
+int TSolver::Solve(const TPosition& P) {
     int Score;
-    if (UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score))
+    if (Immediate(P, Score))
         return Score;
-    int Min = LoseNext(P);
-    int Max = WinNow(P) - 1;
+    int Min = LeastScore(P);
+    int Max = MostScore(P);
     // Null-window searches narrow Min..Max, each at the value of the range nearest 0: most
     // scores are small, the fail-soft bounds often jump the rest, and a probe far from the
     // score costs little. Measured on the move-11 positions: 8 % fewer positions than
     // halving the range from its ends.
     while (Min < Max) {
         const int Mid = std::clamp(0, Min, Max - 1);
-        const int R = Negamax(P, P.OpponentThreats(), Mid, Mid + 1);
+        const int R = Probe(P, Mid);
         if (R <= Mid)
             Max = R;
         else
@@ -215,10 +247,52 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 0;
     if (P.CanWinNext())
         return 1;
+    RootMoves = P.MoveCount();
     int Score;
     if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
         Score = Negamax(P, P.OpponentThreats(), -1, 1);
     return (Score > 0) - (Score < 0);
+}
+
+void TSolver::SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
+                              const std::function<void(std::size_t, int)>& Done) {
+    TSearchPool Pool(std::move(Tasks));
+    const int Wanted = Threads > 0 ? Threads : AvailableCpus();
+    std::vector<std::uint64_t> Counts(static_cast<std::size_t>(Wanted));
+    RunOnThreads(Wanted, [&](int Number) {
+        if (Number == 0) {
+            Pool.Work(*this, Done);
+            return;
+        }
+        TSolver Helper(Table, UseBook);
+        Helper.SetStopFlag(Stop);
+        Helper.SetExploredLimit(ExploredLimit);
+        try {
+            Pool.Work(Helper, Done);
+        } catch (...) {
+            Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
+            throw;
+        }
+        Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
+    });
+    for (const std::uint64_t N : Counts)
+        ExploredCount += N;
+}
+
+int TSolver::SolveOnThreads(const TPosition& P, int Threads) {
+    int Score = 0;
+    SearchOnThreads({{P, 0}}, Threads, [&Score](std::size_t, int S) { Score = S; });
+    return Score;
+}
+
+TColumnScores TSolver::ScoreMovesOnThreads(const TPosition& P, int Threads) {
+    std::vector<TSearchTask> Tasks;
+    for (int C = 1; C <= TPosition::Width; ++C)
+        Tasks.push_back({P, C});
+    TColumnScores Scores;
+    SearchOnThreads(std::move(Tasks), Threads,
+                    [&Scores](std::size_t I, int S) { Scores[static_cast<int>(I) + 1] = S; });
+    return Scores;
 }
 
 } // namespace Quorvel

@@ -5,7 +5,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: help deps run test build-release package bench book
+.PHONY: help deps run test format-check build-release package bench book
 
 help:
 	@echo "make run    install what is missing, build, and start Quorvel"
@@ -15,20 +15,31 @@ deps:
 	@scripts/install-deps
 
 build-release: deps
-	cmake --preset release >/dev/null
+	cmake --preset release $(WARNINGS) >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 run: build-release
 	build/release/app/QuorvelGame
 
-test: build-release
+# The tests build with warnings as errors (a plain make run does not, so that a newer
+# compiler's new warnings never stop a player), check the sources' format first, and run the
+# threaded tests once more under ThreadSanitizer (without address randomisation, which some
+# kernels make too wide for it).
+test: WARNINGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+test: format-check build-release
 	ctest --preset release -j $(JOBS)
-	cmake --preset sanitize >/dev/null
+	cmake --preset sanitize $(WARNINGS) >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	$(SAN_ENV) ctest --preset sanitize -j $(JOBS)
-	cmake --preset fuzz >/dev/null
+	cmake --preset tsan $(WARNINGS) >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	setarch $$(uname -m) -R ctest --preset tsan -j $(JOBS)
+	cmake --preset fuzz $(WARNINGS) >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz
+
+format-check: deps
+	scripts/check-format
 
 # A Debian package in build/package, installable with apt-get install ./build/package/quorvel_*.deb
 package: build-release

@@ -38,8 +38,9 @@ constexpr const char* Usage =
 
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
-    "pouvait forcer avant de le jouer, la ou les meilleures colonnes, et un verdict\n"
-    "(meilleur coup, bon coup, erreur, erreur décisive).\n"
+    "pouvait forcer avant de le jouer, la ou les meilleures colonnes, et une note\n"
+    "(! meilleur coup, = bon coup, ?! imprécision, ? erreur, ?? gaffe) ; puis la\n"
+    "précision de chaque joueur.\n"
     "\n"
     "FICHIER - lit la partie sur l'entrée standard.\n"
     "\n"
@@ -346,8 +347,7 @@ private:
         const int left = Progress.Total - Progress.Done;
         const std::string current = std::to_string(Progress.Current);
         const std::array<std::string, 3> tails = {"] analyse du coup " + current + " ; " +
-                                                      std::to_string(left) +
-                                                      (left == 1 ? " restant" : " restants"),
+                                                      Plural(left, "restant", "restants"),
                                                   "] coup " + current, "]"};
         for (const std::string& tail : tails) {
             const int room = Columns - 1 - static_cast<int>(tail.size());
@@ -412,8 +412,8 @@ int Review(const TOptions& Options) {
     }
     const int boardMove = Options.BoardMove.value_or(MoveCount);
     if (boardMove > MoveCount) {
-        std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que " << MoveCount
-                  << (MoveCount > 1 ? " coups" : " coup") << '\n';
+        std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que "
+                  << Plural(MoveCount, "coup", "coups") << '\n';
         return 2;
     }
 

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "UQuorvelGameProcess.h"
-#include "UQuorvelRWFile.h"
+#include "UQuorvelGameRecord.h"
 #include "UQuorvelReport.h"
 
 namespace Quorvel {
@@ -37,40 +36,6 @@ int UndoCount(const TPlayOn& PlayOn) {
     }
     return count >= PlayOn.Start ? Played(PlayOn) - count : 0;
 }
-
-// The whole shared game state, put back once a save is done with it.
-struct TSavedGameState {
-    TBoard SavedBoard = Board;
-    TMoveList SavedMoves = Moves;
-    std::int32_t SavedMoveCount = MoveCount;
-    TNextRows SavedNextRow = NextRow;
-    std::uint8_t SavedCurrentPlayer = CurrentPlayer;
-    std::string SavedPlayer1Name = Player1Name;
-    std::string SavedPlayer2Name = Player2Name;
-    std::int32_t SavedBallsLeft1 = BallsLeft1;
-    std::int32_t SavedBallsLeft2 = BallsLeft2;
-    std::int32_t SavedRedoLimit = RedoLimit;
-    std::int32_t SavedCurrentColumn = CurrentColumn;
-    bool SavedBoardDirty = BoardDirty;
-
-    TSavedGameState() = default;
-    TSavedGameState(const TSavedGameState&) = delete;
-    TSavedGameState& operator=(const TSavedGameState&) = delete;
-    ~TSavedGameState() {
-        Board = SavedBoard;
-        Moves = SavedMoves;
-        MoveCount = SavedMoveCount;
-        NextRow = SavedNextRow;
-        CurrentPlayer = SavedCurrentPlayer;
-        Player1Name = SavedPlayer1Name;
-        Player2Name = SavedPlayer2Name;
-        BallsLeft1 = SavedBallsLeft1;
-        BallsLeft2 = SavedBallsLeft2;
-        RedoLimit = SavedRedoLimit;
-        CurrentColumn = SavedCurrentColumn;
-        BoardDirty = SavedBoardDirty;
-    }
-};
 
 } // namespace
 
@@ -153,8 +118,7 @@ bool UndoPlayOn(TPlayOn& PlayOn) {
 }
 
 std::string PlayerName(const TGame& Game, int Player) {
-    const std::string& name = Player == 1 ? Game.Player1Name : Game.Player2Name;
-    return name.empty() ? "Joueur " + std::to_string(Player) : Utf8FromWindows1252(name);
+    return DisplayName(Player == 1 ? Game.Player1Name : Game.Player2Name, Player);
 }
 
 std::string PlayOnStatus(const TPlayOn& PlayOn) {
@@ -176,16 +140,7 @@ std::string ComputerMoveText(int Column) {
 }
 
 void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName) {
-    const TSavedGameState saved;
-    // As LoadGame replays a file: names, then each move recorded by the engine.
-    ResetGame();
-    Player1Name = CutName(PlayOn.Game.Player1Name);
-    Player2Name = CutName(PlayOn.Game.Player2Name);
-    for (const int column : PlayOn.Game.Moves) {
-        CurrentColumn = column;
-        PlayMove(true);
-    }
-    SaveGame(FileName);
+    WriteGameRecord(FileName, RecordFromGame(PlayOn.Game));
 }
 
 TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {

@@ -58,9 +58,8 @@ std::string PlayOnStatus(const TPlayOn& PlayOn);
 // "L'ordinateur joue la colonne 4", to announce.
 std::string ComputerMoveText(int Column);
 
-// Saves the game played so far to FileName through SaveGame: the game's state is set to it
-// as the game replays a file, saved, then put back as it was, even when the save fails.
-// Throws EInOutError with its French text.
+// Saves the game played so far to FileName as SaveGame would save it in force, the game's
+// own state untouched. Throws EInOutError with its French text.
 void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName);
 
 // The seven scores of P for the computer's choice or the hints, all NoScore once P is over.

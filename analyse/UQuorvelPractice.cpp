@@ -26,6 +26,11 @@ const char* KeptText(const TPracticeQuestion& Question) {
     return Question.KeepWin ? "la victoire" : "le nul";
 }
 
+// What a right answer does: "garde la victoire", "garde le nul", "résiste le plus longtemps".
+std::string Goal(const TPracticeQuestion& Question) {
+    return Question.Lost ? "résiste le plus longtemps" : std::string("garde ") + KeptText(Question);
+}
+
 // The first try decides the record; later ones are for learning only.
 void RecordTry(TPractice& Practice, bool Right) {
     if (!Practice.Tried) {
@@ -40,9 +45,7 @@ std::vector<TPracticeQuestion> PracticeQuestions(const TGameReview& Review,
                                                  TPracticePlayers Players) {
     std::vector<TPracticeQuestion> questions;
     for (const TMoveReview& move : Review.Moves) {
-        const bool mistake =
-            move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive;
-        if (!move.Scored || !mistake || !Chosen(Players, move.Player)) {
+        if (!move.Scored || move.Grade <= TGrade::Good || !Chosen(Players, move.Player)) {
             continue;
         }
         TPracticeQuestion question;
@@ -50,8 +53,8 @@ std::vector<TPracticeQuestion> PracticeQuestions(const TGameReview& Review,
         question.Player = move.Player;
         question.Played = move.Column;
         question.Before = PositionAfter(Review.Game, move.Number - 1);
-        // Every column of a lost position loses: a mistake kept a win or a draw.
         question.KeepWin = move.Forced > 0;
+        question.Lost = move.Forced < 0;
         question.Scores = move.Scores;
         question.Best = BestColumns(move);
         questions.push_back(question);
@@ -75,7 +78,7 @@ const TPracticeQuestion& OpenQuestion(const TPractice& Practice) {
 }
 
 std::string QuestionText(const TPracticeQuestion& Question) {
-    return std::string("Trouvez une colonne qui garde ") + KeptText(Question);
+    return "Trouvez une colonne qui " + Goal(Question);
 }
 
 TPracticeAnswer AnswerColumn(TPractice& Practice, int Column) {
@@ -90,23 +93,31 @@ TPracticeAnswer AnswerColumn(TPractice& Practice, int Column) {
         answer.Text = "La colonne " + std::to_string(Column) + " est pleine.";
         return answer;
     }
-    const bool best = std::ranges::find(question.Best, Column) != question.Best.end();
-    const bool keeps = Outcome(score) == (question.KeepWin ? 1 : 0);
-    RecordTry(Practice, keeps);
-    Practice.Solved = Practice.Solved || keeps;
-    const std::string kept = KeptText(question);
-    if (best) {
+    const TGrade grade = GradeOf(question.Scores, Column, question.Before.MoveCount());
+    const bool right = grade <= TGrade::Good;
+    RecordTry(Practice, right);
+    Practice.Solved = Practice.Solved || right;
+    const std::string goal = Goal(question);
+    if (grade == TGrade::Best) {
         answer.Kind = TAnswerKind::Best;
-        answer.Text = column + " : garde " + kept +
+        answer.Text = column + " : " + goal +
                       (question.Best.size() == 1 ? ", c'est le meilleur coup."
                                                  : ", c'est un des meilleurs coups.");
-    } else if (keeps) {
+        return answer;
+    }
+    answer.Kind = right ? TAnswerKind::Keeps : TAnswerKind::Wrong;
+    if (question.Lost) {
+        // Every column loses: say how soon.
+        answer.Text = column + " : " + OutcomeSentence(score, question.Before.MoveCount()) +
+                      (right ? ", un bon coup, mais un meilleur résiste plus longtemps."
+                             : ". Essayez encore.");
+    } else if (right) {
         // Only a win can be kept more slowly: every column keeping a draw scores the same.
-        answer.Kind = TAnswerKind::Keeps;
-        answer.Text = column + " : garde " + kept + ", mais un meilleur coup gagne plus vite.";
+        answer.Text = column + " : " + goal + ", mais un meilleur coup gagne plus vite.";
+    } else if (Outcome(score) == 1) {
+        answer.Text = column + " : " + goal + ", mais bien plus tard. Essayez encore.";
     } else {
-        answer.Kind = TAnswerKind::Wrong;
-        answer.Text = column + " : ne garde pas " + kept + ". Essayez encore.";
+        answer.Text = column + " : ne garde pas " + KeptText(question) + ". Essayez encore.";
     }
     return answer;
 }
@@ -141,12 +152,9 @@ std::string PracticeSummary(const TPractice& Practice) {
     if (Practice.Questions.empty()) {
         return "Aucune erreur à corriger";
     }
-    // French takes the singular below two: "0 erreur", "1 erreur", "2 erreurs".
-    const int right = RightAtFirstTryCount(Practice);
-    const bool plural = right >= 2;
-    return std::to_string(right) + (plural ? " erreurs sur " : " erreur sur ") +
-           std::to_string(Practice.Questions.size()) +
-           (plural ? " corrigées du premier coup" : " corrigée du premier coup");
+    const std::string out = " sur " + std::to_string(Practice.Questions.size());
+    return Plural(RightAtFirstTryCount(Practice), "erreur" + out + " corrigée du premier coup",
+                  "erreurs" + out + " corrigées du premier coup");
 }
 
 } // namespace Quorvel

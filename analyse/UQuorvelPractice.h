@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Practice on the mistakes of a reviewed game: each one asked again from the position before
-// it, until a column is found that keeps what the mover could force.
+// Practice on the moves of a reviewed game graded below "bon coup": each one asked again from
+// the position before it, until a column graded "bon coup" or better is found.
 
 #include <cstddef>
 #include <string>
@@ -17,11 +17,12 @@ namespace Quorvel {
 enum class TPracticePlayers { Player1, Player2, Both };
 
 struct TPracticeQuestion {
-    int Number = 0;               // the mistaken move, 1..42
+    int Number = 0;               // the move to play again, 1..42
     int Player = 0;               // 1 or 2: who made it, and who is to move in Before
     int Played = 0;               // the column played then
     TPosition Before;             // the position after move Number - 1
-    bool KeepWin = false;         // the outcome to keep: a win, else a draw
+    bool KeepWin = false;         // the mover could force a win
+    bool Lost = false;            // the mover was lost: the longest resistance is asked
     TColumnScores Scores{};       // the move's scores, from the mover's side
     std::vector<int> Best;        // the columns of the best score
     bool RightAtFirstTry = false; // set by the first answer, unless the solution came first
@@ -29,8 +30,8 @@ struct TPracticeQuestion {
 
 enum class TAnswerKind {
     Refused, // a full column, a column off the board, or no question open: not a try
-    Wrong,   // does not keep the outcome
-    Keeps,   // keeps it, with a later win than the best columns
+    Wrong,   // graded below "bon coup"
+    Keeps,   // a "bon coup": a little slower or shorter than the best columns
     Best,    // one of the best columns
 };
 
@@ -47,7 +48,7 @@ struct TPractice {
     bool SolutionShown = false; // its best columns were asked for
 };
 
-// The scored mistakes (and the decisive one) of the chosen player or players, in move order.
+// The scored moves graded below "bon coup" of the chosen player or players, in move order.
 std::vector<TPracticeQuestion> PracticeQuestions(const TGameReview& Review,
                                                  TPracticePlayers Players);
 TPractice StartPractice(const TGameReview& Review, TPracticePlayers Players);
@@ -56,12 +57,14 @@ bool PracticeOver(const TPractice& Practice);
 // The open question; not once the practice is over.
 const TPracticeQuestion& OpenQuestion(const TPractice& Practice);
 
-// "Trouvez une colonne qui garde la victoire", or "… le nul".
+// "Trouvez une colonne qui garde la victoire", "… le nul", or "… qui résiste le plus
+// longtemps".
 std::string QuestionText(const TPracticeQuestion& Question);
 
 // Column 1..7 answered to the open question: "Colonne 3 : garde la victoire, c'est le
-// meilleur coup.", "Colonne 6 : ne garde pas la victoire. Essayez encore." Any column may be
-// tried again, as often as wanted; only the first try is recorded.
+// meilleur coup.", "Colonne 6 : ne garde pas la victoire. Essayez encore.", "Colonne 2 : perd
+// en 1 coup. Essayez encore." A column graded "bon coup" or better is right. Any column may
+// be tried again, as often as wanted; only the first try is recorded.
 TPracticeAnswer AnswerColumn(TPractice& Practice, int Column);
 
 // The best columns of the open question, "Meilleures colonnes : 3 et 5"; asked before any

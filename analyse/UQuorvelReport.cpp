@@ -3,57 +3,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace Quorvel {
 
 namespace {
 
-// Code points of Windows-1252 bytes 0x80..0x9F; the rest are Latin-1.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t CodePoint(unsigned char Byte) {
-    return Byte >= 0x80 && Byte < 0xA0 ? HighControls[Byte - 0x80u] : Byte;
-}
-
-void AppendUtf8(std::string& Out, char32_t C) {
-    if (C < 0x80) {
-        Out += static_cast<char>(C);
-    } else if (C < 0x800) {
-        Out += static_cast<char>(0xC0 | (C >> 6));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-        Out += static_cast<char>(0xE0 | (C >> 12));
-        Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (C & 0x3F));
-    }
-}
-
-bool IsControl(char32_t C) {
-    return C < 0x20 || (C >= 0x7F && C < 0xA0);
-}
-
-// A name as the text shows it: one character a byte, so its length is its width. Control
-// characters, which a terminal would obey, show as "?".
+// A name as the text shows it, with its width: one character a byte.
 struct TShownName {
     std::string Text;
     std::size_t Width;
 };
 
 TShownName ShownName(const std::string& Bytes, int Player) {
-    if (Bytes.empty()) {
-        return {"Joueur " + std::to_string(Player), 8};
-    }
-    std::string text;
-    for (const char b : Bytes) {
-        const char32_t c = CodePoint(static_cast<unsigned char>(b));
-        AppendUtf8(text, IsControl(c) ? U'?' : c);
-    }
-    return {text, Bytes.size()};
+    return {DisplayName(Bytes, Player), Bytes.empty() ? 8 : Bytes.size()};
 }
 
 std::string Padded(const std::string& Text, std::size_t Width, std::size_t Wanted) {
@@ -64,18 +29,18 @@ std::string Ordinal(int N) {
     return std::to_string(N) + (N == 1 ? "re" : "e");
 }
 
+// "?? gaffe : perd en 1 coup", "!  meilleur coup", "après la fin de la partie".
 std::string VerdictText(const TMoveReview& Move) {
-    const std::string word = VerdictWord(Move.Verdict);
-    switch (Move.Verdict) {
-    case TVerdict::Good:
-    case TVerdict::Mistake:
-    case TVerdict::Decisive:
-        return word + " : " + OutcomeText(Move.Score);
-    case TVerdict::Best:
-    case TVerdict::AfterEnd:
-        break;
+    if (!Move.Scored) {
+        return VerdictWord(Move.Verdict);
     }
-    return word;
+    const std::string mark = MoveGradeMark(Move);
+    std::string text = mark + std::string(mark.size() < 2 || mark == DecisiveMark ? 2 : 1, ' ') +
+                       MoveGradeWord(Move);
+    if (Move.Grade != TGrade::Best) {
+        text += " : " + OutcomeSentence(Move.Score, Move.Number - 1);
+    }
+    return text;
 }
 
 const char* VerdictKey(TVerdict Verdict) {
@@ -111,7 +76,7 @@ std::string ResultText(const TGameReview& Review, const TShownName& Name1,
     if (played == 0) {
         return "partie inachevée, aucun coup joué";
     }
-    return "partie inachevée après " + std::to_string(played) + (played == 1 ? " coup" : " coups");
+    return "partie inachevée après " + Plural(static_cast<int>(played), "coup", "coups");
 }
 
 // "tenait le nul jusqu'au coup 14 ; erreur décisive : coup 14, colonne 6 ; la colonne 3
@@ -129,21 +94,41 @@ std::string DecisiveText(const TMoveReview& Move, const TShownName& Mover) {
     return text + held;
 }
 
+// Control characters escaped, the C1 ones (U+0080..U+009F, 0xC2 0x80..0x9F in UTF-8) too.
 void WriteJsonString(std::ostream& Out, const std::string& Utf8) {
     Out << '"';
-    for (const char b : Utf8) {
-        const auto c = static_cast<unsigned char>(b);
+    for (std::size_t i = 0; i < Utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Utf8[i]);
+        const auto next = i + 1 < Utf8.size() ? static_cast<unsigned char>(Utf8[i + 1]) : 0u;
+        unsigned escape = 0x100; // none
+        if (c == 0xC2 && next >= 0x80 && next < 0xA0) {
+            escape = next;
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            escape = c;
+        }
         if (c == '"' || c == '\\') {
-            Out << '\\' << b;
-        } else if (c < 0x20) {
+            Out << '\\' << Utf8[i];
+        } else if (escape < 0x100) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", escape);
             Out << escaped;
         } else {
-            Out << b;
+            Out << Utf8[i];
         }
     }
     Out << '"';
+}
+
+// 87.5, 100.0; null for nothing.
+void WriteJsonAccuracy(std::ostream& Out, std::optional<double> Percent) {
+    if (!Percent) {
+        Out << "null";
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", std::round(*Percent * 10) / 10);
+    Out << text;
 }
 
 void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
@@ -155,14 +140,6 @@ void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
 }
 
 } // namespace
-
-std::string Utf8FromWindows1252(std::string_view Bytes) {
-    std::string text;
-    for (const char b : Bytes) {
-        AppendUtf8(text, CodePoint(static_cast<unsigned char>(b)));
-    }
-    return text;
-}
 
 std::string ColumnList(const std::vector<int>& Columns) {
     std::string text;
@@ -217,7 +194,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     const TShownName name1 = ShownName(Review.Game.Player1Name, 1);
     const TShownName name2 = ShownName(Review.Game.Player2Name, 2);
     const std::size_t nameWidth = std::max<std::size_t>({6, name1.Width, name2.Width});
-    constexpr std::size_t ForcedWidth = 30; // "perd avec la 21e boule adverse"
+    constexpr std::size_t ForcedWidth = 13; // "Avant le coup", longer than "gagne en 21"
     constexpr std::size_t BestWidth = 13;   // "1,2,3,4,5,6,7"
 
     Out << "Analyse de la partie : " << name1.Text << " (X, jaune) contre " << name2.Text
@@ -239,7 +216,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
         if (move.Verdict == TVerdict::AfterEnd) {
             Out << std::string(ForcedWidth + 2 + BestWidth + 2, ' ');
         } else {
-            const std::string forced = OutcomeText(move.Forced);
+            const std::string forced = ShortOutcome(move.Forced, move.Number - 1);
             std::string best;
             for (const int c : BestColumns(move)) {
                 best += (best.empty() ? "" : ",") + std::to_string(c);
@@ -253,11 +230,16 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     Out << "\nRésultat : " << ResultText(Review, name1, name2) << '\n';
     if (!Review.Moves.empty()) {
         Out << DecisiveSentence(Review) << '\n';
+        for (const int player : {1, 2}) {
+            Out << "Précision de " << (player == 1 ? name1 : name2).Text << " : "
+                << AccuracyText(Accuracy(Review, player)) << '\n';
+        }
     }
     if (Review.EndMove != 0 && static_cast<std::size_t>(Review.EndMove) < Review.Moves.size()) {
-        const std::size_t after = Review.Moves.size() - static_cast<std::size_t>(Review.EndMove);
-        Out << after << (after == 1 ? " coup joué" : " coups joués")
-            << " après la fin de la partie, non analysé" << (after == 1 ? "" : "s") << '\n';
+        const int after = static_cast<int>(Review.Moves.size()) - Review.EndMove;
+        Out << Plural(after, "coup joué après la fin de la partie, non analysé",
+                      "coups joués après la fin de la partie, non analysés")
+            << '\n';
     }
 
     Out << '\n'
@@ -299,7 +281,13 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
         }
         Out << ", \"best\": ";
         WriteJsonColumns(Out, BestColumns(move));
-        Out << ", \"verdict\": \"" << VerdictKey(move.Verdict) << "\"}";
+        Out << ", \"verdict\": \"" << VerdictKey(move.Verdict) << "\", \"grade\": ";
+        if (move.Scored) {
+            Out << '"' << GradeKey(move.Grade) << '"';
+        } else {
+            Out << "null";
+        }
+        Out << '}';
     }
     Out << (Review.Moves.empty() ? "" : "\n  ") << "],\n  \"result\": \"";
     switch (Review.Result) {
@@ -322,7 +310,11 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
     } else {
         Out << "null";
     }
-    Out << "\n}\n";
+    Out << ",\n  \"accuracy\": [";
+    WriteJsonAccuracy(Out, Accuracy(Review, 1));
+    Out << ", ";
+    WriteJsonAccuracy(Out, Accuracy(Review, 2));
+    Out << "]\n}\n";
 }
 
 std::string VerdictWord(TVerdict Verdict) {

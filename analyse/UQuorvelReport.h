@@ -8,14 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "UQuorvelGrade.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelReview.h"
 
 namespace Quorvel {
-
-// Windows-1252 bytes as UTF-8; the five bytes the code page leaves out become the control
-// characters of the same number, as the game reads them.
-std::string Utf8FromWindows1252(std::string_view Bytes);
 
 // Columns in words: "3", "3 et 5", "2, 3 et 5".
 std::string ColumnList(const std::vector<int>& Columns);
@@ -32,7 +29,7 @@ std::string BoardPicture(const TPosition& P, bool Colours);
 // game's moves).
 void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove, bool Colours);
 
-// The same review as one JSON object: players, moves, result, decisive.
+// The same review as one JSON object: players, moves, result, decisive, accuracy.
 void WriteJsonReview(std::ostream& Out, const TGameReview& Review);
 
 // The words of the text review, for other faces of it.

@@ -35,6 +35,7 @@ void JudgeMove(TMoveReview& Move) {
     } else {
         Move.Verdict = TVerdict::Mistake;
     }
+    Move.Grade = GradeOf(Move.Scores, Move.Column, Move.Number - 1);
 }
 
 // The largest table of at most Bytes that can be had, halving down to a small one.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UQuorvelGlobals.h"
+#include "UQuorvelGrade.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelSolver.h"
 
@@ -35,6 +36,7 @@ struct TGame {
     std::vector<int> Moves;
     std::string Player1Name;
     std::string Player2Name;
+    bool operator==(const TGame&) const = default;
 };
 
 // The game in force in the game's state, as LoadGame leaves it.
@@ -45,6 +47,7 @@ struct TMoveReview {
     int Player = 0; // 1 or 2
     int Column = 0; // 1..7
     TVerdict Verdict = TVerdict::AfterEnd;
+    TGrade Grade = TGrade::Best; // how good the move was; known once Scored
     TColumnScores Scores{}; // from the mover's side, NoScore for a full column; not after the end
     int Score = 0;          // Scores[Column]
     int Forced = 0;         // the best of Scores: what the mover could force before the move

@@ -11,8 +11,8 @@ QString Ordinal(int N) {
     return QString::number(N) + (N == 1 ? "re" : "e");
 }
 
-QString Plural(int N, const char* One, const char* Many) {
-    return QString::number(N) + ' ' + QString::fromUtf8(N == 1 ? One : Many);
+QString Counted(int N, const char* One, const char* Many) {
+    return QString::fromStdString(Plural(N, One, Many));
 }
 
 } // namespace
@@ -114,9 +114,9 @@ int Precision(const TPlayerCounts& Counts) {
 }
 
 QString CountsSentence(const TPlayerCounts& Counts, const QString& Name) {
-    QString text = Name + " : " + Plural(Counts.Best, "meilleur coup", "meilleurs coups") + ", " +
-                   Plural(Counts.Good, "bon coup", "bons coups") + ", " +
-                   Plural(Counts.Mistakes, "erreur", "erreurs");
+    QString text = Name + " : " + Counted(Counts.Best, "meilleur coup", "meilleurs coups") + ", " +
+                   Counted(Counts.Good, "bon coup", "bons coups") + ", " +
+                   Counted(Counts.Mistakes, "erreur", "erreurs");
     const int precision = Precision(Counts);
     if (precision >= 0) {
         text += QString::fromUtf8(" ; précision %1 %").arg(precision);

@@ -89,7 +89,7 @@ bool FolderExists(const std::string& Path) {
            S_ISDIR(info.st_mode);
 }
 
-[[noreturn]] void RaiseSystemError(int Errno, const std::string& Path) {
+[[noreturn]] void RaiseGameError(int Errno, const std::string& Path) {
     switch (Errno) {
     case ENOENT:
         RaiseInOutError(FolderExists(Path) ? ErrorFileNotFound : ErrorPathNotFound);
@@ -110,7 +110,16 @@ bool FolderExists(const std::string& Path) {
     case EDQUOT:
         RaiseInOutError(ErrorDiskFull);
     default: // not through RaiseInOutError: errno values overlap its codes
-        throw EInOutError(Errno, "Erreur E/S " + std::to_string(Errno));
+        throw EInOutError(Errno, "Erreur E/S " + std::to_string(Errno), Errno);
+    }
+}
+
+// The game's code and text for Errno, with Errno kept beside them.
+[[noreturn]] void RaiseSystemError(int Errno, const std::string& Path) {
+    try {
+        RaiseGameError(Errno, Path);
+    } catch (const EInOutError& Error) {
+        throw EInOutError(Error.ErrorCode, Error.what(), Errno);
     }
 }
 
@@ -202,18 +211,12 @@ void PutName(const std::string& Name, std::uint8_t& Length,
     std::copy(cut.begin(), cut.end(), Chars.begin());
 }
 
-std::string GetName(std::uint8_t Length, const std::array<char, MaxNameLength>& Chars) {
-    return std::string(Chars.data(), std::min<std::size_t>(Length, MaxNameLength));
-}
-
-TGameRecord MakeRecord() {
-    TGameRecord record{};
+TGameRecord RecordInForce() {
+    std::vector<int> moves;
     for (int i = 1; i <= MoveCount; ++i) {
-        record.Moves[i] = Moves[i];
+        moves.push_back(Moves[i]);
     }
-    PutName(Player1Name, record.Name1Length, record.Name1);
-    PutName(Player2Name, record.Name2Length, record.Name2);
-    return record;
+    return MakeGameRecord(moves, Player1Name, Player2Name);
 }
 
 // Where a link points, so that saving through it replaces the file and keeps the link.
@@ -403,8 +406,26 @@ void WriteInPlace(TOpenFile& File, const TGameRecord& Record) {
 
 } // namespace
 
+TGameRecord MakeGameRecord(const std::vector<int>& Moves, const std::string& Name1,
+                           const std::string& Name2) {
+    TGameRecord record{};
+    for (std::size_t i = 0; i < Moves.size() && i < MaxMoves; ++i) {
+        record.Moves[static_cast<int>(i) + 1] = static_cast<std::uint8_t>(Moves[i]);
+    }
+    PutName(Name1, record.Name1Length, record.Name1);
+    PutName(Name2, record.Name2Length, record.Name2);
+    return record;
+}
+
+std::string RecordName(std::uint8_t Length, const std::array<char, MaxNameLength>& Chars) {
+    return std::string(Chars.data(), std::min<std::size_t>(Length, MaxNameLength));
+}
+
 void SaveGame(const std::string& FileName) {
-    const TGameRecord record = MakeRecord();
+    WriteGameRecord(FileName, RecordInForce());
+}
+
+void WriteGameRecord(const std::string& FileName, const TGameRecord& Record) {
     const std::string target = FollowLinks(FileName);
 
     // Opened for writing first, as by any program that writes to it: a file the user may
@@ -415,7 +436,7 @@ void SaveGame(const std::string& FileName) {
         if (errno != ENOENT) {
             RaiseSystemError(errno, target);
         }
-        ReplaceFile(target, record, nullptr);
+        ReplaceFile(target, Record, nullptr);
         return;
     }
 
@@ -424,10 +445,10 @@ void SaveGame(const std::string& FileName) {
     existing.Check(Retried([&] { return FileCalls.Fstat(fd, &info); }));
     if (!S_ISREG(info.st_mode)) {
         const TPipeSignalHeld held; // a pipe whose reader left must not end the program
-        WriteAll(existing, &record, sizeof record); // a device or a pipe cannot be replaced
+        WriteAll(existing, &Record, sizeof Record); // a device or a pipe cannot be replaced
         existing.Close();
-    } else if (!ReplaceFile(target, record, &info)) {
-        WriteInPlace(existing, record); // the folder is closed but the file is not
+    } else if (!ReplaceFile(target, Record, &info)) {
+        WriteInPlace(existing, Record); // the folder is closed but the file is not
     }
 }
 
@@ -436,8 +457,8 @@ namespace {
 // Replaces the game with Record's: names, then every non-zero move replayed.
 void PlayRecord(const TGameRecord& Record) {
     ResetGame();
-    Player1Name = GetName(Record.Name1Length, Record.Name1);
-    Player2Name = GetName(Record.Name2Length, Record.Name2);
+    Player1Name = RecordName(Record.Name1Length, Record.Name1);
+    Player2Name = RecordName(Record.Name2Length, Record.Name2);
     for (int i = 1; i <= MaxMoves; ++i) {
         if (Record.Moves[i] != 0) {
             CurrentColumn = Record.Moves[i];
@@ -446,35 +467,45 @@ void PlayRecord(const TGameRecord& Record) {
     }
 }
 
-void LoadFile(const std::string& FileName, bool Wait) {
+TGameRecord ReadFile(const std::string& FileName, bool Wait) {
     TGameRecord record{};
-    {
-        TOpenFile file = OpenFile(FileName, O_RDONLY | (Wait ? 0 : O_NONBLOCK));
-        const bool whole = ReadAll(file.Fd(), FileName, &record, sizeof record, Wait);
-        file.Close();
-        if (!whole) {
-            RaiseInOutError(ErrorReadPastEnd);
-        }
+    TOpenFile file = OpenFile(FileName, O_RDONLY | (Wait ? 0 : O_NONBLOCK));
+    const bool whole = ReadAll(file.Fd(), FileName, &record, sizeof record, Wait);
+    file.Close();
+    if (!whole) {
+        RaiseInOutError(ErrorReadPastEnd);
     }
-    PlayRecord(record);
+    return record;
 }
 
 } // namespace
 
-void LoadGame(const std::string& FileName) {
-    LoadFile(FileName, false);
+TGameRecord ReadGameRecord(const std::string& FileName) {
+    return ReadFile(FileName, false);
 }
 
-void LoadGameWaiting(const std::string& FileName) {
-    LoadFile(FileName, true);
+TGameRecord ReadGameRecordWaiting(const std::string& FileName) {
+    return ReadFile(FileName, true);
 }
 
-void LoadGameWaiting(int Fd) {
+TGameRecord ReadGameRecordWaiting(int Fd) {
     TGameRecord record{};
     if (!ReadAll(Fd, "-", &record, sizeof record, true)) {
         RaiseInOutError(ErrorReadPastEnd);
     }
-    PlayRecord(record);
+    return record;
+}
+
+void LoadGame(const std::string& FileName) {
+    PlayRecord(ReadGameRecord(FileName));
+}
+
+void LoadGameWaiting(const std::string& FileName) {
+    PlayRecord(ReadGameRecordWaiting(FileName));
+}
+
+void LoadGameWaiting(int Fd) {
+    PlayRecord(ReadGameRecordWaiting(Fd));
 }
 
 } // namespace Quorvel

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -32,9 +33,27 @@ static_assert(offsetof(TGameRecord, Name2Length) == 68);
 // what() is the French text, UTF-8, without a final full stop.
 class EInOutError : public std::runtime_error {
 public:
-    EInOutError(int Code, const std::string& Text) : std::runtime_error(Text), ErrorCode(Code) {}
+    EInOutError(int Code, const std::string& Text, int Errno = 0)
+        : std::runtime_error(Text), ErrorCode(Code), SystemError(Errno) {}
     int ErrorCode;
+    int SystemError; // the errno the system gave, for our programs' own words; 0 if none
 };
+
+// A record of Moves (the first MaxMoves) and the two names, each cut to 25 bytes.
+TGameRecord MakeGameRecord(const std::vector<int>& Moves, const std::string& Name1,
+                           const std::string& Name2);
+// A name of a record, as the game reads it: Length bytes, at most 25.
+std::string RecordName(std::uint8_t Length, const std::array<char, MaxNameLength>& Chars);
+
+// The record in FileName, opened and read as LoadGame does, with the same errors; the game
+// is left as it is. LoadGame is this, then the record played.
+TGameRecord ReadGameRecord(const std::string& FileName);
+// The same, waiting for a pipe as LoadGameWaiting does.
+TGameRecord ReadGameRecordWaiting(const std::string& FileName);
+TGameRecord ReadGameRecordWaiting(int Fd);
+
+// Writes Record to FileName by the rules of SaveGame, which is this with the record in force.
+void WriteGameRecord(const std::string& FileName, const TGameRecord& Record);
 
 // Writes the moves in force and both names to FileName, replacing it only once the new
 // record is safely on disk. A file the user may not write is refused (5), and a pipe or

@@ -364,7 +364,7 @@ TEST_F(AnalyseTest, DecisiveMistakeOfAGameMadeByTheSolver) {
     ASSERT_EQ(json.Status, 0) << json.Err;
     const std::string at = "erreur décisive : coup " + std::to_string(mistake) + ", colonne ";
     EXPECT_NE(text.Out.find(at), std::string::npos) << text.Out;
-    EXPECT_NE(json.Out.find("\"decisive\": " + std::to_string(mistake) + "\n"), std::string::npos)
+    EXPECT_NE(json.Out.find("\"decisive\": " + std::to_string(mistake) + ",\n"), std::string::npos)
         << json.Out;
     EXPECT_NE(json.Out.find("\"players\": [\"Zoé\", \"Bonnie & Clyde\"]"), std::string::npos);
     ExpectJsonAgrees(text, json);
@@ -429,6 +429,33 @@ TEST_F(AnalyseTest, MovesInForceAreThoseTheGameLoads) {
         << text.Out;
     EXPECT_NE(text.Out.find("partie inachevée après 7 coups"), std::string::npos);
     ExpectJsonAgrees(Run({file.string()}), json);
+}
+
+// One rule for names: the text shows control characters as "?", the JSON carries the decoded
+// characters with every control, the C1 ones included, escaped.
+TEST_F(AnalyseTest, NamesInTextAndJson) {
+    struct TCase {
+        std::string Bytes;
+        std::string Text;
+        std::string Json;
+    };
+    const std::vector<TCase> cases = {
+        {"B\x81ob", "B?ob", R"("B\u0081ob")"},
+        {"\x1b[31mR\x9d", "?[31mR?", R"("\u001b[31mR\u009d")"},
+        {"Zo\xe9 \x80\x9c", "Zoé €œ", R"("Zoé €œ")"},
+        {"a\"b\\", "a\"b\\", R"("a\"b\\")"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path file = SaveFile("names.qrv", {4, 4}, c.Bytes, "");
+        const TRun text = Run({file.string()});
+        const TRun json = Run({"--json", file.string()});
+        EXPECT_NE(text.Out.find("Analyse de la partie : " + c.Text + " (X, jaune) contre Joueur 2"),
+                  std::string::npos)
+            << text.Out;
+        EXPECT_NE(json.Out.find("\"players\": [" + c.Json + ", \"\"]"), std::string::npos)
+            << json.Out;
+        ExpectJsonAgrees(text, json);
+    }
 }
 
 // Files that cannot be read give the game's own texts and exit status 2, and nothing on

@@ -145,6 +145,48 @@ TEST(Practice, DrawToKeepAndSingularCount) {
     EXPECT_EQ(PracticeSummary(practice), "Aucune erreur à corriger");
 }
 
+// B is lost from the start and gives resistance away at moves 2 and 4 (imprécisions), then
+// lets A make four at once at move 6 (a gaffe): each is asked, and a "bon coup" is right.
+TEST(Practice, MovesBelowGoodInALostGame) {
+    TPractice practice =
+        StartPractice(Reviewed({{4, 1, 4, 1, 4, 1, 4}, "A", "B"}), TPracticePlayers::Player2);
+    std::vector<int> numbers;
+    for (const TPracticeQuestion& q : practice.Questions) {
+        numbers.push_back(q.Number);
+        EXPECT_TRUE(q.Lost);
+        EXPECT_EQ(QuestionText(q), "Trouvez une colonne qui résiste le plus longtemps");
+    }
+    ASSERT_EQ(numbers, (std::vector<int>{2, 4, 6}));
+
+    struct Step {
+        int Column; // -1: "Suivante"
+        TAnswerKind Kind;
+        const char* Text;
+    };
+    const Step steps[] = {
+        {1, TAnswerKind::Wrong, "Colonne 1 : perd en 17 coups. Essayez encore."},
+        {2, TAnswerKind::Keeps,
+         "Colonne 2 : perd en 19 coups, un bon coup, mais un meilleur résiste plus longtemps."},
+        {4, TAnswerKind::Best, "Colonne 4 : résiste le plus longtemps, c'est le meilleur coup."},
+        {-1, {}, ""},
+        {-1, {}, ""},
+        {1, TAnswerKind::Wrong, "Colonne 1 : perd en 1 coup. Essayez encore."},
+        {4, TAnswerKind::Best, "Colonne 4 : résiste le plus longtemps, c'est le meilleur coup."},
+        {-1, {}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Column);
+        if (step.Column == -1) {
+            NextQuestion(practice);
+            continue;
+        }
+        const TPracticeAnswer answer = AnswerColumn(practice, step.Column);
+        EXPECT_EQ(answer.Kind, step.Kind);
+        EXPECT_EQ(answer.Text, step.Text);
+    }
+    EXPECT_EQ(PracticeSummary(practice), "0 erreur sur 3 corrigée du premier coup");
+}
+
 // Column 4 is full when player 1 throws the win away at move 7: clicking it is no try.
 TEST(Practice, FullColumnIsNoTry) {
     TPractice practice =

@@ -131,7 +131,7 @@ private slots:
                  QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 5 erreurs ; précision "
                                    "55 %"));
         QCOMPARE(Form->CountLabels[2]->text(),
-                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bons coups, 5 erreurs ; "
+                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 5 erreurs ; "
                                    "précision 50 %"));
         QVERIFY(Form->Chart->accessibleDescription().contains(Form->DecisiveLabel->text()));
         QVERIFY(Form->Progress->isHidden());

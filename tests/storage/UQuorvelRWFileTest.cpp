@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -226,6 +230,64 @@ TEST_F(SavedGame, RealFailuresRaiseTheirCodes) {
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_TRUE(fs::is_directory(Folder / "folder"));
+}
+
+// The record routines are LoadGame and SaveGame without the game in force: the same bytes,
+// the same errors, and the game left as it was.
+TEST_F(SavedGame, RecordRoutinesLeaveTheGameAlone) {
+    Play("12");
+    const TGameSnapshot before;
+    Bytes odd = Record({0, 9, 4, 255, 4}, std::string(25, 'x'), "Zo\xe9");
+    odd[42] = 200; // a length the game cuts to 25
+    WriteBytes(PathOf("odd.qrv"), odd);
+    const TGameRecord read = ReadGameRecord(PathOf("odd.qrv"));
+    Bytes bytes(sizeof read);
+    std::memcpy(bytes.data(), &read, sizeof read);
+    EXPECT_EQ(bytes, odd);
+    WriteGameRecord(PathOf("copy.qrv"), read);
+    EXPECT_EQ(ReadBytes(PathOf("copy.qrv")), odd);
+    EXPECT_EQ(TGameSnapshot(), before);
+
+    SaveGame(PathOf("saved.qrv"));
+    WriteGameRecord(PathOf("made.qrv"), MakeGameRecord({1, 2}, "Joueur 1", "Joueur 2"));
+    EXPECT_EQ(ReadBytes(PathOf("made.qrv")), ReadBytes(PathOf("saved.qrv")));
+
+    WriteBytes(PathOf("short.qrv"), Bytes(93, 1));
+    fs::create_directory(Folder / "folder");
+    struct Case {
+        bool Save;
+        std::string Path;
+        int Errno; // kept beside the game's code
+    };
+    const Case cases[] = {
+        {false, PathOf("missing.qrv"), ENOENT},
+        {false, PathOf("nofolder/x.qrv"), ENOENT},
+        {false, PathOf("folder"), EISDIR},
+        {false, PathOf("short.qrv"), 0},
+        {true, PathOf("nofolder/x.qrv"), ENOENT},
+        {true, PathOf("folder"), EISDIR},
+        {true, "/dev/full", ENOSPC},
+    };
+    const TGameRecord record = MakeGameRecord({4}, "A", "B");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.Save ? "save " : "load ") + c.Path);
+        auto caught = [](const std::function<void()>& Action) {
+            try {
+                Action();
+            } catch (const EInOutError& e) {
+                return std::tuple(e.ErrorCode, std::string(e.what()), e.SystemError);
+            }
+            return std::tuple(0, std::string("no error"), 0);
+        };
+        const auto game = caught([&] { c.Save ? SaveGame(c.Path) : LoadGame(c.Path); });
+        const auto routine = caught([&] {
+            c.Save ? WriteGameRecord(c.Path, record) : static_cast<void>(ReadGameRecord(c.Path));
+        });
+        EXPECT_EQ(game, routine);
+        EXPECT_NE(std::get<0>(routine), 0);
+        EXPECT_EQ(std::get<2>(routine), c.Errno);
+        EXPECT_EQ(TGameSnapshot(), before);
+    }
 }
 
 TEST_F(SavedGame, SaveToADeviceWritesInPlace) {

@@ -3,6 +3,8 @@
 // positions a second and time per position, one thread.
 //   solver_bench [SET.txt ...]   the sets, then generated begin-stage positions
 //   solver_bench --first-moves   the time to score each first move, without the book
+//   solver_bench --once [SET.txt ...]
+//       each set searched once, not timed again and again: for callgrind's instruction counts
 //   solver_bench --move-11 [POSITIONS.txt]
 //       the seven columns after each bench game's first ten moves (or after each move string
 //       of POSITIONS.txt), one thread, without the book, from an empty table
@@ -69,7 +71,7 @@ double Now() {
         .count();
 }
 
-constexpr int LeastRepeats = 5;
+int LeastRepeats = 5;              // 1 with --once
 constexpr double LeastSeconds = 2; // repeats go on until the set took this long in all
 constexpr int MostRepeats = 51;
 
@@ -86,7 +88,8 @@ template <class TAny> TRun RunAll(TAny& Solver, const std::vector<TCase>& Cases)
     std::vector<double> Rounds;
     double Spent = 0;
     while (static_cast<int>(Rounds.size()) < LeastRepeats ||
-           (Spent < LeastSeconds && static_cast<int>(Rounds.size()) < MostRepeats)) {
+           (LeastRepeats > 1 && Spent < LeastSeconds &&
+            static_cast<int>(Rounds.size()) < MostRepeats)) {
         const bool First = Rounds.empty();
         double Seconds = 0;
         for (const TCase& C : Cases) {
@@ -396,6 +399,11 @@ int main(int Argc, char** Argv) {
     if (Argc == 2 && std::strcmp(Argv[1], "--first-moves") == 0) {
         FirstMoves();
         return 0;
+    }
+    if (Argc >= 2 && std::strcmp(Argv[1], "--once") == 0) {
+        LeastRepeats = 1;
+        --Argc;
+        ++Argv;
     }
     // The book is decoded on first use; nothing else has touched it yet.
     const auto Loading = std::chrono::steady_clock::now();

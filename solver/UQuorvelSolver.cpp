@@ -29,8 +29,10 @@ int LoseNext(const TPosition& P) {
 // children's entries are fetched and probed before any child is searched. Nearer the end
 // these cost more than the positions they save. Measured on the published sets: probing
 // from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
-// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither.
-constexpr int MirrorEmpty = 12;
+// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither. From 20 empty
+// cells on generated 16-ball positions: 4 % fewer instructions a position than from 12, for
+// 0.6 % more positions on real games' move-11 positions.
+constexpr int MirrorEmpty = 20;
 constexpr int ChildProbeEmpty = 8;
 
 // Plies below the root within which a helper thread orders moves its own way. Measured on a
@@ -56,9 +58,11 @@ struct TTableKey {
 } // namespace
 
 TSolver::TSolver(int TableLog2, bool UseBook)
-    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook) {}
+    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook),
+      BookMoves(UseBook ? BookDepth() : -1) {}
 
-TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(UseBook) {}
+TSolver::TSolver(TTransTable& Shared, bool UseBook)
+    : Table(Shared), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
@@ -83,7 +87,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         Lower = std::max(Lower, Known.Lower);
         Upper = std::min(Upper, Known.Upper);
         BestColumn = Key.Column(Known.BestColumn);
-    } else if (UseBook && P.MoveCount() <= BookDepth()) {
+    } else if (P.MoveCount() <= BookMoves) {
         int Score;
         if (BookScore(P, Score))
             return Score;
@@ -188,7 +192,7 @@ bool TSolver::Immediate(const TPosition& P, int& Score) {
         Score = WinNow(P);
         return true;
     }
-    return UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score);
+    return P.MoveCount() <= BookMoves && BookScore(P, Score);
 }
 
 int TSolver::LeastScore(const TPosition& P) {
@@ -249,7 +253,7 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 1;
     RootMoves = P.MoveCount();
     int Score;
-    if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
+    if (!(P.MoveCount() <= BookMoves && BookScore(P, Score)))
         Score = Negamax(P, P.OpponentThreats(), -1, 1);
     return (Score > 0) - (Score < 0);
 }

@@ -100,6 +100,7 @@ private:
     std::unique_ptr<TTransTable> OwnTable;
     TTransTable& Table;
     bool UseBook;
+    int BookMoves; // BookDepth(), -1 without the book: read once, not at every table miss
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
     std::uint64_t ExploredLimit = UINT64_MAX;

@@ -29,11 +29,13 @@ int LoseNext(const TPosition& P) {
 // children's entries are fetched and probed before any child is searched. Nearer the end
 // these cost more than the positions they save. Measured on the published sets: probing
 // from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
-// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither. From 20 empty
-// cells on generated 16-ball positions: 4 % fewer instructions a position than from 12, for
-// 0.6 % more positions on real games' move-11 positions.
+// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither. Measured on
+// real games' move-11 positions: the mirror from 20 empty cells gives 4 % fewer instructions
+// a position than from 12 (on generated 16-ball positions) for 0.6 % more positions; probing
+// from 4 empty cells, with the cut-off of a node whose children are all known too low, 7 %
+// fewer positions than from 8 and about 2 % less time.
 constexpr int MirrorEmpty = 20;
-constexpr int ChildProbeEmpty = 8;
+constexpr int ChildProbeEmpty = 4;
 
 // Plies below the root within which a helper thread orders moves its own way. Measured on a
 // balanced 11-ball position with 15 threads: 2 or 6 plies explore a quarter more positions
@@ -113,13 +115,26 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             Table.Prefetch(ChildKeys[Count++]);
         }
         Count = 0;
+        bool AllKnown = true;
+        int MostKnown = -TPosition::Cells; // the best that the known children leave the mover
         for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
             TBounds ChildKnown;
-            if (Table.Find(ChildKeys[Count++], ChildKnown) && -ChildKnown.Upper >= B) {
+            if (!Table.Find(ChildKeys[Count++], ChildKnown)) {
+                AllKnown = false;
+                continue;
+            }
+            if (-ChildKnown.Upper >= B) {
                 Table.Store(Key.Key,
                             {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
                 return -ChildKnown.Upper;
             }
+            MostKnown = std::max(MostKnown, -ChildKnown.Lower);
+        }
+        // Every child known, and none can reach the window: this node fails low unsearched.
+        if (AllKnown && MostKnown <= A0) {
+            const int Bound = std::max(MostKnown, Lower);
+            Table.Store(Key.Key, {Lower, Bound, 0});
+            return Bound;
         }
     }
 

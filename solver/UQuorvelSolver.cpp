@@ -163,7 +163,12 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             return Best;
         Others ^= Cell;
     }
-    // Then the moves that open the most fours.
+    // Then the moves that open the most fours, those the opponent cannot fill at once counting
+    // half as much again: a four that can be played next is blocked next, one that waits for
+    // its column to fill stays. Measured on real games' move-11 positions: 15 % fewer
+    // positions than counting every four alike (the mover's or the opponent's rows, or a
+    // bonus for a four to play at once, did not pay).
+    const std::uint64_t Playable = P.PossibleMoves();
     struct TMove {
         std::uint64_t Cell;
         std::uint64_t Threats; // the opponent's, once the move is played
@@ -174,7 +179,9 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     for (std::uint64_t Rest = Others; Rest; Rest &= Rest - 1) {
         const std::uint64_t Cell = Rest & -Rest;
         const std::uint64_t After = P.ThreatsAfter(Cell);
-        const TMove M{Cell, After, std::popcount(After) * 8 + Centrality[ColumnOf(Cell)]};
+        const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
+        const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
+        const TMove M{Cell, After, Fours * 8 + Centrality[ColumnOf(Cell)]};
         int J = Count++;
         for (; J > 0 && List[J - 1].Order < M.Order; --J)
             List[J] = List[J - 1];

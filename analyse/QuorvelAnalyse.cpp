@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,11 +21,12 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UQuorvelErrorText.h"
-#include "UQuorvelRWFile.h"
+#include "UQuorvelGameRecord.h"
+#include "UQuorvelLevel.h"
+#include "UQuorvelLine.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
 
@@ -34,7 +36,9 @@ using namespace Quorvel;
 
 constexpr const char* Usage =
     "Usage : quorvel-analyse [--json] [--coup N] [--no-book] FICHIER.QRV\n"
-    "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n";
+    "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n"
+    "        quorvel-analyse --positions --line [--no-book] < LIGNES\n"
+    "        quorvel-analyse --positions --computer NIVEAU[:GRAINE] [--no-book] < LIGNES\n";
 
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
@@ -51,6 +55,12 @@ constexpr const char* Help =
     "               chaque suite suivie de son score\n"
     "  --columns    avec --positions : le score de chacune des sept colonnes (- si pleine)\n"
     "  --stats      avec --positions : positions explorées et microsecondes en plus\n"
+    "  --line       avec --positions : le score, puis la suite parfaite en une suite de\n"
+    "               coups (- si la partie est finie)\n"
+    "  --computer NIVEAU[:GRAINE]\n"
+    "               avec --positions : la colonne que l'ordinateur joue au niveau debutant,\n"
+    "               moyen, fort ou parfait (- si la partie est finie) ; GRAINE (0 sans\n"
+    "               elle) fixe ses choix\n"
     "  --no-book    cherche chaque position jusqu'au bout, sans la bibliothèque d'ouvertures\n"
     "  -h, --help   cette aide\n"
     "  --version    la version\n"
@@ -64,6 +74,9 @@ struct TOptions {
     std::optional<int> BoardMove;
     bool Positions = false;
     bool UseBook = true;
+    bool Line = false;
+    std::optional<TLevel> Computer;
+    std::uint64_t Seed = 0;
     TLineOptions Lines;
     std::string File;
 };
@@ -211,6 +224,51 @@ std::optional<int> WholeNumber(std::string_view Text) {
     return std::stoi(std::string(Text));
 }
 
+// NIVEAU[:GRAINE] of --computer.
+std::optional<int> ParseComputer(std::string_view Value, TOptions& Options) {
+    const std::size_t colon = Value.find(':');
+    Options.Computer = LevelFromName(Value.substr(0, colon));
+    if (!Options.Computer) {
+        return UsageError("niveau inconnu : " + Escaped(Value.substr(0, colon)) +
+                          " (debutant, moyen, fort ou parfait)");
+    }
+    if (colon != Value.npos) {
+        const std::string_view seed = Value.substr(colon + 1);
+        const auto [end, error] =
+            std::from_chars(seed.data(), seed.data() + seed.size(), Options.Seed);
+        if (seed.empty() || error != std::errc() || end != seed.data() + seed.size()) {
+            return UsageError("graine incorrecte : " + Escaped(seed) +
+                              " (un nombre entier de 0 à 18446744073709551615)");
+        }
+    }
+    return std::nullopt;
+}
+
+// --line and --computer: what each position's line gets after its move string.
+void AnswerLines(TOptions& Options) {
+    if (Options.Line) {
+        Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
+            Out << ' ';
+            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+                Out << '-';
+                return;
+            }
+            // Each move as soon as it is found: those from the book at once.
+            PerfectLine(Solver, P, [&](int Column) { Out << Column << std::flush; });
+        };
+    } else if (Options.Computer) {
+        Options.Lines.Score = false;
+        Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
+                                   std::ostream& Out, TSolver& Solver, const TPosition& P) {
+            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+                Out << " -";
+            } else {
+                Out << ' ' << LevelColumn(Solver, P, Level, Seed);
+            }
+        };
+    }
+}
+
 // Returns an exit status when the program must stop here.
 std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
     bool files = false; // after "--" every argument is a file
@@ -240,6 +298,16 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
             Options.Lines.Stats = true;
         } else if (arg == "--no-book") {
             Options.UseBook = false;
+        } else if (arg == "--line") {
+            Options.Line = true;
+        } else if (arg == "--computer" || arg.starts_with("--computer=")) {
+            if (arg == "--computer" && i + 1 == argc) {
+                return UsageError("--computer attend un niveau : debutant, moyen, fort ou parfait");
+            }
+            if (const auto status =
+                    ParseComputer(arg == "--computer" ? argv[++i] : arg.substr(11), Options)) {
+                return status;
+            }
         } else if (arg == "--coup" || arg.starts_with("--coup=")) {
             std::string_view value;
             if (arg == "--coup") {
@@ -263,8 +331,14 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
         if (file || Options.Json || Options.BoardMove) {
             return UsageError("--positions lit l'entrée standard, sans fichier ni autre option");
         }
-    } else if (Options.Lines.Columns || Options.Lines.Stats) {
-        return UsageError("--columns et --stats vont avec --positions");
+        if ((Options.Line || Options.Computer) &&
+            (Options.Line + Options.Computer.has_value() + Options.Lines.Columns +
+             Options.Lines.Stats) > 1) {
+            return UsageError("--line et --computer vont seuls avec --positions");
+        }
+        AnswerLines(Options);
+    } else if (Options.Lines.Columns || Options.Lines.Stats || Options.Line || Options.Computer) {
+        return UsageError("--columns, --stats, --line et --computer vont avec --positions");
     } else if (!file) {
         return UsageError("il manque le fichier de la partie");
     } else {
@@ -390,30 +464,34 @@ private:
     }
 };
 
+constexpr const char* StandardInput = "l'entrée standard";
+
+// Every failed read, in every mode: "quorvel-analyse: lecture impossible de NAME : WHY".
+int ReadFailure(const std::string& Shown, const std::string& Why) {
+    std::cerr << "quorvel-analyse: lecture impossible de " << Shown << " : " << Why << '\n';
+    return 2;
+}
+
 int Review(const TOptions& Options) {
     const bool fromInput = Options.File == "-";
-    const std::string shown = fromInput ? std::string("entrée standard") : Escaped(Options.File);
-    struct stat info {};
-    if ((fromInput ? fstat(STDIN_FILENO, &info) : stat(Options.File.c_str(), &info)) == 0 &&
-        S_ISDIR(info.st_mode)) {
-        std::cerr << "quorvel-analyse: " << shown << " : est un dossier\n";
-        return 2;
-    }
+    const std::string shown = fromInput ? std::string(StandardInput) : Escaped(Options.File);
+    TGame game;
     try {
         // Waits for a pipe's data, as any command-line program does.
-        if (fromInput) {
-            LoadGameWaiting(STDIN_FILENO);
-        } else {
-            LoadGameWaiting(Options.File);
-        }
+        game = GameFromRecord(fromInput ? ReadGameRecordWaiting(STDIN_FILENO)
+                                        : ReadGameRecordWaiting(Options.File));
     } catch (const EInOutError& Error) {
-        std::cerr << "quorvel-analyse: " << shown << " : " << Error.what() << '\n';
-        return 2;
+        const int error = Error.SystemError;
+        return ReadFailure(shown, error == 0 ? "partie incomplète (moins de " +
+                                                   std::to_string(sizeof(TGameRecord)) + " octets)"
+                                  : fromInput ? ErrorText(error)
+                                              : FileErrorText(Options.File, error));
     }
-    const int boardMove = Options.BoardMove.value_or(MoveCount);
-    if (boardMove > MoveCount) {
+    const int moves = static_cast<int>(game.Moves.size());
+    const int boardMove = Options.BoardMove.value_or(moves);
+    if (boardMove > moves) {
         std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que "
-                  << Plural(MoveCount, "coup", "coups") << '\n';
+                  << Plural(moves, "coup", "coups") << '\n';
         return 2;
     }
 
@@ -422,7 +500,7 @@ int Review(const TOptions& Options) {
     if (isatty(STDERR_FILENO)) {
         reviewOptions.Progress = TProgressBar();
     }
-    const TGameReview review = ReviewGame(GameInForce(), reviewOptions);
+    const TGameReview review = ReviewGame(game, reviewOptions);
     if (Options.Json) {
         WriteJsonReview(Out, review);
     } else {
@@ -439,9 +517,7 @@ int Positions(const TOptions& Options) {
         return Finish(2);
     }
     if (input.Error() != 0) {
-        std::cerr << "quorvel-analyse: lecture impossible sur l'entrée standard : "
-                  << ErrorText(input.Error()) << '\n';
-        return 2;
+        return ReadFailure(StandardInput, ErrorText(input.Error()));
     }
     return result == TLinesResult::SomeBad ? 1 : 0;
 }

@@ -113,8 +113,9 @@ std::vector<int> KeepingColumns(const TMoveReview& Move) {
 
 TPosition PositionAfter(const TGame& Game, int Count) {
     TPosition p;
-    for (int i = 0; i < Count; ++i) {
-        p.Play(Game.Moves[static_cast<std::size_t>(i)]);
+    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Game.Moves.size());
+    for (std::size_t i = 0; i < moves && p.CanPlay(Game.Moves[i]); ++i) {
+        p.Play(Game.Moves[i]);
     }
     return p;
 }
@@ -156,11 +157,13 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     std::vector<std::size_t> analysed; // index of each move to score, in the order of the tasks
     std::vector<TPosition> before;     // the position before each of them
     TPosition p;
+    // The moves to score come first; from the first after the end, none is played.
     for (std::size_t i = 0; i < review.Moves.size(); ++i) {
-        if (review.Moves[i].Verdict != TVerdict::AfterEnd) {
-            analysed.push_back(i);
-            before.push_back(p);
+        if (review.Moves[i].Verdict == TVerdict::AfterEnd) {
+            break;
         }
+        analysed.push_back(i);
+        before.push_back(p);
         p.Play(review.Moves[i].Column);
     }
     const int total = static_cast<int>(analysed.size());
@@ -396,7 +399,9 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
         solver.ResetExplored();
         const auto started = std::chrono::steady_clock::now();
         Out << moves;
-        if (p.HasFour()) {
+        if (!Options.Score) {
+            // the answer alone
+        } else if (p.HasFour()) {
             // The game is over: the player who moved last won with the ball just dropped.
             const int score = -(BallsPerPlayer + 1 - (p.MoveCount() + 1) / 2);
             if (Options.Columns) {
@@ -415,6 +420,9 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
             }
         } else {
             Out << ' ' << solver.SolveOnThreads(p);
+        }
+        if (Options.Answer) {
+            Options.Answer(Out, solver, p);
         }
         if (Options.Stats) {
             const auto spent = std::chrono::steady_clock::now() - started;

@@ -74,7 +74,8 @@ std::vector<int> BestColumns(const TMoveReview& Move);
 std::vector<int> KeepingColumns(const TMoveReview& Move);
 
 // Position after the first Count moves of Game, 0 <= Count <= its moves, replayed without
-// judging: moves after a four are played too.
+// judging: moves after a four are played too, but a column off the board or full ends the
+// replay there.
 TPosition PositionAfter(const TGame& Game, int Count);
 
 // The moves of Game with its result and the moves after its end, nothing scored yet.
@@ -117,6 +118,10 @@ struct TLineOptions {
     bool Columns = false; // the seven column scores in place of the score
     bool Stats = false;   // positions explored and microseconds after them
     bool UseBook = true;  // false: every position searched
+    bool Score = true;    // false: no score, only what Answer writes
+    // When set, writes more of the line's answer after the score: given the line's solver and
+    // its position, which may be over.
+    std::function<void(std::ostream& Out, TSolver& Solver, const TPosition& P)> Answer;
 };
 
 // Longer lines are reported as bad and skipped: a line is a move string and a few words.

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The perfect continuation of a position: what both sides play from it under perfect play,
+// to the four or the full board.
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "UQuorvelPosition.h"
+#include "UQuorvelSolver.h"
+
+namespace Quorvel {
+
+// The moves from P when each side plays the computer's column (ComputerColumn): the soonest
+// win for the winner, the latest loss for the loser. Empty when P is over. OnMove, when set,
+// gets each column as soon as it is found: those inside the opening book at once. Throws
+// ESearchStopped soon after *Stop is raised, the moves found so far already handed over.
+std::vector<int> PerfectLine(TSolver& Solver, const TPosition& P,
+                             const std::function<void(int Column)>& OnMove = {},
+                             const std::atomic<bool>* Stop = nullptr);
+
+// How many moves the perfect continuation of a position with Moves balls and score Score
+// has: to the winning ball, or to the full board for a draw.
+int LineLength(int Moves, int Score);
+
+} // namespace Quorvel

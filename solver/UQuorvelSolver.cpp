@@ -307,17 +307,35 @@ void TSolver::SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
 
 int TSolver::SolveOnThreads(const TPosition& P, int Threads) {
     int Score = 0;
+    if (Immediate(P, Score))
+        return Score; // no thread started for a look-up
     SearchOnThreads({{P, 0}}, Threads, [&Score](std::size_t, int S) { Score = S; });
     return Score;
 }
 
 TColumnScores TSolver::ScoreMovesOnThreads(const TPosition& P, int Threads) {
-    std::vector<TSearchTask> Tasks;
-    for (int C = 1; C <= TPosition::Width; ++C)
-        Tasks.push_back({P, C});
     TColumnScores Scores;
+    std::vector<TSearchTask> Tasks;
+    std::vector<int> Columns;
+    for (int C = 1; C <= TPosition::Width; ++C) {
+        int Score;
+        if (!P.CanPlay(C) || P.IsWinningMove(C)) {
+            Scores[C] = ScoreMove(P, C);
+            continue;
+        }
+        TPosition Child = P;
+        Child.Play(C);
+        if (Immediate(Child, Score)) {
+            Scores[C] = -Score;
+            continue;
+        }
+        Tasks.push_back({P, C});
+        Columns.push_back(C);
+    }
+    if (Tasks.empty())
+        return Scores; // the book's or the board's answers: no thread started
     SearchOnThreads(std::move(Tasks), Threads,
-                    [&Scores](std::size_t I, int S) { Scores[static_cast<int>(I) + 1] = S; });
+                    [&](std::size_t I, int S) { Scores[Columns[I]] = S; });
     return Scores;
 }
 

@@ -123,7 +123,7 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
             // Every thread probes the value the one thread would: the first to finish moves
             // them all on. Probing the next values out from 0 at once was measured to explore
             // about a third more positions, and took longer.
-            Me.Value = std::clamp(0, S.Min, S.Max - 1);
+            Me.Value = TSolver::ProbeValue(S.Min, S.Max);
             Me.Moot = false;
             Guard.unlock();
             int R;

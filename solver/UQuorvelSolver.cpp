@@ -230,18 +230,34 @@ int TSolver::Probe(const TPosition& P, int Value) {
     return Negamax(P, P.OpponentThreats(), Value, Value + 1);
 }
 
+int TSolver::ProbeValue(int Min, int Max) {
+    // While the range reaches far, it is halved from its ends: a probe far from the score
+    // costs little, and decisive positions have scores far from 0. Within NearZero of 0 each
+    // probe is at the value nearest 0: a balanced position's score is small, and the
+    // fail-soft bounds often jump the rest. Measured against halving all the way: 8 % fewer
+    // positions on real games' move-11 positions, as many on the published middle-game set;
+    // probing nearest 0 all the way saves 6 % more on the first and costs 3.5 times as many
+    // on the second.
+    constexpr int NearZero = 8;
+    if (Min >= -NearZero && Max <= NearZero)
+        return std::clamp(0, Min, Max - 1);
+    const int Mid = Min + (Max - Min) / 2;
+    if (Mid <= 0 && Min / 2 < Mid)
+        return Min / 2;
+    if (Mid >= 0 && Max / 2 > Mid)
+        return Max / 2;
+    return Mid;
+}
+
 int TSolver::Solve(const TPosition& P) {
     int Score;
     if (Immediate(P, Score))
         return Score;
     int Min = LeastScore(P);
     int Max = MostScore(P);
-    // Null-window searches narrow Min..Max, each at the value of the range nearest 0: most
-    // scores are small, the fail-soft bounds often jump the rest, and a probe far from the
-    // score costs little. Measured on the move-11 positions: 8 % fewer positions than
-    // halving the range from its ends.
+    // Null-window searches narrow Min..Max.
     while (Min < Max) {
-        const int Mid = std::clamp(0, Min, Max - 1);
+        const int Mid = ProbeValue(Min, Max);
         const int R = Probe(P, Mid);
         if (R <= Mid)
             Max = R;

@@ -91,6 +91,8 @@ public:
     static int LeastScore(const TPosition& P);
     static int MostScore(const TPosition& P);
     int Probe(const TPosition& P, int Value);
+    // The value to probe next when the score lies in Min..Max, Min < Max.
+    static int ProbeValue(int Min, int Max);
 
 private:
     // The pool's tasks on Threads threads, each with a solver on this one's table.

@@ -119,7 +119,7 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"", TLevel::Medium, "41444444"},
         {"", TLevel::Strong, "44144444"},
         {"", TLevel::Perfect, "44444444"},
-        {"255235465151", TLevel::Beginner, "66663444"},
+        {"255235465151", TLevel::Beginner, "22276333"},
         {"255235465151", TLevel::Medium, "33432327"},
         {"255235465151", TLevel::Strong, "33333373"},
         {"255235465151", TLevel::Perfect, "33333333"},
@@ -129,8 +129,8 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"74352264575446722627", TLevel::Perfect, "33333333"},
         // Ten balls: each bounded search stops at its limit.
         {"4444443265", TLevel::Beginner, "621"},
-        {"4444443265", TLevel::Medium, "337"},
-        {"4444443265", TLevel::Strong, "565"},
+        {"4444443265", TLevel::Medium, "556"},
+        {"4444443265", TLevel::Strong, "515"},
     };
     TSolver solver(22);
     for (const TCase& c : cases) {

@@ -51,7 +51,7 @@ bool Stopped(const std::atomic<bool>* Stop) {
 }
 
 // What a bounded search knows of each column, on a scale where an exact score S counts 2 S,
-// a win or a loss of unknown length 1 or -1, and a column not searched in time 0.
+// a win or a loss of unknown length 1 or -1, and a column the budget did not reach 0.
 TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
                             const std::atomic<bool>* Stop) {
     TSolver& solver = BoundedSolver();

@@ -175,6 +175,9 @@ std::uint64_t LevelExploredLimit(TLevel Level) {
 
 int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
                 const std::atomic<bool>* Stop) {
+    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+        return 0;
+    }
     const TLevelRules& rules = RulesOf(Level);
     TColumnScores values = KnownValues(Solver, P, rules, Stop);
 

@@ -133,6 +133,14 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"4444443265", TLevel::Strong, "565"},
     };
     TSolver solver(22);
+    // A game over, by a four or on a full board, has no column.
+    for (const char* over : {"1212121", "442761225377252342545563474175371666631311"}) {
+        TPosition p;
+        ASSERT_EQ(ParseMoves(over, p), 0);
+        for (const TLevel level : AllLevels) {
+            EXPECT_EQ(LevelColumn(solver, p, level, 1), 0) << over;
+        }
+    }
     for (const TCase& c : cases) {
         TPosition p;
         ASSERT_EQ(ParseMoves(c.Moves, p), 0);

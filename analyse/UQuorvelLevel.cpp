@@ -58,8 +58,8 @@ TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
     solver.SetStopFlag(Stop);
     TColumnScores values;
     values.Fill(NoScore);
-    TColumnScores outcome;
-    outcome.Fill(0);
+    TColumnScores outcome; // 1, 0 or -1 once known
+    outcome.Fill(NoScore);
     std::uint64_t used = 0;
     // Tries Search on each column in turn, with an even share of what is left of Budget.
     auto eachColumn = [&](std::uint64_t Budget, auto Wanted, auto Search) {
@@ -95,14 +95,23 @@ TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
         }
     }
     auto open = [&](int C) { return P.CanPlay(C) && !P.IsWinningMove(C); };
-    // First the outcomes, the cheap part, then the exact scores of the wins and losses.
-    eachColumn(Limit / 2, open, [&](int C, const TPosition& Child) {
+    auto findOutcome = [&](int C, const TPosition& Child) {
         outcome[C] = -solver.WinDrawLoss(Child);
         values[C] = outcome[C];
-    });
+    };
+    // First the outcomes, the cheap part; then, with what is left, the outcomes not found yet
+    // (the table keeps what the first try proved) and the exact scores of wins and losses.
+    eachColumn(Limit / 2, open, findOutcome);
     eachColumn(
         Limit, [&](int C) { return open(C) && outcome[C] != 0; },
-        [&](int C, const TPosition& Child) { values[C] = -2 * solver.Solve(Child); });
+        [&](int C, const TPosition& Child) {
+            if (outcome[C] == NoScore) {
+                findOutcome(C, Child);
+            }
+            if (outcome[C] != 0) {
+                values[C] = -2 * solver.Solve(Child);
+            }
+        });
     return values;
 }
 

@@ -119,7 +119,7 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"", TLevel::Medium, "41444444"},
         {"", TLevel::Strong, "44144444"},
         {"", TLevel::Perfect, "44444444"},
-        {"255235465151", TLevel::Beginner, "66663444"},
+        {"255235465151", TLevel::Beginner, "15547333"},
         {"255235465151", TLevel::Medium, "33432327"},
         {"255235465151", TLevel::Strong, "33333373"},
         {"255235465151", TLevel::Perfect, "33333333"},
@@ -127,10 +127,10 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"74352264575446722627", TLevel::Medium, "33332333"},
         {"74352264575446722627", TLevel::Strong, "33334333"},
         {"74352264575446722627", TLevel::Perfect, "33333333"},
-        // Ten balls: each bounded search stops at its limit.
+        // Ten balls: the two lower levels' searches stop at their limits.
         {"4444443265", TLevel::Beginner, "621"},
-        {"4444443265", TLevel::Medium, "337"},
-        {"4444443265", TLevel::Strong, "565"},
+        {"4444443265", TLevel::Medium, "557"},
+        {"4444443265", TLevel::Strong, "515"},
     };
     TSolver solver(22);
     // A game over, by a four or on a full board, has no column.

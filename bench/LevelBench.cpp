@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
 
     std::printf("Levels, %d games each against perfect play, sides alternating, on %d CPU%s; the "
                 "fours each level missed or left in all its games, Débutant against Moyen "
-                "included; the slowest answer timed again on %s:\n\n",
+                "included; the slowest answer timed again with an empty table on %s:\n\n",
                 games, threads, threads > 1 ? "s" : "", two ? "two CPUs" : "one CPU");
     std::printf("| level | positions explored a move | précision | won | drawn | lost | fours "
                 "missed | fours left | slowest answer |\n|---|---|---|---|---|---|---|---|---|\n");

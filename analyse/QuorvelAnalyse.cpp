@@ -21,13 +21,12 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UQuorvelErrorText.h"
+#include "UQuorvelGameRecord.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelLine.h"
-#include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
 
@@ -465,30 +464,34 @@ private:
     }
 };
 
+constexpr const char* StandardInput = "l'entrée standard";
+
+// Every failed read, in every mode: "quorvel-analyse: lecture impossible de NAME : WHY".
+int ReadFailure(const std::string& Shown, const std::string& Why) {
+    std::cerr << "quorvel-analyse: lecture impossible de " << Shown << " : " << Why << '\n';
+    return 2;
+}
+
 int Review(const TOptions& Options) {
     const bool fromInput = Options.File == "-";
-    const std::string shown = fromInput ? std::string("entrée standard") : Escaped(Options.File);
-    struct stat info {};
-    if ((fromInput ? fstat(STDIN_FILENO, &info) : stat(Options.File.c_str(), &info)) == 0 &&
-        S_ISDIR(info.st_mode)) {
-        std::cerr << "quorvel-analyse: " << shown << " : est un dossier\n";
-        return 2;
-    }
+    const std::string shown = fromInput ? std::string(StandardInput) : Escaped(Options.File);
+    TGame game;
     try {
         // Waits for a pipe's data, as any command-line program does.
-        if (fromInput) {
-            LoadGameWaiting(STDIN_FILENO);
-        } else {
-            LoadGameWaiting(Options.File);
-        }
+        game = GameFromRecord(fromInput ? ReadGameRecordWaiting(STDIN_FILENO)
+                                        : ReadGameRecordWaiting(Options.File));
     } catch (const EInOutError& Error) {
-        std::cerr << "quorvel-analyse: " << shown << " : " << Error.what() << '\n';
-        return 2;
+        const int error = Error.SystemError;
+        return ReadFailure(shown, error == 0 ? "partie incomplète (moins de " +
+                                                   std::to_string(sizeof(TGameRecord)) + " octets)"
+                                  : fromInput ? ErrorText(error)
+                                              : FileErrorText(Options.File, error));
     }
-    const int boardMove = Options.BoardMove.value_or(MoveCount);
-    if (boardMove > MoveCount) {
+    const int moves = static_cast<int>(game.Moves.size());
+    const int boardMove = Options.BoardMove.value_or(moves);
+    if (boardMove > moves) {
         std::cerr << "quorvel-analyse: --coup " << boardMove << " : la partie n'a que "
-                  << Plural(MoveCount, "coup", "coups") << '\n';
+                  << Plural(moves, "coup", "coups") << '\n';
         return 2;
     }
 
@@ -497,7 +500,7 @@ int Review(const TOptions& Options) {
     if (isatty(STDERR_FILENO)) {
         reviewOptions.Progress = TProgressBar();
     }
-    const TGameReview review = ReviewGame(GameInForce(), reviewOptions);
+    const TGameReview review = ReviewGame(game, reviewOptions);
     if (Options.Json) {
         WriteJsonReview(Out, review);
     } else {
@@ -514,9 +517,7 @@ int Positions(const TOptions& Options) {
         return Finish(2);
     }
     if (input.Error() != 0) {
-        std::cerr << "quorvel-analyse: lecture impossible sur l'entrée standard : "
-                  << ErrorText(input.Error()) << '\n';
-        return 2;
+        return ReadFailure(StandardInput, ErrorText(input.Error()));
     }
     return result == TLinesResult::SomeBad ? 1 : 0;
 }

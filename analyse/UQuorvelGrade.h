@@ -16,7 +16,8 @@ namespace Quorvel {
 struct TGameReview;
 struct TMoveReview;
 
-// From the best to the worst. A move that changes the outcome is a Mistake or a Blunder.
+// From the best to the worst. A move that changes the outcome is a Mistake or a Blunder, and
+// one that hands over a four at once when some column did not is always a Blunder.
 enum class TGrade { Best, Good, Inaccuracy, Mistake, Blunder };
 
 // Of the mover's own moves: a win or a loss may come this much later or sooner than with the
@@ -67,8 +68,8 @@ std::string DisplayName(std::string_view Windows1252Bytes, int Player = 0);
 // kept of the best (from a won position the shortest win over the win played, from a lost one
 // the resistance kept over the most available, all of a draw kept, nothing for a mistake or a
 // blunder), each move weighing what a column picked at random would have lost there: a forced
-// move counts for nothing, a move with one good column among seven for much. Nothing when the
-// player has no scored move.
+// move counts for nothing, a move with one good column among seven for much. 100 when no move
+// could have been worse; nothing when the player has no scored move.
 std::optional<double> Accuracy(const TGameReview& Review, int Player);
 // Rounded to one decimal, French style: "87,5 %", "100 %"; "sans coup jugé" for nothing.
 std::string AccuracyText(std::optional<double> Percent);

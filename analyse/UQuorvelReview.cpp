@@ -115,8 +115,9 @@ std::vector<int> KeepingColumns(const TMoveReview& Move) {
 
 TPosition PositionAfter(const TGame& Game, int Count) {
     TPosition p;
-    for (int i = 0; i < Count; ++i) {
-        p.Play(Game.Moves[static_cast<std::size_t>(i)]);
+    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Game.Moves.size());
+    for (std::size_t i = 0; i < moves && p.CanPlay(Game.Moves[i]); ++i) {
+        p.Play(Game.Moves[i]);
     }
     return p;
 }
@@ -166,11 +167,13 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     std::vector<std::size_t> analysed; // index of each move to score, in the order of the tasks
     std::vector<TPosition> before;     // the position before each of them
     TPosition p;
+    // The moves to score come first; from the first after the end, none is played.
     for (std::size_t i = 0; i < review.Moves.size(); ++i) {
-        if (review.Moves[i].Verdict != TVerdict::AfterEnd) {
-            analysed.push_back(i);
-            before.push_back(p);
+        if (review.Moves[i].Verdict == TVerdict::AfterEnd) {
+            break;
         }
+        analysed.push_back(i);
+        before.push_back(p);
         p.Play(review.Moves[i].Column);
     }
     const int total = static_cast<int>(analysed.size());

@@ -74,7 +74,8 @@ std::vector<int> BestColumns(const TMoveReview& Move);
 std::vector<int> KeepingColumns(const TMoveReview& Move);
 
 // Position after the first Count moves of Game, 0 <= Count <= its moves, replayed without
-// judging: moves after a four are played too.
+// judging: moves after a four are played too, but a column off the board or full ends the
+// replay there.
 TPosition PositionAfter(const TGame& Game, int Count);
 
 // The moves of Game with its result and the moves after its end, nothing scored yet.

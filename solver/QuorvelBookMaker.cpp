@@ -4,24 +4,35 @@
 // their children.
 //
 //   quorvel-book-maker [--from-book] DEPTH OUTPUT.bin [THREADS]
-//       the whole book in one process, on THREADS threads (every core by default)
+//       the whole book in one process, on THREADS threads (by default one for each CPU it may
+//       run on)
 //   quorvel-book-maker --count DEPTH
 //       how many positions of DEPTH balls are searched
 //   quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]
 //       searches the K-th of N equal runs of those positions, ordered by book code, so that
 //       any machine computes the same shard; written as a book of that depth's entries
 //   quorvel-book-maker --merge DEPTH OUTPUT.bin SHARD.bin...
-//       checks that the shards hold every position of DEPTH balls exactly once, then writes
-//       the book
+//       checks that the shards hold every position of DEPTH balls exactly once, each score
+//       possible, and that any shallower entry they hold follows from its children, then
+//       writes the book (a whole book given as its only shard is checked and written again)
+//   quorvel-book-maker --show FILE.bin
+//       each entry of a book or shard as the moves to its position and its score, as
+//       quorvel-analyse --positions writes them
+//
+// An output is written only over a regular file or where there is none; a link is followed
+// to its file. Messages are in French, as in our other programs.
 //
 // Searches append each score to TARGET.progress as it is found, so an interrupted run goes on
-// where it stopped; the target is renamed into place once complete.
+// where it stopped; the target is renamed into place once complete. Under a limit on memory
+// or processes the search runs on fewer threads and a smaller table; it gives up (exit 2)
+// only when not even one search, or the list of positions, fits.
 //
 // Every position is searched: the book built into the program is not read, so that a rebuild
 // recomputes the book instead of copying it. --from-book takes the answers of a level the
 // built-in book holds from it, for tests of the sharding and merging only.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -32,15 +43,23 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UQuorvelBook.h"
+#include "UQuorvelErrorText.h"
+#include "UQuorvelRWFile.h"
+#include "UQuorvelReview.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -57,14 +76,23 @@ bool ParseInt(std::string_view Text, int& Out) {
     return Error == std::errc{} && End == Text.data() + Text.size();
 }
 
-// Reports a failed read or write of Name with the reason errno gives.
-void Failed(const std::string& Name) {
-    std::cerr << "quorvel-book-maker: " << Name << ": " << std::strerror(errno) << "\n";
+void Say(const std::string& Text) {
+    std::cerr << "quorvel-book-maker: " << Text << "\n";
 }
+
+// Reports a failed read or write of Name with the reason Errno gives.
+void Failed(const std::string& Name, int Errno) {
+    Say(Name + " : " + FileErrorText(Name, Errno));
+}
+
+// Too little memory for even one search, or for the list of positions: exit 2.
+struct EOutOfMemory {
+    std::string Why;
+};
 
 // Positions by ball count, one for each book code, by ascending code; those already decided
 // (a four on the board) are neither kept nor expanded.
-std::vector<std::vector<TPosition>> Enumerate(int Depth) {
+std::vector<std::vector<TPosition>> Enumerate(int Depth) try {
     std::vector<std::vector<TPosition>> Levels(static_cast<std::size_t>(Depth) + 1);
     Levels[0].push_back(TPosition{});
     for (int D = 0; D < Depth; ++D) {
@@ -81,6 +109,36 @@ std::vector<std::vector<TPosition>> Enumerate(int Depth) {
             Levels[static_cast<std::size_t>(D) + 1].push_back(P);
     }
     return Levels;
+} catch (const std::bad_alloc&) {
+    throw EOutOfMemory{"la liste des positions de " + std::to_string(Depth) +
+                       " billes ne tient pas dans la mémoire donnée"};
+}
+
+// The moves that lead to P, column by column (1..7), in an order the game allows.
+std::string MovesTo(const TPosition& P) {
+    std::array<int, TPosition::Width + 1> Played{};
+    std::string Moves;
+    // Depth first: the next ball must be the next player's, and the lowest one left in its
+    // column.
+    auto Place = [&](auto& Self) -> bool {
+        if (static_cast<int>(Moves.size()) == P.MoveCount())
+            return true;
+        const int Player = Moves.size() % 2 == 0 ? 1 : 2;
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            const int H = Played[static_cast<std::size_t>(C)];
+            if (H == P.ColumnHeight(C) || P.CellOwner(C, H) != Player)
+                continue;
+            ++Played[static_cast<std::size_t>(C)];
+            Moves.push_back(static_cast<char>('0' + C));
+            if (Self(Self))
+                return true;
+            Moves.pop_back();
+            --Played[static_cast<std::size_t>(C)];
+        }
+        return false;
+    };
+    Place(Place);
+    return Moves.empty() ? "-" : Moves;
 }
 
 // The positions of the deepest level that need a search: those not won at once.
@@ -94,33 +152,80 @@ std::vector<TPosition> Searched(const std::vector<std::vector<TPosition>>& Level
 
 bool ReadFile(const std::string& Name, std::vector<std::uint8_t>& Bytes) {
     std::ifstream In(Name, std::ios::binary);
-    if (!In)
+    if (!In) {
+        Failed(Name, errno);
         return false;
+    }
     Bytes.assign(std::istreambuf_iterator<char>(In), {});
-    return !In.bad();
+    if (In.bad()) {
+        Failed(Name, errno);
+        return false;
+    }
+    return true;
 }
 
-// Writes Bytes to Name through a temporary file renamed into place; on failure nothing of it
-// is left.
-bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
-    const std::string Temporary = Name + ".tmp";
-    std::FILE* Out = std::fopen(Temporary.c_str(), "wb");
-    if (!Out) {
-        Failed(Temporary);
+// Where an output named Name goes: its links followed to their file. Refused with the reason,
+// unless that is a regular file, or nothing yet in a folder that exists: a device, a pipe or
+// a folder is never replaced.
+bool OutputTarget(const std::string& Name, std::string& Target) {
+    Target = FollowLinks(Name);
+    struct stat Info {};
+    if (stat(Target.c_str(), &Info) == 0) {
+        if (S_ISREG(Info.st_mode))
+            return true;
+        if (S_ISDIR(Info.st_mode))
+            Failed(Name, EISDIR);
+        else
+            Say(Name + " : n'est pas un fichier ordinaire, il n'est pas remplacé");
         return false;
     }
-    const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), Out) == Bytes.size() &&
-                         std::fflush(Out) == 0 && fsync(fileno(Out)) == 0;
+    if (errno != ENOENT) {
+        Failed(Name, errno);
+        return false;
+    }
+    const std::size_t Slash = Target.find_last_of('/');
+    const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
+    const bool Found = stat(Folder.c_str(), &Info) == 0;
     const int Error = errno;
-    if (std::fclose(Out) != 0 || !Written) {
-        errno = Written ? errno : Error;
-        Failed(Temporary);
-        std::remove(Temporary.c_str());
+    if (!Found || !S_ISDIR(Info.st_mode)) {
+        Say(Name + " : " + FileErrorText(Target, Found ? ENOTDIR : Error));
         return false;
     }
-    if (std::rename(Temporary.c_str(), Name.c_str()) != 0) {
-        Failed(Name);
-        std::remove(Temporary.c_str());
+    return true;
+}
+
+// Writes Bytes to Name through a new file beside it, renamed into place once on disk; on
+// failure nothing of it is left.
+bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
+    std::string Target;
+    if (!OutputTarget(Name, Target))
+        return false;
+    std::string Temporary = Target + ".XXXXXX";
+    const int Fd = mkostemp(Temporary.data(), O_CLOEXEC);
+    if (Fd < 0) {
+        Say(Name + " : " + FileErrorText(Target, errno));
+        return false;
+    }
+    int Error = 0;
+    for (std::size_t Done = 0; Done < Bytes.size() && Error == 0;) {
+        const ssize_t Written = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (Written >= 0)
+            Done += static_cast<std::size_t>(Written);
+        else if (errno != EINTR)
+            Error = errno;
+    }
+    // mkostemp makes a private file: give it the mode a new file gets.
+    const mode_t Mask = umask(0);
+    umask(Mask);
+    if (Error == 0 && (fchmod(Fd, 0666 & ~Mask) != 0 || fsync(Fd) != 0))
+        Error = errno;
+    if (close(Fd) != 0 && Error == 0)
+        Error = errno;
+    if (Error == 0 && std::rename(Temporary.c_str(), Target.c_str()) != 0)
+        Error = errno;
+    if (Error != 0) {
+        unlink(Temporary.c_str());
+        Failed(Name, Error);
         return false;
     }
     return true;
@@ -152,8 +257,12 @@ bool ReadProgress(const std::string& ProgressFile, const std::vector<TPosition>&
     for (const TPosition& P : Todo)
         Mine.emplace(BookCode(P), &P);
     std::ifstream In(ProgressFile);
-    if (!In)
-        return true;
+    if (!In) {
+        if (errno == ENOENT)
+            return true;
+        Failed(ProgressFile, errno);
+        return false;
+    }
     std::string Line, Kept;
     std::size_t Dropped = 0;
     while (std::getline(In, Line)) {
@@ -178,87 +287,173 @@ bool ReadProgress(const std::string& ProgressFile, const std::vector<TPosition>&
         Kept += Line + "\n";
     }
     if (In.bad()) {
-        Failed(ProgressFile);
+        Failed(ProgressFile, errno);
         return false;
     }
     if (Dropped == 0)
         return true;
-    std::cerr << ProgressFile << ": " << Dropped
-              << (Dropped == 1 ? " line dropped, searched again\n"
-                               : " lines dropped, searched again\n");
+    Say(ProgressFile +
+        " : lignes écartées, leurs positions cherchées à nouveau : " + std::to_string(Dropped));
     return WriteFile(ProgressFile, std::vector<std::uint8_t>(Kept.begin(), Kept.end()));
 }
 
-// Scores Todo on Threads threads sharing one table, appending each to ProgressFile and to
+// The largest table of at most 2^WantedLog2 entries that can be had with Room left beside it,
+// which is held until the threads are made, so that refused memory cannot end a search
+// midway; none below a megabyte.
+std::unique_ptr<TTransTable> LargestTable(int WantedLog2, std::unique_ptr<char[]>& Room) {
+    constexpr int SmallestLog2 = 17;
+    for (int Log2 = WantedLog2; Log2 >= SmallestLog2; --Log2) {
+        try {
+            auto Table = std::make_unique<TTransTable>(Log2);
+            Room = std::make_unique<char[]>((Log2 > 20 ? std::size_t{64} : std::size_t{8}) << 20);
+            return Table;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    throw EOutOfMemory{"pas assez de mémoire pour une seule recherche"};
+}
+
+struct TSearchCounts {
+    std::uint64_t Explored = 0;    // positions the searches went through
+    std::size_t WithoutSearch = 0; // scores found without exploring a position: from the book
+};
+
+// Scores Todo on up to Threads threads sharing one table, appending each to ProgressFile and to
 // Known; scores already in ProgressFile are not searched again. Positions are handed out in
 // small runs in order: neighbours by code share most of their subtrees. The first write to
-// ProgressFile that fails stops every thread.
-bool SearchAll(const std::vector<TPosition>& Todo, const std::string& ProgressFile, int Threads,
-               int TableLog2, bool UseBook, TScores& Known) {
+// ProgressFile that fails stops every thread, and what it had begun is cut off again.
+bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
+               const std::string& ProgressName, int Threads, int TableLog2, bool UseBook,
+               TScores& Known, TSearchCounts& Counts) {
     const auto Start = std::chrono::steady_clock::now();
-    if (!ReadProgress(ProgressFile, Todo, Known))
+    std::string ProgressFile;
+    if (!OutputTarget(ProgressName, ProgressFile) || !ReadProgress(ProgressFile, Todo, Known))
         return false;
     std::vector<const TPosition*> Left;
     for (const TPosition& P : Todo)
         if (!Known.count(BookCode(P)))
             Left.push_back(&P);
-    std::cerr << Todo.size() << " positions, " << Left.size() << " left to search on " << Threads
-              << (Threads == 1 ? " thread\n" : " threads\n");
-    if (Left.empty())
+    if (Left.empty()) {
+        std::cerr << Label << Todo.size() << " positions, toutes déjà cherchées\n";
         return true;
+    }
 
+    constexpr std::size_t Chunk = 8;
+    std::unique_ptr<char[]> Room;
+    const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2, Room);
+    TTransTable& Table = *OwnTable;
     std::FILE* Progress = std::fopen(ProgressFile.c_str(), "a");
     if (!Progress) {
-        Failed(ProgressFile);
+        Failed(ProgressName, errno);
         return false;
     }
-    constexpr std::size_t Chunk = 8;
+    // Nothing is allocated by the threads, whose first allocation would cost each an arena of
+    // its own: the file's buffer, the book and the scores' room are had here.
+    std::vector<char> Buffer(1 << 16);
+    std::setvbuf(Progress, Buffer.data(), _IOFBF, Buffer.size());
+    if (UseBook)
+        BookDepth();
+    std::vector<int> Scores(Left.size());
+    std::fseek(Progress, 0, SEEK_END);
+    long Committed = std::ftell(Progress); // the end of the last whole run of lines
     std::atomic<std::size_t> NextChunk{0};
     std::atomic<bool> WriteFailed{false};
     std::size_t Done = 0;
     std::mutex Lock;
     const bool Interactive = isatty(STDERR_FILENO);
-    TTransTable Table(TableLog2);
-    auto Work = [&] {
+    auto Search = [&] {
         TSolver Solver(Table, UseBook);
         for (;;) {
             const std::size_t First = NextChunk.fetch_add(Chunk);
             if (First >= Left.size() || WriteFailed)
                 return;
             const std::size_t Last = std::min(First + Chunk, Left.size());
-            std::vector<std::pair<std::uint32_t, int>> Found;
-            for (std::size_t I = First; I < Last; ++I)
-                Found.emplace_back(BookCode(*Left[I]), Solver.Solve(*Left[I]));
+            std::uint64_t Explored = 0;
+            std::size_t WithoutSearch = 0;
+            for (std::size_t I = First; I < Last; ++I) {
+                Solver.ResetExplored();
+                Scores[I] = Solver.Solve(*Left[I]);
+                Explored += Solver.Explored();
+                WithoutSearch += Solver.Explored() == 0;
+            }
             const std::lock_guard<std::mutex> Guard(Lock);
             if (WriteFailed)
                 return;
-            for (const auto& [Code, Score] : Found)
-                Known[Code] = Score;
             bool Written = true;
-            for (const auto& [Code, Score] : Found)
-                Written = Written && std::fprintf(Progress, "%u %d\n", Code, Score) > 0;
+            for (std::size_t I = First; I < Last; ++I)
+                Written =
+                    Written && std::fprintf(Progress, "%u %d\n", BookCode(*Left[I]), Scores[I]) > 0;
             if (!Written || std::fflush(Progress) != 0) {
-                Failed(ProgressFile);
+                Failed(ProgressName, errno);
                 WriteFailed = true;
                 return;
             }
-            Done += Found.size();
+            Committed = std::ftell(Progress);
+            Counts.Explored += Explored;
+            Counts.WithoutSearch += WithoutSearch;
+            Done += Last - First;
             if (Interactive)
-                std::fprintf(stderr, "\r%zu / %zu searched, %.0f s", Done, Left.size(),
+                std::fprintf(stderr, "\r%zu / %zu cherchées, %.0f s", Done, Left.size(),
                              SecondsSince(Start));
         }
     };
+    std::atomic<bool> OutOfMemory{false};
+    auto Work = [&] {
+        try {
+            Search();
+        } catch (const std::bad_alloc&) {
+            OutOfMemory = true;
+            WriteFailed = true; // the others stop too
+        }
+    };
+    // As many threads as the system gives, no more than there are runs of positions.
+    const std::size_t Wanted = std::min(
+        {static_cast<std::size_t>(Threads), (Left.size() + Chunk - 1) / Chunk, std::size_t{1024}});
     std::vector<std::thread> Pool;
-    for (int T = 0; T < Threads; ++T)
-        Pool.emplace_back(Work);
+    Pool.reserve(Wanted);
+    {
+        // Said before any thread can report a failure.
+        const std::lock_guard<std::mutex> Guard(Lock);
+        for (std::size_t T = 0; T < Wanted; ++T) {
+            try {
+                Pool.emplace_back(Work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        Room.reset(); // the searches' own room
+        std::cerr << Label << Todo.size() << " positions, " << Left.size()
+                  << " à chercher ; fils : " << std::max<std::size_t>(Pool.size(), 1);
+        if (Pool.size() < Wanted)
+            std::cerr << " (demandés : " << Wanted << ", le système n'en donne pas plus)";
+        std::cerr << ", table : " << (Table.Bytes() >> 20) << " Mo\n";
+    }
+    if (Pool.empty())
+        Work(); // no thread to be had: this one searches alone
     for (auto& T : Pool)
         T.join();
     if (Interactive)
         std::cerr << "\n";
-    if (std::fclose(Progress) != 0 && !WriteFailed) {
-        Failed(ProgressFile);
+    const bool Closed = std::fclose(Progress) == 0;
+    const int CloseError = errno;
+    if (WriteFailed && !OutOfMemory) {
+        // No cut line left, even one the close wrote: the file ends with the last whole run,
+        // or is gone if it held none.
+        if (Committed <= 0)
+            std::remove(ProgressFile.c_str());
+        else if (truncate(ProgressFile.c_str(), Committed) != 0)
+            Failed(ProgressName, errno);
+    }
+    if (!Closed && !WriteFailed) {
+        Failed(ProgressName, CloseError);
         return false;
     }
+    if (!WriteFailed)
+        for (std::size_t I = 0; I < Left.size(); ++I)
+            Known[BookCode(*Left[I])] = Scores[I];
+    if (OutOfMemory)
+        throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches ; " + ProgressName +
+                           " garde les scores trouvés"};
     return !WriteFailed;
 }
 
@@ -293,104 +488,188 @@ std::vector<std::uint8_t> Assemble(const std::vector<std::vector<TPosition>>& Le
 }
 
 int Usage() {
-    std::cerr << "usage: quorvel-book-maker [--from-book] DEPTH OUTPUT.bin [THREADS]\n"
-                 "       quorvel-book-maker --count DEPTH\n"
-                 "       quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]\n"
-                 "       quorvel-book-maker --merge DEPTH OUTPUT.bin SHARD.bin...\n"
-                 "DEPTH 0.."
-              << MaxDepth << ", 1 <= K <= N, THREADS at least 1\n";
+    std::cerr << "Usage : quorvel-book-maker [--from-book] PROFONDEUR SORTIE.bin [FILS]\n"
+                 "        quorvel-book-maker --count PROFONDEUR\n"
+                 "        quorvel-book-maker [--from-book] --shard K/N PROFONDEUR PART.bin [FILS]\n"
+                 "        quorvel-book-maker --merge PROFONDEUR SORTIE.bin PART.bin...\n"
+                 "        quorvel-book-maker --show FICHIER.bin\n"
+                 "PROFONDEUR de 0 à "
+              << MaxDepth << ", 1 <= K <= N, FILS au moins 1\n";
     return 2;
+}
+
+// What the searches of a run did: positions explored, and how many scores came without a
+// search (from the built-in book, with --from-book only).
+std::string Report(const TSearchCounts& Counts) {
+    return "positions explorées : " + std::to_string(Counts.Explored) +
+           ", réponses sans recherche : " + std::to_string(Counts.WithoutSearch);
 }
 
 int WholeBook(int Depth, const std::string& Output, int Threads, bool UseBook) {
     const auto Start = std::chrono::steady_clock::now();
+    std::string Target;
+    if (!OutputTarget(Output, Target))
+        return 1;
     const auto Levels = Enumerate(Depth);
     TScores Known;
-    if (!SearchAll(Searched(Levels), Output + ".progress", Threads, 28, UseBook, Known))
+    TSearchCounts Counts;
+    const std::string Label = "livre de profondeur " + std::to_string(Depth) + " : ";
+    if (!SearchAll(Label, Searched(Levels), Output + ".progress", Threads, 28, UseBook, Known,
+                   Counts))
         return 1;
     const auto Bytes = Assemble(Levels, Known);
     if (!WriteFile(Output, Bytes))
         return 1;
-    std::remove((Output + ".progress").c_str());
-    std::cerr << "book: depth " << Depth << ", " << Known.size() << " positions, " << Bytes.size()
-              << " bytes, " << Threads << " threads, " << SecondsSince(Start) << " s\n";
+    std::remove((FollowLinks(Output + ".progress")).c_str());
+    std::cerr << "livre : profondeur " << Depth << ", " << Known.size() << " positions, "
+              << Bytes.size() << " octets, " << Report(Counts) << ", " << SecondsSince(Start)
+              << " s\n";
     return 0;
 }
 
 int Shard(int K, int N, int Depth, const std::string& Output, int Threads, bool UseBook) {
     const auto Start = std::chrono::steady_clock::now();
+    std::string Target;
+    if (!OutputTarget(Output, Target))
+        return 1;
     const std::vector<TPosition> All = Searched(Enumerate(Depth));
     // The K-th run of N, by position in code order: the same on every machine.
     const auto Begin = All.begin() + static_cast<std::ptrdiff_t>(All.size() * (K - 1) / N);
     const auto End = All.begin() + static_cast<std::ptrdiff_t>(All.size() * K / N);
     const std::vector<TPosition> Mine(Begin, End);
-    std::cerr << "shard " << K << "/" << N << " of depth " << Depth << ": ";
+    const std::string Label = "part " + std::to_string(K) + "/" + std::to_string(N) +
+                              " de profondeur " + std::to_string(Depth) + " : ";
     TScores Known;
-    if (!SearchAll(Mine, Output + ".progress", Threads, ShardTableLog2, UseBook, Known))
+    TSearchCounts Counts;
+    if (!SearchAll(Label, Mine, Output + ".progress", Threads, ShardTableLog2, UseBook, Known,
+                   Counts))
         return 1;
     std::vector<TBookEntry> Entries;
     for (const TPosition& P : Mine)
         Entries.emplace_back(BookCode(P), Known.at(BookCode(P)));
     if (!WriteFile(Output, EncodeBook(Depth, Entries)))
         return 1;
-    std::remove((Output + ".progress").c_str());
-    std::cerr << "shard " << K << "/" << N << ": " << Entries.size() << " positions, "
-              << SecondsSince(Start) << " s\n";
+    std::remove((FollowLinks(Output + ".progress")).c_str());
+    std::cerr << "part " << K << "/" << N << " : " << Entries.size() << " positions, "
+              << Report(Counts) << ", " << SecondsSince(Start) << " s\n";
     return 0;
 }
 
+// Every position of Levels by its code.
+std::map<std::uint32_t, const TPosition*>
+ByCode(const std::vector<std::vector<TPosition>>& Levels) {
+    std::map<std::uint32_t, const TPosition*> Out;
+    for (const auto& Level : Levels)
+        for (const TPosition& P : Level)
+            Out.emplace(BookCode(P), &P);
+    return Out;
+}
+
+// A position as a message names it: the moves that lead to it.
+std::string Named(const TPosition& P) {
+    return "la position " + MovesTo(P);
+}
+
 int Merge(int Depth, const std::string& Output, const std::vector<std::string>& Shards) {
+    std::string Target;
+    if (!OutputTarget(Output, Target))
+        return 1;
     const auto Levels = Enumerate(Depth);
-    const std::vector<TPosition> All = Searched(Levels);
-    std::map<std::uint32_t, const TPosition*> ByCode;
-    for (const TPosition& P : All)
-        ByCode.emplace(BookCode(P), &P);
+    const auto Positions = ByCode(Levels);
+    const std::size_t SearchedCount =
+        Levels.back().size() -
+        static_cast<std::size_t>(std::count_if(Levels.back().begin(), Levels.back().end(),
+                                               [](const TPosition& P) { return P.CanWinNext(); }));
     TScores Known;
+    // Shallower entries, as a whole book holds them: each must follow from its children.
+    std::map<std::uint32_t, std::pair<int, const std::string*>> Claimed;
     for (const std::string& Name : Shards) {
         std::vector<std::uint8_t> Bytes;
         std::vector<TBookEntry> Entries;
         int ShardDepth = -1;
-        if (!ReadFile(Name, Bytes) || !DecodeBook(Bytes, ShardDepth, Entries) ||
-            ShardDepth != Depth) {
-            std::cerr << "quorvel-book-maker: " << Name << ": not a shard of depth " << Depth
-                      << "\n";
+        if (!ReadFile(Name, Bytes))
+            return 1;
+        if (!DecodeBook(Bytes, ShardDepth, Entries) || ShardDepth != Depth) {
+            Say(Name + " : pas une part de profondeur " + std::to_string(Depth));
             return 1;
         }
         for (const auto& [Code, Score] : Entries) {
-            const auto It = ByCode.find(Code);
-            if (It != ByCode.end() && !ScorePossible(*It->second, Score)) {
-                std::cerr << "quorvel-book-maker: " << Name << ": position " << Code
-                          << " has the impossible score " << Score << "\n";
+            const auto It = Positions.find(Code);
+            if (It == Positions.end() || It->second->CanWinNext()) {
+                Say(Name + " : le code " + std::to_string(Code) +
+                    " n'est celui d'aucune position du livre");
                 return 1;
             }
+            const TPosition& P = *It->second;
+            if (!ScorePossible(P, Score)) {
+                Say(Name + " : " + Named(P) + " a le score impossible " + std::to_string(Score));
+                return 1;
+            }
+            if (P.MoveCount() < Depth) {
+                Claimed[Code] = {Score, &Name};
+                continue;
+            }
             if (!Known.emplace(Code, Score).second) {
-                std::cerr << "quorvel-book-maker: " << Name << ": position " << Code
-                          << " is in another shard too\n";
+                Say(Name + " : " + Named(P) + " est aussi dans une autre part");
                 return 1;
             }
         }
     }
-    std::size_t Missing = 0;
-    for (const TPosition& P : All)
-        Missing += Known.count(BookCode(P)) == 0;
-    if (Missing > 0 || Known.size() != All.size()) {
-        std::cerr << "quorvel-book-maker: the shards hold " << Known.size() << " of the "
-                  << All.size() << " positions of depth " << Depth << ", " << Missing
-                  << " missing\n";
+    if (Known.size() != SearchedCount) {
+        Say("les parts tiennent " + std::to_string(Known.size()) + " des " +
+            std::to_string(SearchedCount) + " positions de profondeur " + std::to_string(Depth) +
+            ", il en manque " + std::to_string(SearchedCount - Known.size()));
         return 1;
     }
     const auto Bytes = Assemble(Levels, Known);
+    for (const auto& [Code, Claim] : Claimed)
+        if (Known.at(Code) != Claim.first) {
+            Say(*Claim.second + " : " + Named(*Positions.at(Code)) + " a le score " +
+                std::to_string(Claim.first) + ", ses enfants donnent " +
+                std::to_string(Known.at(Code)));
+            return 1;
+        }
     if (!WriteFile(Output, Bytes))
         return 1;
-    std::cerr << "book: depth " << Depth << ", " << Known.size() << " positions, " << Bytes.size()
-              << " bytes, from " << Shards.size() << " shards\n";
+    std::cerr << "livre : profondeur " << Depth << ", " << Known.size() << " positions, "
+              << Bytes.size() << " octets, parts : " << Shards.size() << "\n";
     return 0;
 }
 
-} // namespace
+// 0 once standard output has taken what was written to it, else 1 with the reason.
+int Written() {
+    if (!std::cout.flush()) {
+        Say("écriture impossible sur la sortie standard : " + ErrorText(errno));
+        return 1;
+    }
+    return 0;
+}
 
-int main(int Argc, char** Argv) {
-    std::vector<std::string_view> Args(Argv + 1, Argv + Argc);
+int Show(const std::string& Name) {
+    std::vector<std::uint8_t> Bytes;
+    std::vector<TBookEntry> Entries;
+    int Depth = -1;
+    if (!ReadFile(Name, Bytes))
+        return 1;
+    if (!DecodeBook(Bytes, Depth, Entries) || Depth < 0 || Depth > MaxDepth) {
+        Say(Name + " : pas un livre d'ouvertures");
+        return 1;
+    }
+    const auto Levels = Enumerate(Depth);
+    const auto Positions = ByCode(Levels);
+    for (const auto& [Code, Score] : Entries) {
+        const auto It = Positions.find(Code);
+        if (It == Positions.end()) {
+            Say(Name + " : le code " + std::to_string(Code) +
+                " n'est celui d'aucune position du livre");
+            return 1;
+        }
+        std::cout << MovesTo(*It->second) << ' ' << Score << '\n';
+    }
+    return Written();
+}
+
+int Run(std::vector<std::string_view> Args) {
     const bool FromBook = !Args.empty() && Args[0] == "--from-book";
     if (FromBook)
         Args.erase(Args.begin());
@@ -402,8 +681,10 @@ int main(int Argc, char** Argv) {
     if (Args.size() == 2 && Args[0] == "--count" && ParseInt(Args[1], Depth) && Depth >= 0 &&
         Depth <= MaxDepth) {
         std::cout << Searched(Enumerate(Depth)).size() << "\n";
-        return 0;
+        return Written();
     }
+    if (Args.size() == 2 && Args[0] == "--show" && !FromBook)
+        return Show(std::string(Args[1]));
     if (Args.size() >= 4 && Args.size() <= 5 && Args[0] == "--shard") {
         const std::string_view Part = Args[1];
         const std::size_t Slash = Part.find('/');
@@ -415,15 +696,28 @@ int main(int Argc, char** Argv) {
             return Usage();
         return Shard(K, N, Depth, std::string(Args[3]), Threads, FromBook);
     }
-    if (Args.size() >= 3 && Args[0] == "--merge") {
+    if (Args.size() >= 3 && Args[0] == "--merge" && !FromBook) {
         if (!ParseInt(Args[1], Depth) || Depth < 0 || Depth > MaxDepth)
             return Usage();
         return Merge(Depth, std::string(Args[2]),
                      std::vector<std::string>(Args.begin() + 3, Args.end()));
     }
-    const int Threads = ThreadsAt(2, static_cast<int>(std::thread::hardware_concurrency()));
+    const int Threads = ThreadsAt(2, AvailableCpus());
     if (Args.size() < 2 || Args.size() > 3 || !ParseInt(Args[0], Depth) || Depth < 0 ||
         Depth > MaxDepth || Threads < 1)
         return Usage();
     return WholeBook(Depth, std::string(Args[1]), Threads, FromBook);
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+    try {
+        return Run(std::vector<std::string_view>(Argv + 1, Argv + Argc));
+    } catch (const EOutOfMemory& Error) {
+        Say(Error.Why);
+    } catch (const std::bad_alloc&) {
+        Say(ErrorText(ENOMEM));
+    }
+    return 2;
 }

@@ -23,6 +23,8 @@ namespace Quorvel {
 namespace {
 
 constexpr int ScoreOffset = 64;
+constexpr int MaxScore = TPosition::Cells / 2; // a win with the mover's first ball
+constexpr int MaxBookDepth = 12;               // what a code holds
 
 struct TLoadedBook {
     int Depth = -1;
@@ -62,28 +64,39 @@ template <typename TAdd> bool Decode(std::span<const std::uint8_t> Data, int& De
     return At == Data.size();
 }
 
+// Data as the loader takes it: well-formed, codes strictly ascending (the look-up is a binary
+// search), every score possible on a board, a depth a code can hold. Children are not checked
+// against their parents here: that is for the maker and the tests, not each start.
+bool Load(std::span<const std::uint8_t> Data, TLoadedBook& Book) {
+    // The entry count is in the header: room for all of them at once.
+    if (Data.size() >= 10) {
+        const std::size_t Count =
+            Data[6] | Data[7] << 8 | Data[8] << 16 | static_cast<std::size_t>(Data[9]) << 24;
+        Book.Codes.reserve(Count);
+        Book.Scores.reserve(Count);
+    }
+    int Depth;
+    bool InRange = true;
+    if (!Decode(Data, Depth, [&Book, &InRange](std::uint32_t Code, int Score) {
+            InRange = InRange && Score >= -MaxScore && Score <= MaxScore &&
+                      (Book.Codes.empty() || Code > Book.Codes.back());
+            Book.Codes.push_back(Code);
+            Book.Scores.push_back(static_cast<std::int8_t>(Score));
+        }))
+        return false;
+    Book.Depth = Depth;
+    return InRange && Depth <= MaxBookDepth;
+}
+
 const TLoadedBook& Book() {
     static TLoadedBook Loaded;
     static std::once_flag Once;
     std::call_once(Once, [] {
-        const std::span<const std::uint8_t> Data(
-            QuorvelBookData, static_cast<std::size_t>(QuorvelBookEnd - QuorvelBookData));
         TLoadedBook Book;
-        // The entry count is in the header: room for all of them at once.
-        if (Data.size() >= 10) {
-            const std::size_t Count =
-                Data[6] | Data[7] << 8 | Data[8] << 16 | static_cast<std::size_t>(Data[9]) << 24;
-            Book.Codes.reserve(Count);
-            Book.Scores.reserve(Count);
-        }
-        int Depth;
-        if (!Decode(Data, Depth, [&Book](std::uint32_t Code, int Score) {
-                Book.Codes.push_back(Code);
-                Book.Scores.push_back(static_cast<std::int8_t>(Score));
-            }))
-            return;
-        Book.Depth = Depth;
-        Loaded = std::move(Book);
+        if (Load(std::span<const std::uint8_t>(
+                     QuorvelBookData, static_cast<std::size_t>(QuorvelBookEnd - QuorvelBookData)),
+                 Book))
+            Loaded = std::move(Book);
     });
     return Loaded;
 }
@@ -142,6 +155,11 @@ std::vector<std::uint8_t> EncodeBook(int Depth, std::vector<TBookEntry> Entries)
         Out.push_back(static_cast<std::uint8_t>(Score + ScoreOffset));
     }
     return Out;
+}
+
+bool BookDataLoads(std::span<const std::uint8_t> Data) {
+    TLoadedBook Book;
+    return Load(Data, Book);
 }
 
 bool DecodeBook(std::span<const std::uint8_t> Data, int& Depth, std::vector<TBookEntry>& Entries) {

@@ -26,6 +26,9 @@ std::uint32_t BookCode(const TPosition& P);
 // by ascending code, each the distance from the previous code (LEB128) and the score + 64.
 using TBookEntry = std::pair<std::uint32_t, int>;
 std::vector<std::uint8_t> EncodeBook(int Depth, std::vector<TBookEntry> Entries);
+// Whether the built-in book's loader would take Data: a well-formed book, codes ascending,
+// scores -21..21, depth 0..12 (else the program runs without a book).
+bool BookDataLoads(std::span<const std::uint8_t> Data);
 // False when Data is not a well-formed book; Entries come out by ascending code.
 bool DecodeBook(std::span<const std::uint8_t> Data, int& Depth, std::vector<TBookEntry>& Entries);
 

@@ -17,6 +17,22 @@
 
 namespace Quorvel {
 
+std::string FollowLinks(std::string Path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(Path, error))) {
+            return Path;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(Path, error);
+        if (error) {
+            return Path;
+        }
+        Path = target.is_absolute() ? target.string()
+                                    : (std::filesystem::path(Path).parent_path() / target).string();
+    }
+    return Path; // a loop: opening it reports the error
+}
+
 const TFileCalls SystemFileCalls = {
     [](const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); },
     ::read,
@@ -217,23 +233,6 @@ TGameRecord RecordInForce() {
         moves.push_back(Moves[i]);
     }
     return MakeGameRecord(moves, Player1Name, Player2Name);
-}
-
-// Where a link points, so that saving through it replaces the file and keeps the link.
-std::string FollowLinks(std::string Path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(Path, error))) {
-            return Path;
-        }
-        const fs::path target = fs::read_symlink(Path, error);
-        if (error) {
-            return Path;
-        }
-        Path = target.is_absolute() ? target.string()
-                                    : (fs::path(Path).parent_path() / target).string();
-    }
-    return Path; // a loop: opening it reports the error
 }
 
 mode_t NewFileMode() {

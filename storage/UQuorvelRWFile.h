@@ -70,6 +70,10 @@ void LoadGameWaiting(const std::string& FileName);
 // The same from Fd, already open (standard input), which is left open.
 void LoadGameWaiting(int Fd);
 
+// Where Path's symbolic links lead, so that writing through one replaces the file and keeps
+// the link; a link to nothing yet leads to the file it names.
+std::string FollowLinks(std::string Path);
+
 // The system calls the two routines make, in one place so tests can make any of them fail.
 struct TFileCalls {
     int (*Open)(const char* Path, int Flags, mode_t Mode);

@@ -432,6 +432,34 @@ TEST_F(AnalyseTest, MovesInForceAreThoseTheGameLoads) {
     ExpectJsonAgrees(Run({file.string()}), json);
 }
 
+// Each player's précision, in the summary and as JSON numbers with one decimal; nothing for a
+// player without a reviewed move.
+TEST_F(AnalyseTest, PrecisionOfEachPlayer) {
+    struct TCase {
+        Bytes Moves;
+        std::string Text1, Text2, Json;
+    };
+    const std::vector<TCase> cases = {
+        {{}, "sans coup jugé", "sans coup jugé", "[null, null]"},
+        {{4}, "100 %", "sans coup jugé", "[100.0, null]"},
+        {{1}, "0 %", "sans coup jugé", "[0.0, null]"}, // the win thrown away at once
+        {{4, 4}, "100 %", "100 %", "[100.0, 100.0]"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path file = SaveFile("game.qrv", c.Moves, "A", "B");
+        const TRun text = Run({file.string()});
+        const TRun json = Run({"--json", file.string()});
+        if (!c.Moves.empty()) {
+            EXPECT_NE(text.Out.find("\nPrécision de A : " + c.Text1 +
+                                    "\nPrécision de B : " + c.Text2 + "\n"),
+                      std::string::npos)
+                << text.Out;
+        }
+        EXPECT_NE(json.Out.find("\"accuracy\": " + c.Json + "\n}"), std::string::npos) << json.Out;
+        ExpectJsonAgrees(text, json);
+    }
+}
+
 // One rule for names: the text shows control characters as "?", the JSON carries the decoded
 // characters with every control, the C1 ones included, escaped.
 TEST_F(AnalyseTest, NamesInTextAndJson) {
@@ -459,35 +487,68 @@ TEST_F(AnalyseTest, NamesInTextAndJson) {
     }
 }
 
-// Files that cannot be read give the game's own texts and exit status 2, and nothing on
-// standard output; so do bad command lines, with the usage.
+// Every failed read, in every mode (a file, "-", --positions), names what could not be read
+// and says in French what happened, in one form; bad command lines give the usage. Exit
+// status 2 and nothing on standard output for all.
 TEST_F(AnalyseTest, UnreadableFilesAndBadOptions) {
     const fs::path whole = SaveFile("whole.qrv", {4}, "A", "B");
     const fs::path shortFile = Folder / "short.qrv";
     fs::copy_file(whole, shortFile);
     fs::resize_file(shortFile, 93);
+    const int folder = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const std::string failed = "quorvel-analyse: lecture impossible de ";
+    const std::string input = failed + "l'entrée standard : ";
+    const std::string incomplete = "partie incomplète (moins de 94 octets)\n";
     struct TCase {
         std::vector<std::string> Args;
-        std::string Message;
+        std::string Message; // the whole of standard error, or what comes before the usage
+        int InputFd = -1;    // -1: an empty file
+        bool Usage = false;
     };
     const std::vector<TCase> cases = {
-        {{(Folder / "missing.qrv").string()}, "Fichier introuvable"},
-        {{shortFile.string()}, "Lecture au-delà de la fin de fichier"},
-        {{(Folder / "none" / "x.qrv").string()}, "Nom de fichier incorrect"},
-        {{"--json", Folder.string()}, Folder.string() + " : est un dossier"},
-        {{"--bogus", whole.string()}, "Usage : quorvel-analyse"},
-        {{}, "Usage : quorvel-analyse"},
-        {{"--coup", "x", whole.string()}, "Usage : quorvel-analyse"},
-        {{"--coup", "2", whole.string()}, "la partie n'a que 1 coup"},
-        {{"--columns", whole.string()}, "Usage : quorvel-analyse"},
-        {{whole.string(), whole.string()}, "Usage : quorvel-analyse"},
+        {{(Folder / "missing.qrv").string()},
+         failed + (Folder / "missing.qrv").string() + " : fichier introuvable\n"},
+        {{(Folder / "none" / "x.qrv").string()},
+         failed + (Folder / "none" / "x.qrv").string() + " : dossier introuvable\n"},
+        {{(whole / "x.qrv").string()},
+         failed + (whole / "x.qrv").string() + " : un élément du chemin n'est pas un dossier\n"},
+        {{"--json", Folder.string()}, failed + Folder.string() + " : est un dossier\n"},
+        {{shortFile.string()}, failed + shortFile.string() + " : " + incomplete},
+        {{"-"}, input + incomplete},
+        {{"-"}, input + "descripteur fermé\n", Closed},
+        {{"--positions"}, input + "descripteur fermé\n", Closed},
+        {{"--json", "-"}, input + "est un dossier\n", folder},
+        {{"--positions"}, input + "est un dossier\n", folder},
+        {{"--bogus", whole.string()}, "quorvel-analyse: option inconnue : --bogus\n", -1, true},
+        {{}, "quorvel-analyse: il manque le fichier de la partie\n", -1, true},
+        {{"--coup", "x", whole.string()},
+         "quorvel-analyse: --coup attend un numéro de coup\n",
+         -1,
+         true},
+        {{"--coup", "2", whole.string()}, "quorvel-analyse: --coup 2 : la partie n'a que 1 coup\n"},
+        {{"--columns", whole.string()}, "quorvel-analyse: --columns", -1, true},
+        {{whole.string(), whole.string()},
+         "quorvel-analyse: un seul fichier à la fois\n",
+         -1,
+         true},
     };
     for (const TCase& c : cases) {
-        const TRun run = Run(c.Args);
+        std::vector<std::string> args{QUORVEL_ANALYSE};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        TChild setup;
+        setup.InputFd = c.InputFd;
+        const TRun run = Finish(Start(args, setup));
         EXPECT_EQ(run.Status, 2) << c.Message;
-        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        if (c.Usage) {
+            EXPECT_TRUE(run.Err.starts_with(c.Message)) << run.Err;
+            EXPECT_NE(run.Err.find("\nUsage : quorvel-analyse"), std::string::npos) << run.Err;
+        } else {
+            EXPECT_EQ(run.Err, c.Message);
+        }
         EXPECT_EQ(run.Out, "") << c.Message;
     }
+    close(folder);
 }
 
 TEST_F(AnalyseTest, HelpAndVersion) {
@@ -569,6 +630,12 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
     ASSERT_EQ(free.Status, 0) << free.Err;
     fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The other user may not reach the build tree (a checkout in a private folder): a copy of
+    // the program beside the game is run.
+    const fs::path program = Folder / "quorvel-analyse";
+    fs::copy_file(QUORVEL_ANALYSE, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     struct TCase {
         std::string Limit;
         bool ProcessLimit; // counts the user's processes, and spares root: run as nobody then
@@ -584,7 +651,7 @@ TEST_F(AnalyseTest, LimitsOfMemoryAndProcesses) {
             args = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         }
         args.insert(args.end(), {"/bin/bash", "-c", c.Limit + " && exec \"$0\" \"$1\"",
-                                 QUORVEL_ANALYSE, file.string()});
+                                 program.string(), file.string()});
         TChild setup;
         setup.Env = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer needs a thread at the end
         const TRun limited = Finish(Start(args, setup));
@@ -688,7 +755,7 @@ TEST_F(AnalyseTest, ReadErrorsOfStandardInput) {
         const TRun run = Finish(Start({QUORVEL_ANALYSE, "--positions"}, setup));
         EXPECT_EQ(run.Status, 2) << why;
         EXPECT_EQ(run.Err,
-                  "quorvel-analyse: lecture impossible sur l'entrée standard : " + why + "\n");
+                  "quorvel-analyse: lecture impossible de l'entrée standard : " + why + "\n");
     }
     close(folder);
 }
@@ -781,18 +848,24 @@ TEST_F(AnalyseTest, EachLineAsItComesAndTheFirstFailedWriteStops) {
 // Help, version and review that cannot be written fail, as any command-line tool does.
 TEST_F(AnalyseTest, WriteErrorsOfEveryOutput) {
     const fs::path file = SaveFile("game.qrv", {4}, "A", "B");
-    TChild full, closed;
+    TChild full, closed, gone;
     full.OutputPath = "/dev/full";
     closed.OutputFd = Closed;
+    int pipeFds[2]; // a pipe whose reader has gone
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    close(pipeFds[0]);
+    gone.OutputFd = pipeFds[1];
+    gone.IgnorePipeSignal = true;
     struct TCase {
         std::string Arg;
         TChild Setup;
         std::string Why;
     };
     const std::vector<TCase> cases = {
-        {"--help", full, "disque plein"},        {"--version", full, "disque plein"},
-        {"--help", closed, "descripteur fermé"}, {"--version", closed, "descripteur fermé"},
-        {file.string(), full, "disque plein"},
+        {"--help", full, "disque plein"},         {"--version", full, "disque plein"},
+        {"--help", closed, "descripteur fermé"},  {"--version", closed, "descripteur fermé"},
+        {file.string(), full, "disque plein"},    {file.string(), gone, "le lecteur est parti"},
+        {"--help", gone, "le lecteur est parti"},
     };
     for (const TCase& c : cases) {
         const TRun run = Finish(Start({QUORVEL_ANALYSE, c.Arg}, c.Setup));
@@ -801,6 +874,7 @@ TEST_F(AnalyseTest, WriteErrorsOfEveryOutput) {
                   "quorvel-analyse: écriture impossible sur la sortie standard : " + c.Why + "\n")
             << c.Arg;
     }
+    close(pipeFds[1]);
 }
 
 // The pieces of a terminal's output between carriage returns and line ends.
@@ -871,8 +945,8 @@ TEST_F(AnalyseTest, WhatReachesTheTerminal) {
     const std::string odd = (Folder / "a\nb\x1b[31m\xc2\x9b.qrv").string();
     const TTerminalRun missing = RunOnTerminal({QUORVEL_ANALYSE, odd}, 80, {"TERM=xterm"});
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_EQ(missing.Output, "quorvel-analyse: " + Folder.string() +
-                                  "/a\\nb\\x1b[31m\\u009b.qrv : Fichier introuvable\r\n");
+    EXPECT_EQ(missing.Output, "quorvel-analyse: lecture impossible de " + Folder.string() +
+                                  "/a\\nb\\x1b[31m\\u009b.qrv : fichier introuvable\r\n");
 }
 
 // "-" is the empty board; without the book the scores are the same, found by search. (A

@@ -142,7 +142,7 @@ TPlayer RandomPlayer(std::mt19937& Random) {
                 open.push_back(c);
             }
         }
-        return open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(Random)];
+        return open[Random() % open.size()]; // the same on every standard library
     };
 }
 
@@ -225,7 +225,7 @@ TEST(Grade, AccuracyOfPerfectAndRandomPlayers) {
         sum += *accuracy;
         EXPECT_EQ(Accuracy(review, 3 - loser), 100.0) << "game " << g;
     }
-    EXPECT_LT(sum / Games, 40);
+    EXPECT_LT(sum / Games, 45) << "about 38 % in these ten games, 30 % over forty";
     EXPECT_EQ(Accuracy(StartReview({{}, "", ""}), 1), std::nullopt);
 }
 

@@ -92,6 +92,40 @@ TEST(ReviewGame, DecisiveOnceTheMovesAfterItAreKnown) {
     EXPECT_EQ(review.Moves[5].Verdict, TVerdict::Decisive);
 }
 
+// A list that no file could give, with columns off the board or into a full column: the
+// replay stops there, and the review scores the moves before it and lists the rest.
+TEST(ReviewGame, ColumnsThatCannotBePlayedEndTheReplay) {
+    struct Case {
+        std::vector<int> Moves;
+        int Playable; // moves before the first that cannot be played
+    };
+    const Case cases[] = {
+        {{0, 4}, 0},
+        {{4, 8, 4}, 1},
+        {{4, 4, 11, 3}, 2},
+        {{-1}, 0},
+        {{4, 4, 4, 4, 4, 4, 4, 3}, 6},
+        {{3, 4, 3, 4, 3, 4, 3, 255, 5}, 7}, // past a four as well
+    };
+    for (const Case& c : cases) {
+        const TGame game{c.Moves, "A", "B"};
+        SCOPED_TRACE(testing::PrintToString(c.Moves));
+        for (int count = 0; count <= static_cast<int>(c.Moves.size()); ++count) {
+            EXPECT_EQ(PositionAfter(game, count).MoveCount(), std::min(count, c.Playable));
+        }
+        TReviewOptions options;
+        options.Threads = 2;
+        const TGameReview review = ReviewGame(game, options);
+        EXPECT_TRUE(review.Complete);
+        for (const TMoveReview& move : review.Moves) {
+            EXPECT_EQ(move.Verdict == TVerdict::AfterEnd,
+                      move.Number > c.Playable ||
+                          (review.EndMove != 0 && move.Number > review.EndMove))
+                << "move " << move.Number;
+        }
+    }
+}
+
 TEST(ReviewGame, AvailableCpusIsTheAffinity) {
     cpu_set_t one;
     CPU_ZERO(&one);

@@ -6,6 +6,7 @@
 
 #include "UQuorvelMain.h"
 #include "UQuorvelPlayers.h"
+#include "UQuorvelTranslation.h"
 
 int main(int argc, char** argv) {
     // The game takes no options, not even Qt's own.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     // Names the desktop entry: it is the app id on Wayland, where the compositor finds the
     // program's name and icon by it. X11 keeps WM_CLASS "QuorvelGame" (StartupWMClass).
     QGuiApplication::setDesktopFileName("org.quorvel.Quorvel");
+    Quorvel::InstallQtFrench(application); // Qt's own dialogs speak French too
     Quorvel::QuorvelForm = new Quorvel::TQuorvelForm;
     Quorvel::PlayersForm = new Quorvel::TPlayersForm(Quorvel::QuorvelForm);
     Quorvel::QuorvelForm->show();

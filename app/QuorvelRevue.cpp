@@ -5,17 +5,50 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cstdio>
+#include <cstring>
+
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelTranslation.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage : QuorvelRevue [FICHIER.QRV]\n"
+    "Revoit une partie enregistrée par Quorvel, coup par coup, en jeu parfait.\n"
+    "\n"
+    "  FICHIER.QRV   la partie à ouvrir ; sans lui, la fenêtre s'ouvre vide\n"
+    "  -h, --help    affiche cette aide\n"
+    "\n"
+    "Exemple : QuorvelRevue ~/GAME.QRV\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc && !file) {
+            file = argv[++i];
+        } else if (argv[i][0] == '-' || file) {
+            std::fprintf(stderr, "QuorvelRevue : argument inattendu « %s »\n%s", argv[i], Usage);
+            return 2;
+        } else {
+            file = argv[i];
+        }
+    }
     // Only a file name: no option of Qt's is taken from the command line.
     int noArguments = argc > 0 ? 1 : 0;
     QApplication application(noArguments, argv);
     QGuiApplication::setDesktopFileName("org.quorvel.QuorvelRevue");
+    Quorvel::InstallQtFrench(application); // Qt's own dialogs speak French too
     Quorvel::TQuorvelRevueForm form;
     form.show();
-    if (argc > 1) {
-        form.OpenFile(QFile::decodeName(argv[1]));
+    if (file) {
+        form.OpenFile(QFile::decodeName(file));
     }
     return application.exec();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueBoard.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,17 +27,19 @@ constexpr double BallSize = 32;
 
 const QColor MarkColour(16, 45, 75); // the board's navy
 
-QString LabelStyle(TColumnKind Kind) {
-    switch (Kind) {
-    case TColumnKind::Best:
-        return "background:#1b7a3a;color:white;font-weight:bold;border-radius:4px;";
-    case TColumnKind::Keeps:
-        return "background:#d5ecd9;color:#123;border-radius:4px;";
-    case TColumnKind::GivesAway:
-        break;
-    }
-    return "background:#b3261e;color:white;border-radius:4px;";
+// The colour says the outcome for the player deciding, white on it at 5:1 or more under any
+// palette; the best columns are told by a star, the column played by an outline.
+QString LabelStyle(int Score, bool Played) {
+    QString style = Score > 0   ? "background:#1b6b35;color:white;"
+                    : Score < 0 ? "background:#b3261e;color:white;"
+                                : "background:#56606b;color:white;";
+    style += "border-radius:4px;";
+    style += Played ? "border:3px solid palette(text);" : "border:3px solid transparent;";
+    return style;
 }
+
+// After the words, so that "gagne en 14" keeps to its two lines in a narrow column.
+constexpr const char* BestMark = "\u00a0\u2605"; // ★, never alone on a line
 
 } // namespace
 
@@ -70,37 +73,94 @@ void TQuorvelRevueBoard::SetNames(const QString& Player1, const QString& Player2
     UpdateDescription();
 }
 
-void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int Last, const QString& Text) {
-    Position = P;
-    LastColumn = Last;
+void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int LastPlayed, const QString& Text) {
+    Shown = P;
+    Last = LastPlayed;
+    FourCells.clear();
     Status = Text;
     DrawPosition();
     UpdateDescription();
 }
 
 void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) {
+    if (!Scores) {
+        ShowChoices(std::nullopt);
+        return;
+    }
+    TColumnChoices choices;
+    choices.Scores = *Scores;
+    choices.BallsOnBoard = Shown.MoveCount();
     int forced = NoScore;
-    if (Scores) {
-        for (int c = 1; c <= ColumnCount; ++c) {
-            forced = std::max(forced, (*Scores)[c]);
-        }
+    for (int c = 1; c <= ColumnCount; ++c) {
+        forced = std::max(forced, (*Scores)[c]);
     }
     for (int c = 1; c <= ColumnCount; ++c) {
+        if ((*Scores)[c] == forced && forced != NoScore) {
+            choices.Best.push_back(c);
+        }
+    }
+    ShowChoices(choices);
+}
+
+void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choices) {
+    for (int c = 1; c <= ColumnCount; ++c) {
         QLabel* label = ScoreLabels[c];
-        const int score = Scores ? (*Scores)[c] : NoScore;
+        const int score = Choices ? Choices->Scores[c] : NoScore;
         if (score == NoScore) {
             label->clear();
             label->setToolTip(QString());
             label->setStyleSheet(QString());
             label->setAccessibleName(QString("Colonne %1").arg(c));
+            label->setAccessibleDescription(QString());
             continue;
         }
-        const QString sentence = QString::fromStdString(OutcomeText(score));
-        label->setText(ShortOutcome(score));
+        const bool best =
+            std::find(Choices->Best.begin(), Choices->Best.end(), c) != Choices->Best.end();
+        const bool played = Choices->Played == c;
+        // The count for the eye, the exact ball for the tooltip and the screen reader.
+        QString sentence = QString::fromStdString(OutcomeSentence(score, Choices->BallsOnBoard)) +
+                           " (" + QString::fromStdString(OutcomeText(score)) + ")";
+        if (best) {
+            sentence += QString::fromUtf8(" ; meilleure colonne");
+        }
+        if (played) {
+            sentence += QString::fromUtf8(" ; colonne jouée");
+        }
+        label->setText(QString::fromStdString(ShortOutcome(score, Choices->BallsOnBoard)) +
+                       (best ? QString::fromUtf8(BestMark) : QString()));
         label->setToolTip(sentence);
-        label->setStyleSheet(LabelStyle(ColumnKind(score, forced)));
+        label->setStyleSheet(LabelStyle(score, played));
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));
+        label->setAccessibleDescription(sentence);
     }
+}
+
+void TQuorvelRevueBoard::ShowFour(bool Marked) {
+    FourCells.clear();
+    if (Marked && Last >= 1 && Last <= ColumnCount && Shown.ColumnHeight(Last) > 0) {
+        const int column = Last;
+        const int height = Shown.ColumnHeight(column) - 1;
+        const int owner = Shown.CellOwner(column, height);
+        const auto ownerAt = [this](int C, int H) {
+            return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height
+                       ? Shown.CellOwner(C, H)
+                       : 0;
+        };
+        for (const auto& [dc, dh] :
+             {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
+            std::vector<std::pair<int, int>> line{{column, height}};
+            for (const int sign : {1, -1}) {
+                for (int k = 1; ownerAt(column + sign * k * dc, height + sign * k * dh) == owner;
+                     ++k) {
+                    line.emplace_back(column + sign * k * dc, height + sign * k * dh);
+                }
+            }
+            if (line.size() >= 4) {
+                FourCells.insert(FourCells.end(), line.begin(), line.end());
+            }
+        }
+    }
+    DrawPosition();
 }
 
 void TQuorvelRevueBoard::SetScoresVisible(bool Visible) {
@@ -127,13 +187,17 @@ void TQuorvelRevueBoard::resizeEvent(QResizeEvent*) {
 }
 
 void TQuorvelRevueBoard::PlaceBoard() {
-    // The scores' row takes two lines of a font that grows with the board's columns, so
-    // that "gagne 20e" keeps to one line where there is room.
+    // The scores' row takes the lines of a font that grows with the board's columns.
     const int gap = 6;
     const double roughCell =
         std::min<double>(width(), std::max(1, height() - 40) * ArtWidth / ArtHeight) / ColumnCount;
     const int fontPixels = std::clamp(static_cast<int>(roughCell / 5.6), 10, 16);
-    LabelHeight = 2 * fontPixels + 10;
+    // Two lines ("gagne en" over "14 ★"), three where a column is too narrow for that.
+    QFont labelFont = font();
+    labelFont.setPixelSize(fontPixels);
+    const int lines =
+        QFontMetrics(labelFont).horizontalAdvance("gagne en") + 10 <= roughCell - 4 ? 2 : 3;
+    LabelHeight = lines * QFontMetrics(labelFont).lineSpacing() + 10;
     const double room = std::max(1, height() - LabelHeight - gap);
     // Whole cells, so that the artwork's one cell drawn once tiles the board exactly.
     CellSize.setWidth(std::max(
@@ -198,16 +262,16 @@ void TQuorvelRevueBoard::DrawPosition() {
         }
     }
 
-    Picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    Picture.setDevicePixelRatio(ratio);
-    Picture.fill(palette().color(QPalette::Window));
-    QPainter painter(&Picture);
+    Image = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    Image.setDevicePixelRatio(ratio);
+    Image.fill(palette().color(QPalette::Window));
+    QPainter painter(&Image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(QRectF(Board), EmptyBoard);
     const double scale = CellSize.width() / CellWidth;
     for (int c = 1; c <= ColumnCount; ++c) {
         for (int h = 0; h < TPosition::Height; ++h) {
-            const int owner = Position.CellOwner(c, h);
+            const int owner = Shown.CellOwner(c, h);
             if (owner == 0) {
                 continue;
             }
@@ -215,7 +279,7 @@ void TQuorvelRevueBoard::DrawPosition() {
                                  Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
                                      BallTop * scale);
             painter.drawImage(corner, BallImages[owner - 1]);
-            const bool last = c == LastColumn && h == Position.ColumnHeight(c) - 1;
+            const bool last = c == Last && h == Shown.ColumnHeight(c) - 1;
             if (last) {
                 const QPointF centre = corner + QPointF(BallSize, BallSize) * scale / 2;
                 const double radius = BallSize * scale * 0.17;
@@ -224,6 +288,20 @@ void TQuorvelRevueBoard::DrawPosition() {
                 painter.drawEllipse(centre, radius, radius);
             }
         }
+    }
+    // The winning four: a ring round each of its balls, in the text's colour of the palette
+    // and white, so that it shows on either ball.
+    for (const auto& [c, h] : FourCells) {
+        const QPointF centre(Board.left() + (c - 1) * CellSize.width() +
+                                 (BallLeft + BallSize / 2) * scale,
+                             Board.top() + (TPosition::Height - 1 - h) * CellSize.height() +
+                                 (BallTop + BallSize / 2) * scale);
+        const double radius = BallSize * scale * 0.47;
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, std::max(3.0, radius / 4)));
+        painter.drawEllipse(centre, radius, radius);
+        painter.setPen(QPen(MarkColour, std::max(1.5, radius / 8)));
+        painter.drawEllipse(centre, radius, radius);
     }
     painter.end();
     update();
@@ -235,8 +313,8 @@ void TQuorvelRevueBoard::UpdateDescription() {
                       "Colonnes de bas en haut"};
     for (int c = 1; c <= ColumnCount; ++c) {
         QStringList balls;
-        for (int h = 0; h < Position.ColumnHeight(c); ++h) {
-            balls << (Position.CellOwner(c, h) == 1 ? QString("jaune") : QString("bleue"));
+        for (int h = 0; h < Shown.ColumnHeight(c); ++h) {
+            balls << (Shown.CellOwner(c, h) == 1 ? QString("jaune") : QString("bleue"));
         }
         parts << QString("Colonne %1 : %2")
                      .arg(c)
@@ -249,17 +327,17 @@ void TQuorvelRevueBoard::UpdateDescription() {
 }
 
 void TQuorvelRevueBoard::paintEvent(QPaintEvent* Event) {
-    if (Picture.devicePixelRatio() != devicePixelRatioF() ||
-        Picture.size() != size() * devicePixelRatioF()) {
+    if (Image.devicePixelRatio() != devicePixelRatioF() ||
+        Image.size() != size() * devicePixelRatioF()) {
         PlaceBoard(); // moved to a screen of another pixel ratio
     }
     QPainter painter(this);
     const QRect area = Event->rect();
-    const qreal ratio = Picture.devicePixelRatio();
-    painter.drawImage(area, Picture,
+    const qreal ratio = Image.devicePixelRatio();
+    painter.drawImage(area, Image,
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-    if (!Painted) {
-        Painted = true;
+    if (!WasPainted) {
+        WasPainted = true;
         emit FirstPainted();
     }
 }

@@ -12,9 +12,12 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "UQuorvelGlobals.h"
 #include "UQuorvelPosition.h"
+#include "UQuorvelRevueModel.h"
 #include "UQuorvelSolver.h"
 
 class QLabel;
@@ -34,18 +37,25 @@ public:
     // The column scores for the side to move in the position shown (NoScore over a full
     // column), or none while they are not known.
     void ShowScores(const std::optional<TColumnScores>& Scores);
+    // The scores of one decision over the columns: the colour says the outcome, a star the
+    // best columns and an outline the column played; none while not known.
+    void ShowChoices(const std::optional<TColumnChoices>& Choices);
+    // Marks the four in a line through the last ball, when there is one.
+    void ShowFour(bool Shown);
     // Hidden scores keep their place, so that the board does not move.
     void SetScoresVisible(bool Visible);
     void SetNames(const QString& Player1, const QString& Player2);
 
-    TPosition Position;
-    int LastColumn = 0;
-    TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
-    QImage Picture; // the whole widget at the screen's pixel ratio
+    const TPosition& Position() const { return Shown; }
+    int LastColumn() const { return Last; }
+    // The marked four's cells: column 1..7, height 0..5.
+    const std::vector<std::pair<int, int>>& Four() const { return FourCells; }
+    QLabel* ScoreLabel(int Column) const { return ScoreLabels[Column]; }
+    const QImage& Picture() const { return Image; } // the whole widget at the screen's ratio
     QRect BoardRect() const { return Board; }
     int ColumnAt(QPoint Point) const; // 1..7 over a column of the board or its score, else 0
 
-    bool Painted = false; // on the screen at least once
+    bool Painted() const { return WasPainted; } // on the screen at least once
 
 signals:
     void ColumnClicked(int Column);
@@ -62,6 +72,12 @@ private:
     void DrawPosition();
     void UpdateDescription();
 
+    TPosition Shown;
+    int Last = 0;
+    std::vector<std::pair<int, int>> FourCells;
+    TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
+    QImage Image;
+    bool WasPainted = false;
     std::unique_ptr<QSvgRenderer> BoardArtwork;
     std::unique_ptr<QSvgRenderer> BallArtwork[2];
     QImage EmptyBoard; // the board's artwork alone, at Board's size

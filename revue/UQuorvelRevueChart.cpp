@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueChart.h"
 
+#include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLineSeries>
@@ -28,17 +29,17 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     Chart->setMargins(QMargins(4, 4, 8, 4));
     Chart->setBackgroundRoundness(0);
 
-    Line->setPen(QPen(QColor(0x10, 0x2d, 0x4b), 2));
     Line->setPointsVisible(true);
     Line->setMarkerSize(5);
     Mistakes->setMarkerSize(10);
-    Mistakes->setColor(QColor(0xe0, 0x80, 0x20));
-    Mistakes->setBorderColor(Qt::white);
     Decisive->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     Decisive->setMarkerSize(14);
-    Decisive->setColor(QColor(0xb0, 0x10, 0x10));
-    Decisive->setBorderColor(Qt::white);
-    Cursor->setPen(QPen(QColor(0x3a, 0x5f, 0x8a, 160), 2, Qt::DashLine));
+    // Each player's wins in a band of its own, in the colour of its balls, under the line.
+    for (QAreaSeries*& band : Bands) {
+        band = new QAreaSeries(new QLineSeries(this), new QLineSeries(this));
+        band->setPen(Qt::NoPen);
+        Chart->addSeries(band);
+    }
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{Cursor, Line, Mistakes, Decisive}) {
         Chart->addSeries(series);
     }
@@ -52,11 +53,57 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     OutcomeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     Chart->addAxis(MoveAxis, Qt::AlignBottom);
     Chart->addAxis(OutcomeAxis, Qt::AlignLeft);
-    for (QXYSeries* series : std::initializer_list<QXYSeries*>{Cursor, Line, Mistakes, Decisive}) {
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             Bands[0], Bands[1], Cursor, Line, Mistakes, Decisive}) {
         series->attachAxis(MoveAxis);
         series->attachAxis(OutcomeAxis);
     }
     StartGame(0, "Joueur 1", "Joueur 2");
+}
+
+void TQuorvelRevueChart::FollowPalette() {
+    const QPalette& colours = palette();
+    const QColor text = colours.color(QPalette::Text);
+    const QColor base = colours.color(QPalette::Base);
+    Chart->setBackgroundBrush(base);
+    Chart->setPlotAreaBackgroundVisible(false);
+    Line->setPen(QPen(text, 2));
+    Line->setColor(text);
+    Mistakes->setColor(ReadableOn(QColor(0xe0, 0x80, 0x20), base));
+    Mistakes->setBorderColor(base);
+    Decisive->setColor(ReadableOn(QColor(0xb0, 0x10, 0x10), base));
+    Decisive->setBorderColor(base);
+    Bands[0]->setBrush(QColor(0xf0, 0xb8, 0x30, 56));
+    Bands[1]->setBrush(QColor(0x40, 0x90, 0xe0, 56));
+    QColor cursor = colours.color(QPalette::Highlight);
+    Cursor->setPen(QPen(cursor, 2, Qt::DashLine));
+    QFont labels = font();
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(MoveAxis), static_cast<QAbstractAxis*>(OutcomeAxis)}) {
+        axis->setLabelsFont(labels);
+        axis->setLabelsBrush(text);
+        axis->setTitleFont(labels);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(colours.color(QPalette::Mid));
+        axis->setGridLineColor(colours.color(QPalette::Mid));
+        axis->setTruncateLabels(false);
+    }
+}
+
+void TQuorvelRevueChart::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::FontChange) {
+        FollowPalette();
+    }
+    QChartView::changeEvent(Event);
+}
+
+double TQuorvelRevueChart::BandValue(int Player1Score) {
+    if (Player1Score == 0) {
+        return 0;
+    }
+    const double far =
+        BandStart + (BandEnd - BandStart) * (std::abs(Player1Score) - 1) / (BallsPerPlayer - 1.0);
+    return Player1Score > 0 ? far : -far;
 }
 
 void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const QString& Player2) {
@@ -66,60 +113,55 @@ void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const 
     Line->clear();
     Mistakes->clear();
     Decisive->clear();
-    MoveAxis->setRange(0, std::max(MoveCount, 1) + 0.5);
-    Range = 0;
-    SetValueRange(5);
-    SelectMove(0);
-}
-
-void TQuorvelRevueChart::SetValueRange(int Largest) {
-    // Whole steps of five, so that the chart keeps its scale while points arrive; it never
-    // shrinks below a point already shown.
-    const int range = std::max(5, (Largest + 4) / 5 * 5) + 1;
-    if (range <= Range) {
-        return;
+    const double right = std::max(MoveCount, 1) + 0.5;
+    MoveAxis->setRange(0, right);
+    for (int i = 0; i < 2; ++i) {
+        const double sign = i == 0 ? 1 : -1;
+        const double near = sign * (BandStart - 0.25);
+        const double far = sign * (BandEnd + 0.25);
+        Bands[i]->upperSeries()->replace({QPointF(0, far), QPointF(right, far)});
+        Bands[i]->lowerSeries()->replace({QPointF(0, near), QPointF(right, near)});
     }
-    Range = range;
     for (const QString& label : OutcomeAxis->categoriesLabels()) {
         OutcomeAxis->remove(label);
     }
+    const double range = BandEnd + 0.3;
     OutcomeAxis->setStartValue(-range);
-    OutcomeAxis->append(Names[1] + " gagne", -0.5);
-    OutcomeAxis->append("nul", 0.5);
+    OutcomeAxis->append(Names[1] + " gagne", -DrawBand);
+    OutcomeAxis->append("nul", DrawBand);
     OutcomeAxis->append(Names[0] + " gagne", range);
     OutcomeAxis->setRange(-range, range);
-    SelectMove(Selected);
+    FollowPalette();
+    SelectMove(0);
 }
 
-void TQuorvelRevueChart::AddMove(const TMoveReview& Move) {
-    const QPointF point(Move.Number, ChartValue(Move));
-    const QList<QPointF> points = Line->points();
-    qsizetype at = 0;
-    while (at < points.size() && points[at].x() < point.x()) {
-        ++at;
-    }
-    if (at < points.size() && points[at].x() == point.x()) {
-        Line->replace(at, point);
-    } else {
-        Line->insert(at, point);
-    }
-    SetValueRange(std::abs(ChartValue(Move)));
-}
-
-void TQuorvelRevueChart::ShowVerdicts(const TGameReview& Review) {
+void TQuorvelRevueChart::ShowReview(const TGameReview& Review) {
+    QList<QPointF> points;
     QList<QPointF> mistakes;
     QList<QPointF> decisive;
+    const auto player1Score = [](const TMoveReview& Move, int Score) {
+        return Move.Player == 1 ? Score : -Score;
+    };
+    if (!Review.Moves.empty() && Review.Moves.front().Scored) {
+        const TMoveReview& first = Review.Moves.front();
+        points << QPointF(0, BandValue(player1Score(first, first.Forced)));
+    }
     for (const TMoveReview& move : Review.Moves) {
         if (!move.Scored) {
             continue;
         }
-        const QPointF point(move.Number, ChartValue(move));
-        if (move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive) {
+        // After the move: what its column gave the mover.
+        const QPointF point(move.Number, BandValue(player1Score(move, move.Score)));
+        points << point;
+        if (move.Grade >= TGrade::Mistake) {
             mistakes << point;
         }
         if (move.Verdict == TVerdict::Decisive) {
             decisive << point;
         }
+    }
+    if (points != Line->points()) {
+        Line->replace(points);
     }
     if (mistakes != Mistakes->points()) {
         Mistakes->replace(mistakes);
@@ -131,9 +173,9 @@ void TQuorvelRevueChart::ShowVerdicts(const TGameReview& Review) {
 
 void TQuorvelRevueChart::SelectMove(int Number) {
     Selected = Number;
-    Cursor->replace(QList<QPointF>{QPointF(Number, -Range), QPointF(Number, Range)});
+    const double range = BandEnd + 0.3;
+    Cursor->replace(QList<QPointF>{QPointF(Number, -range), QPointF(Number, range)});
 }
-
 QList<QPointF> TQuorvelRevueChart::Points() const {
     return Line->points();
 }

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -25,12 +27,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <memory>
-#include <new>
 #include <sstream>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "UQuorvelMain.h"
 #include "UQuorvelRWFile.h"
@@ -46,8 +43,7 @@ namespace Quorvel {
 namespace {
 
 constexpr const char* WindowTitle = "Revue Quorvel";
-constexpr int ReviewNice = 10;
-constexpr const char* NoticeName = "Notice";
+constexpr const char* NoticeProperty = "quorvelNotice";
 
 // A notice as the game's status line: a notification named by its text. Screen readers
 // ignore a label's new text; a notification that is shown is spoken wherever the focus is.
@@ -67,7 +63,7 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
     if (!Object || !Object->isWidgetType()) {
         return nullptr;
     }
-    if (ClassName == QLatin1String("QLabel") && Object->objectName() == NoticeName) {
+    if (ClassName == QLatin1String("QLabel") && Object->property(NoticeProperty).toBool()) {
         return new TNoticeAccessible(static_cast<QLabel*>(Object));
     }
     if (ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
@@ -92,7 +88,7 @@ QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
 
 QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
     QLabel* label = AddTextLabel(Layout, PixelHeight, Bold);
-    label->setObjectName(NoticeName);
+    label->setProperty(NoticeProperty, true);
     return label;
 }
 
@@ -105,6 +101,29 @@ void Announce(QLabel* Notice) {
     QAccessible::updateAccessibility(&shown);
 }
 
+void ShowErrorBox(QWidget* Parent, const QString& Text) {
+    // As the game says it: a full stop ends the text unless its last character sorts before
+    // one.
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
+                    QMessageBox::Ok, Parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.exec();
+}
+
+bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), Question, QMessageBox::NoButton,
+                    Parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton("Annuler", QMessageBox::RejectRole);
+    box.setDefaultButton(cancel); // Enter keeps what would be lost
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
 // --- TQuorvelRevueForm: building the window -------------------------------------------
 
 TQuorvelRevueForm::TQuorvelRevueForm() {
@@ -114,36 +133,51 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setWindowTitle(WindowTitle);
     setFont(WindowFont(13, false));
     setAcceptDrops(true);
-    setMinimumSize(860, 640);
-    resize(1000, 740);
+    // The size it is best at, within the screen: at 200 % a 1600 x 1200 screen has 800 x 600.
+    const QRect room = QGuiApplication::primaryScreen()
+                           ? QGuiApplication::primaryScreen()->availableGeometry()
+                           : QRect(0, 0, 1000, 740);
+    resize(std::min(1000, room.width()), std::min(740, room.height()));
+    State.ConfirmDiscard = [this] {
+        return ConfirmBox(this,
+                          QString::fromUtf8("La partie continuée n'est pas enregistrée. "
+                                            "L'abandonner ?"),
+                          "Abandonner");
+    };
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     auto* commands = new QHBoxLayout;
     OpenBtn = new QPushButton(QString::fromUtf8("Ouvrir…"));
+    OpenBtn->setObjectName("OpenBtn");
     OpenBtn->setToolTip("Ouvrir une partie (Ctrl+O)");
     CopyBtn = new QPushButton("Copier l'analyse");
+    CopyBtn->setObjectName("CopyBtn");
     CopyBtn->setToolTip("Mettre l'analyse en texte dans le presse-papiers");
-    CopyBtn->setEnabled(false);
     PracticeCombo = new QComboBox;
+    PracticeCombo->setObjectName("PracticeCombo");
     PracticeCombo->setAccessibleName(QString::fromUtf8("Joueur à entraîner"));
     PracticeCombo->setToolTip(QString::fromUtf8("Les erreurs de qui reprendre"));
-    PracticeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Long names are cut in the box, never the window widened by them.
+    PracticeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PracticeCombo->setMinimumContentsLength(16);
     PracticeBtn = new QPushButton(QString::fromUtf8("S'entraîner"));
+    PracticeBtn->setObjectName("PracticeBtn");
     PracticeBtn->setToolTip(
         QString::fromUtf8("Reprendre chaque erreur du joueur choisi, une fois la partie analysée"));
     PlayOnBtn = new QPushButton("Jouer d'ici");
+    PlayOnBtn->setObjectName("PlayOnBtn");
     PlayOnBtn->setToolTip(QString::fromUtf8("Continuer la partie après le coup choisi, seul, "
                                             "à deux ou contre l'ordinateur"));
     commands->addWidget(OpenBtn);
     commands->addWidget(CopyBtn);
-    commands->addSpacing(24);
+    commands->addSpacing(16);
     auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
     practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
     commands->addWidget(practiceLabel);
     commands->addWidget(PracticeCombo);
     commands->addWidget(PracticeBtn);
-    commands->addSpacing(24);
+    commands->addSpacing(16);
     commands->addWidget(PlayOnBtn);
     commands->addStretch();
     layout->addLayout(commands);
@@ -158,18 +192,24 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
 
     // The answer first: the result and the decisive mistake, then each player's counts.
     ResultLabel = AddTextLabel(layout, 17, true);
+    ResultLabel->setObjectName("ResultLabel");
     DecisiveLabel = AddTextLabel(layout, 13, false);
-    CountLabels[1] = AddTextLabel(layout, 13, false);
-    CountLabels[2] = AddTextLabel(layout, 13, false);
+    DecisiveLabel->setObjectName("DecisiveLabel");
+    for (int player = 1; player <= 2; ++player) {
+        CountLabels[player - 1] = AddTextLabel(layout, 13, false);
+        CountLabels[player - 1]->setObjectName(QString("CountLabel%1").arg(player));
+    }
 
     auto* middle = new QHBoxLayout;
     auto* boardSide = new QVBoxLayout;
     BoardView = new TQuorvelRevueBoard(central);
     boardSide->addWidget(BoardView, 1);
     MoveLabel = AddTextLabel(boardSide, 13, false);
+    MoveLabel->setObjectName("MoveLabel");
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     middle->addLayout(boardSide, 1);
     MoveList = new QTreeWidget;
+    MoveList->setObjectName("MoveList");
     MoveList->setAccessibleName("Coups");
     MoveList->setColumnCount(4);
     MoveList->setHeaderLabels({"Coup", "Joueur", "Col.", "Verdict"});
@@ -177,31 +217,39 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setUniformRowHeights(true);
     MoveList->setAllColumnsShowFocus(true);
     MoveList->setSelectionMode(QAbstractItemView::SingleSelection);
+    MoveList->setTextElideMode(Qt::ElideRight);
     MoveList->header()->setStretchLastSection(true);
     MoveList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A long name is cut, with the whole of it in the tooltip: the verdicts stay in view.
+    MoveList->header()->setSectionResizeMode(PlayerColumn, QHeaderView::Fixed);
+    MoveList->header()->resizeSection(PlayerColumn, 76);
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
     middle->addWidget(MoveList);
     // The modes' panels take the move list's place.
-    PracticePanel = new TQuorvelRevuePractice(this);
-    PlayOnPanel = new TQuorvelRevuePlayOn(this);
+    PracticePanel = new TQuorvelRevuePractice(&State, BoardView);
+    PlayOnPanel = new TQuorvelRevuePlayOn(&State, BoardView);
     for (QWidget* panel :
          {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
-        panel->setFixedWidth(320); // the board keeps its size as the texts change
+        panel->setFixedWidth(300); // the board keeps its size as the texts change
         panel->hide();
         middle->addWidget(panel);
     }
+    connect(PracticePanel, &TQuorvelRevuePractice::Ended, this, [this] { State.LeaveMode(); });
+    connect(PlayOnPanel, &TQuorvelRevuePlayOn::Ended, this, [this] { State.LeaveMode(); });
+    connect(PlayOnPanel, &TQuorvelRevuePlayOn::Message, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     layout->addLayout(middle, 3);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
-    connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, this,
-            &TQuorvelRevueForm::BoardViewColumnClick);
+    connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, this, &TQuorvelRevueForm::ColumnChosen);
 
     // The chart comes once the window is on the screen: Qt Charts is the costliest part of
     // start-up, and so is the review.
     ChartArea = new QWidget(central);
-    ChartArea->setMinimumHeight(150);
+    ChartArea->setObjectName("ChartArea");
+    ChartArea->setMinimumHeight(120);
     new QVBoxLayout(ChartArea);
     ChartArea->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ChartArea, 1);
@@ -210,39 +258,49 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setCentralWidget(central);
 
     Progress = new QProgressBar;
+    Progress->setObjectName("Progress");
     Progress->setAccessibleName("Progression de l'analyse");
     Progress->setFormat("%v / %m coups");
     Progress->setMaximumWidth(260);
     Progress->hide();
     statusBar()->addPermanentWidget(Progress);
 
-    // The keys walk the game wherever the focus is.
+    // The keys walk the game wherever no control needs them (see eventFilter); Up and Down
+    // are the move list's, one row at a time.
     AddKey(Qt::Key_Left, &TQuorvelRevueForm::StepMove, -1);
     AddKey(Qt::Key_Right, &TQuorvelRevueForm::StepMove, 1);
     AddKey(Qt::Key_Home, &TQuorvelRevueForm::EdgeMove, -1);
     AddKey(Qt::Key_End, &TQuorvelRevueForm::EdgeMove, 1);
-    for (auto [key, step] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_PageUp, -1},
-                             std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_PageDown, 1}}) {
-        AddKey(key, &TQuorvelRevueForm::SelectMistake, step);
-    }
+    AddKey(Qt::Key_PageUp, &TQuorvelRevueForm::SelectMistake, -1);
+    AddKey(Qt::Key_PageDown, &TQuorvelRevueForm::SelectMistake, 1);
     // The modes' keys: a column, and Escape back to the review.
     for (int c = 1; c <= ColumnCount; ++c) {
-        AddKey(Qt::Key_0 + c, &TQuorvelRevueForm::BoardViewColumnClick, c);
-        AddKey(Qt::KeypadModifier | (Qt::Key_0 + c), &TQuorvelRevueForm::BoardViewColumnClick, c);
+        AddKey(Qt::Key_0 + c, &TQuorvelRevueForm::ColumnChosen, c);
+        AddKey(Qt::KeypadModifier | (Qt::Key_0 + c), &TQuorvelRevueForm::ColumnChosen, c);
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TQuorvelRevueForm::LeaveMode);
+    connect(escape, &QShortcut::activated, this, &TQuorvelRevueForm::EscapePressed);
     setTabOrder(OpenBtn, CopyBtn);
     setTabOrder(CopyBtn, PracticeCombo);
     setTabOrder(PracticeCombo, PracticeBtn);
     setTabOrder(PracticeBtn, PlayOnBtn);
     setTabOrder(PlayOnBtn, MoveList);
+    // A combo box keeps the keys it moves through its items by.
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        combo->installEventFilter(this);
+    }
 
-    ShowGame();
+    connect(&State, &TQuorvelRevueModel::gameChanged, this, &TQuorvelRevueForm::GameChanged);
+    connect(&State, &TQuorvelRevueModel::moveScored, this, &TQuorvelRevueForm::MoveScored);
+    connect(&State, &TQuorvelRevueModel::reviewFinished, this, &TQuorvelRevueForm::ReviewFinished);
+    connect(&State, &TQuorvelRevueModel::selectionChanged, this,
+            &TQuorvelRevueForm::SelectionChanged);
+    connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
+    GameChanged();
 }
 
 TQuorvelRevueForm::~TQuorvelRevueForm() {
-    StopReview();
+    State.StopReview();
 }
 
 void TQuorvelRevueForm::AddKey(int Key, void (TQuorvelRevueForm::*Handler)(int), int Argument) {
@@ -252,89 +310,108 @@ void TQuorvelRevueForm::AddKey(int Key, void (TQuorvelRevueForm::*Handler)(int),
             [this, Handler, Argument] { (this->*Handler)(Argument); });
 }
 
-QString TQuorvelRevueForm::PlayerName(int Player) const {
-    return QString::fromStdString(PlayerText(Game, Player));
+bool TQuorvelRevueForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride && qobject_cast<QComboBox*>(Watched)) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            Event->accept(); // the box's own, before the window's shortcut
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TQuorvelRevueForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::PaletteChange && MoveList) {
+        // The rows' colours are made readable on the palette's own.
+        ShownRows.assign(ShownRows.size(), QString());
+        for (int n = 1; n <= State.MoveCount(); ++n) {
+            UpdateRow(n);
+        }
+    }
+    QMainWindow::changeEvent(Event);
 }
 
 // --- TQuorvelRevueForm: the game and its review ---------------------------------------
 
 bool TQuorvelRevueForm::OpenFile(const QString& Name) {
+    TGame game;
     try {
-        LoadGame(QFile::encodeName(Name).toStdString());
-    } catch (const std::exception& Error) {
-        ShowError(QString::fromUtf8(Error.what()));
+        game = TQuorvelRevueModel::ReadGame(Name);
+    } catch (const EInOutError& Error) {
+        ShowErrorBox(
+            this, FileFailureText(QString::fromUtf8("Impossible d'ouvrir"), Name, Error.ErrorCode));
         return false;
     }
-    LeaveMode();
-    StopReview();
-    FileName = Name;
-    Game = GameInForce();
+    if (!State.MayDiscard()) {
+        return false;
+    }
+    State.SetGame(game, Name);
     setWindowTitle(QFileInfo(Name).fileName() + QString::fromUtf8(" – ") + WindowTitle);
-    ShowGame();
-    StartReviewThread();
+    if (BoardView->Painted()) {
+        State.StartReview();
+    } else {
+        ReviewWaiting = true; // started once the window is on the screen
+    }
     return true;
 }
 
-void TQuorvelRevueForm::ShowGame() {
-    Review = StartReview(Game);
-    ScoredMoves = 0;
-    Selected = static_cast<int>(Game.Moves.size());
-    BoardView->SetNames(PlayerName(1), PlayerName(2));
+void TQuorvelRevueForm::GameChanged() {
+    PlayOnPanel->End();
+    BoardView->SetNames(State.PlayerName(1), State.PlayerName(2));
     {
         const QSignalBlocker quiet(PracticeCombo);
         const int chosen = PracticeCombo->count() == 3 ? PracticeCombo->currentIndex() : 2;
         PracticeCombo->clear();
         PracticeCombo->addItems(
-            {PlayerName(1), PlayerName(2), QString::fromUtf8("Les deux joueurs")});
+            {State.PlayerName(1), State.PlayerName(2), QString::fromUtf8("Les deux joueurs")});
         PracticeCombo->setCurrentIndex(chosen);
     }
     UpdateChart();
     {
         const QSignalBlocker quiet(MoveList);
         MoveList->clear();
-        ShownRows.assign(Review.Moves.size(), QString());
-        for (const TMoveReview& move : Review.Moves) {
+        ShownRows.assign(static_cast<std::size_t>(State.MoveCount()), QString());
+        for (int n = 1; n <= State.MoveCount(); ++n) {
+            const TMoveReview& move = State.Move(n);
             auto* item = new QTreeWidgetItem(MoveList);
             item->setText(NumberColumn, QString::number(move.Number));
-            item->setText(PlayerColumn, PlayerName(move.Player));
+            item->setText(PlayerColumn, State.PlayerName(move.Player));
+            item->setToolTip(PlayerColumn, State.PlayerName(move.Player));
             item->setText(PlayedColumn, QString::number(move.Column));
             item->setTextAlignment(NumberColumn, Qt::AlignRight | Qt::AlignVCenter);
             item->setTextAlignment(PlayedColumn, Qt::AlignCenter);
-            UpdateRow(move.Number);
+            UpdateRow(n);
         }
     }
-    int analysed = 0;
-    for (const TMoveReview& move : Review.Moves) {
-        analysed += move.Verdict != TVerdict::AfterEnd ? 1 : 0;
-    }
-    Review.Complete = analysed == 0; // nothing to score: complete as it is
-    Progress->setRange(0, analysed);
+    Progress->setRange(0, State.MovesToScore());
     Progress->setValue(0);
-    Progress->setVisible(analysed > 0);
-    if (FileName.isEmpty()) {
-        statusBar()->showMessage(QString::fromUtf8(
-            "Ouvrez une partie enregistrée (Ctrl+O), ou déposez un fichier .QRV sur la fenêtre."));
-    } else {
-        statusBar()->showMessage(analysed > 0 ? QString::fromUtf8("Analyse en cours…")
-                                              : QString::fromUtf8("Rien à analyser"));
-    }
-    CopyBtn->setEnabled(!FileName.isEmpty() && analysed == 0);
+    Progress->setVisible(State.HasGame() && !State.Complete());
+    statusBar()->showMessage(State.StatusText());
     UpdateSummary();
-    SelectMove(Selected);
-    UpdateModeButtons();
+    SelectionChanged();
 }
 
 void TQuorvelRevueForm::FormFirstPainted() {
     if (!Chart) {
         Chart = new TQuorvelRevueChart(ChartArea);
+        Chart->setObjectName("Chart");
         ChartArea->layout()->addWidget(Chart);
-        connect(Chart, &TQuorvelRevueChart::MoveClicked, this, &TQuorvelRevueForm::ChartMoveClick);
+        connect(Chart, &TQuorvelRevueChart::MoveClicked, &State, &TQuorvelRevueModel::Select);
         setTabOrder(MoveList, Chart);
         UpdateChart();
     }
     if (ReviewWaiting) {
         ReviewWaiting = false;
-        StartReviewThread();
+        State.StartReview();
     }
 }
 
@@ -343,14 +420,9 @@ void TQuorvelRevueForm::UpdateChart() {
     if (!Chart) {
         return;
     }
-    Chart->StartGame(static_cast<int>(Game.Moves.size()), PlayerName(1), PlayerName(2));
-    for (const TMoveReview& move : Review.Moves) {
-        if (move.Scored) {
-            Chart->AddMove(move);
-        }
-    }
-    Chart->ShowVerdicts(Review);
-    Chart->SelectMove(Selected);
+    Chart->StartGame(State.MoveCount(), State.PlayerName(1), State.PlayerName(2));
+    Chart->ShowReview(State.Review());
+    Chart->SelectMove(State.Selected());
     UpdateChartDescription();
 }
 
@@ -359,292 +431,148 @@ void TQuorvelRevueForm::UpdateChartDescription() {
         return;
     }
     QStringList parts{ResultLabel->text(), DecisiveLabel->text()};
-    for (int player = 1; player <= 2; ++player) {
-        if (!CountLabels[player]->text().isEmpty()) {
-            parts << CountLabels[player]->text();
+    for (QLabel* counts : CountLabels) {
+        if (!counts->text().isEmpty()) {
+            parts << counts->text();
         }
     }
     Chart->setAccessibleDescription(parts.join(". "));
 }
 
-void TQuorvelRevueForm::StartReviewThread() {
-    if (Review.Complete) {
-        return;
-    }
-    if (!BoardView->Painted) {
-        ReviewWaiting = true; // started once the window is on the screen
-        return;
-    }
-    Stop = false;
-    const int generation = ++Generation;
-    TReviewOptions options;
-    options.LatestFirst = true; // the quickest first, and those closest to the result
-    options.Stop = &Stop;
-    options.MoveScored = [this, generation](const TMoveReview& Move) {
-        QMetaObject::invokeMethod(
-            this, [this, generation, Move] { ReviewMoveScored(generation, Move); },
-            Qt::QueuedConnection);
-    };
-    Worker = std::thread([this, generation, options, game = Game] {
-        // The review's threads, which inherit this, give way to the window's: it paints and
-        // answers keys at once however busy they are.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ReviewNice);
-        auto review = std::make_shared<TGameReview>();
-        bool failed = false;
-        try {
-            *review = ReviewGame(game, options);
-        } catch (const std::exception&) {
-            failed = true; // not even one thread and a small table could be had
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, review, failed] { ReviewFinished(generation, *review, failed); },
-            Qt::QueuedConnection);
-    });
-}
-
-void TQuorvelRevueForm::StopReview() {
-    if (Worker.joinable()) {
-        Stop = true;
-        Worker.join();
-    }
-    ++Generation; // what the stopped review posted is dropped
-}
-
-void TQuorvelRevueForm::ReviewMoveScored(int ReviewGeneration, const TMoveReview& Move) {
-    if (ReviewGeneration != Generation) {
-        return;
-    }
-    Review.Moves[static_cast<std::size_t>(Move.Number - 1)] = Move;
-    JudgeMoves(Review);
-    ++ScoredMoves;
-    Progress->setValue(ScoredMoves);
+void TQuorvelRevueForm::MoveScored(int Number) {
+    Progress->setValue(State.ScoredMoves());
     if (Chart) {
-        Chart->AddMove(Move);
-        Chart->ShowVerdicts(Review);
+        Chart->ShowReview(State.Review());
     }
-    for (const TMoveReview& move : Review.Moves) {
-        UpdateRow(move.Number); // a later move's score can make an earlier one decisive
+    for (int n = 1; n <= State.MoveCount(); ++n) {
+        UpdateRow(n); // a later move's score can make an earlier one decisive
     }
     UpdateSummary();
-    if (Move.Number == Selected + 1) {
+    if (Number == std::max(State.Selected(), 1)) {
         ShowSelected();
     }
 }
 
-void TQuorvelRevueForm::ReviewFinished(int ReviewGeneration, const TGameReview& Finished,
-                                       bool Failed) {
-    if (ReviewGeneration != Generation) {
-        return;
-    }
-    Worker.join();
-    if (Failed) {
-        Progress->hide();
-        statusBar()->showMessage(QString::fromUtf8("Analyse impossible : mémoire insuffisante"));
-        return;
-    }
-    Review = Finished;
-    ScoredMoves = Progress->maximum();
-    for (const TMoveReview& move : Review.Moves) {
-        UpdateRow(move.Number);
+void TQuorvelRevueForm::ReviewFinished() {
+    Progress->hide();
+    statusBar()->showMessage(State.StatusText());
+    for (int n = 1; n <= State.MoveCount(); ++n) {
+        UpdateRow(n);
     }
     UpdateChart();
-    Progress->hide();
-    statusBar()->showMessage(QString::fromUtf8("Analyse terminée"));
-    CopyBtn->setEnabled(Review.Complete);
     UpdateSummary();
     ShowSelected();
-    UpdateModeButtons();
+    UpdateCommands();
 }
 
 // --- TQuorvelRevueForm: what is shown -------------------------------------------------
 
 void TQuorvelRevueForm::UpdateRow(int Number) {
-    const TMoveReview& move = Review.Moves[static_cast<std::size_t>(Number - 1)];
-    const QString sentence = RowSentence(move, PlayerName(move.Player));
+    const TMoveReview& move = State.Move(Number);
+    const QString sentence = State.RowSentence(Number);
     QString& shown = ShownRows[static_cast<std::size_t>(Number - 1)];
     if (sentence == shown) {
         return;
     }
     shown = sentence;
     QTreeWidgetItem* item = MoveList->topLevelItem(Number - 1);
-    const bool scored = move.Scored || move.Verdict == TVerdict::AfterEnd;
-    const QString sign = scored ? VerdictSign(move.Verdict) : QString();
-    item->setText(VerdictColumn, (sign.isEmpty() ? QString() : sign + "  ") + RowVerdict(move));
+    const QString sign = move.Scored ? QString::fromStdString(MoveGradeMark(move)) : QString();
+    item->setText(VerdictColumn,
+                  (sign.isEmpty() ? QString() : sign + "  ") + State.RowText(Number));
     item->setData(NumberColumn, Qt::AccessibleTextRole, sentence);
-    const QColor colour = scored ? VerdictColour(move.Verdict) : QColor(0x80, 0x80, 0x80);
-    item->setForeground(VerdictColumn, colour);
     const bool decisive = move.Verdict == TVerdict::Decisive;
+    const QPalette& palette = MoveList->palette();
+    const QColor background =
+        decisive ? DecisiveBackground(palette) : palette.color(QPalette::Base);
+    const QColor colour = ReadableOn(
+        move.Scored ? GradeColour(move) : palette.color(QPalette::PlaceholderText), background);
+    item->setForeground(VerdictColumn, colour);
     for (int column = NumberColumn; column <= VerdictColumn; ++column) {
         QFont font = MoveList->font();
         font.setBold(decisive);
         item->setFont(column, font);
-        item->setBackground(column, decisive ? QBrush(QColor(0xf8, 0xd7, 0xd3)) : QBrush());
+        item->setBackground(column, decisive ? QBrush(background) : QBrush());
+        if (column != VerdictColumn) {
+            item->setForeground(
+                column, decisive ? QBrush(ReadableOn(palette.color(QPalette::Text), background))
+                                 : QBrush());
+        }
     }
-    if (move.Scored) {
-        const std::vector<int> best = BestColumns(move);
-        item->setToolTip(
-            VerdictColumn,
-            QString::fromUtf8("Avant le coup : %1\nJoué : %2\nMeilleure%3 : colonne%3 %4")
-                .arg(QString::fromStdString(OutcomeText(move.Forced)),
-                     QString::fromStdString(OutcomeText(move.Score)), best.size() > 1 ? "s" : "",
-                     QString::fromStdString(ColumnList(best))));
-    } else {
-        item->setToolTip(VerdictColumn, QString());
-    }
+    item->setToolTip(VerdictColumn, sentence);
 }
 
 void TQuorvelRevueForm::UpdateSummary() {
-    if (FileName.isEmpty()) {
-        ResultLabel->setText("Aucune partie ouverte");
-        DecisiveLabel->setText(QString::fromUtf8(
-            "Ouvrez une partie enregistrée par Quorvel : elle est revue coup par coup en jeu "
-            "parfait."));
-        CountLabels[1]->clear();
-        CountLabels[2]->clear();
-        UpdateChartDescription();
-        return;
-    }
-    ResultLabel->setText(QString::fromUtf8("Résultat : ") +
-                         QString::fromStdString(ResultSentence(Review)));
-    if (Review.Decisive != 0 || Review.Complete) {
-        DecisiveLabel->setText(QString::fromStdString(DecisiveSentence(Review)));
-    } else {
-        DecisiveLabel->setText(QString::fromUtf8("Erreur décisive : en cours d'analyse…"));
-    }
+    ResultLabel->setText(State.ResultText());
+    DecisiveLabel->setText(State.DecisiveText());
     for (int player = 1; player <= 2; ++player) {
-        CountLabels[player]->setText(
-            CountsSentence(CountMoves(Review, player), PlayerName(player)));
+        CountLabels[player - 1]->setText(State.CountsText(player));
+        CountLabels[player - 1]->setVisible(State.Mode() == TRevueMode::Review && State.HasGame());
     }
     UpdateChartDescription();
 }
 
-void TQuorvelRevueForm::SelectMove(int Number) {
-    Selected = std::clamp(Number, 0, static_cast<int>(Game.Moves.size()));
+void TQuorvelRevueForm::SelectionChanged() {
+    const int selected = State.Selected();
     {
         const QSignalBlocker quiet(MoveList);
-        if (Selected == 0) {
+        if (selected == 0) {
             MoveList->setCurrentItem(nullptr);
             MoveList->clearSelection();
-        } else {
-            QTreeWidgetItem* item = MoveList->topLevelItem(Selected - 1);
+        } else if (QTreeWidgetItem* item = MoveList->topLevelItem(selected - 1)) {
             MoveList->setCurrentItem(item);
             MoveList->scrollToItem(item);
         }
     }
     if (Chart) {
-        Chart->SelectMove(Selected);
+        Chart->SelectMove(selected);
     }
     ShowSelected();
 }
 
 void TQuorvelRevueForm::ShowSelected() {
-    UpdateModeButtons();
-    if (Mode != TRevueMode::Review) {
+    UpdateCommands();
+    if (State.Mode() != TRevueMode::Review) {
         return; // the board is the mode's
     }
-    QString status;
-    if (Selected == 0) {
-        status = QString::fromUtf8("Début de la partie");
-    } else {
-        const TMoveReview& move = Review.Moves[static_cast<std::size_t>(Selected - 1)];
-        status = QString::fromUtf8("Après le coup %1 : %2, colonne %3")
-                     .arg(move.Number)
-                     .arg(PlayerName(move.Player))
-                     .arg(move.Column);
-    }
-    std::optional<TColumnScores> scores;
-    if (static_cast<std::size_t>(Selected) < Review.Moves.size()) {
-        const TMoveReview& next = Review.Moves[static_cast<std::size_t>(Selected)];
-        if (next.Scored) {
-            scores = next.Scores;
-        }
-        if (next.Verdict != TVerdict::AfterEnd) {
-            status += QString::fromUtf8(" ; à %1 de jouer").arg(PlayerName(next.Player));
-        }
-    }
-    MoveLabel->setText(
-        Selected == 0 ? status : MoveText(Review.Moves[static_cast<std::size_t>(Selected - 1)]));
-    BoardView->ShowPosition(PositionAfter(Game, Selected),
-                            Selected > 0 ? Game.Moves[static_cast<std::size_t>(Selected - 1)] : 0,
-                            status);
-    BoardView->ShowScores(scores);
-}
-
-// "Coup 13 : Zoé, colonne 5 ; erreur : perd avec la 20e boule adverse ; la colonne 4
-// gardait gagne avec sa 20e boule"
-QString TQuorvelRevueForm::MoveText(const TMoveReview& Move) const {
-    QString text = QString("Coup %1 : %2, colonne %3 ; ")
-                       .arg(Move.Number)
-                       .arg(PlayerName(Move.Player))
-                       .arg(Move.Column) +
-                   RowVerdict(Move);
-    if (!Move.Scored) {
-        return text;
-    }
-    if (Move.Verdict != TVerdict::Best) {
-        const std::vector<int> best = BestColumns(Move);
-        text += " : " + QString::fromStdString(OutcomeText(Move.Score)) +
-                (best.size() == 1 ? QString(" ; la meilleure était la colonne ")
-                                  : QString(" ; les meilleures étaient les colonnes ")) +
-                QString::fromStdString(ColumnList(best)) + ", " +
-                QString::fromStdString(OutcomeText(Move.Forced));
-    } else {
-        text += " : " + QString::fromStdString(OutcomeText(Move.Score));
-    }
-    return text;
+    MoveLabel->setText(State.MoveText());
+    BoardView->ShowPosition(State.ShownPosition(), State.LastColumn(), State.PositionStatus());
+    BoardView->ShowChoices(State.SelectedChoices());
+    BoardView->ShowFour(State.Review().EndMove > 0 && State.Selected() == State.Review().EndMove);
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {
-    if (Mode == TRevueMode::Review) {
-        SelectMove(Selected + Step);
-    }
+    State.Step(Step);
 }
 
 void TQuorvelRevueForm::EdgeMove(int Edge) {
-    if (Mode == TRevueMode::Review) {
-        SelectMove(Edge < 0 ? 0 : static_cast<int>(Game.Moves.size()));
-    }
+    State.Edge(Edge);
 }
 
 void TQuorvelRevueForm::SelectMistake(int Step) {
-    if (Mode != TRevueMode::Review) {
-        return;
-    }
-    const int last = static_cast<int>(Review.Moves.size());
-    for (int n = Selected + Step; n >= 1 && n <= last; n += Step) {
-        const TVerdict verdict = Review.Moves[static_cast<std::size_t>(n - 1)].Verdict;
-        if (Review.Moves[static_cast<std::size_t>(n - 1)].Scored &&
-            (verdict == TVerdict::Mistake || verdict == TVerdict::Decisive)) {
-            SelectMove(n);
-            return;
-        }
-    }
+    State.SelectMistake(Step);
 }
 
 // --- TQuorvelRevueForm: the modes -----------------------------------------------------
 
-void TQuorvelRevueForm::EnterMode(TRevueMode NewMode) {
-    Mode = NewMode;
-    SetReviewVisible(false);
-    PracticePanel->setVisible(Mode == TRevueMode::Practice);
-    PlayOnPanel->setVisible(Mode == TRevueMode::PlayOn);
-    UpdateModeButtons();
-}
-
-void TQuorvelRevueForm::LeaveMode() {
-    if (Mode == TRevueMode::Review) {
-        return;
+void TQuorvelRevueForm::ModeChanged() {
+    const TRevueMode mode = State.Mode();
+    const bool review = mode == TRevueMode::Review;
+    const bool wasPractice = PracticePanel->isVisible();
+    SetReviewVisible(review);
+    PracticePanel->setVisible(mode == TRevueMode::Practice);
+    PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
+    if (review) {
+        const bool wasPlayOn = PlayOnPanel->Playing();
+        PlayOnPanel->End();
+        BoardView->SetScoresVisible(true);
+        ShowSelected();
+        if (wasPractice) {
+            PracticeBtn->setFocus();
+        } else if (wasPlayOn) {
+            PlayOnBtn->setFocus();
+        }
     }
-    const TRevueMode left = Mode;
-    PlayOnPanel->StopSearch();
-    Mode = TRevueMode::Review;
-    PracticePanel->hide();
-    PlayOnPanel->hide();
-    SetReviewVisible(true);
-    BoardView->SetScoresVisible(true);
-    SelectMove(Selected);
-    (left == TRevueMode::Practice ? PracticeBtn : PlayOnBtn)->setFocus();
+    UpdateCommands();
 }
 
 // The review beside the board: what a mode hides, since it would give the answer away or
@@ -652,31 +580,19 @@ void TQuorvelRevueForm::LeaveMode() {
 void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
     for (QWidget* widget :
          {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
-          static_cast<QWidget*>(CountLabels[1]), static_cast<QWidget*>(CountLabels[2]),
           static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
         widget->setVisible(Visible);
     }
+    for (QLabel* counts : CountLabels) {
+        counts->setVisible(Visible && State.HasGame());
+    }
 }
 
-void TQuorvelRevueForm::UpdateModeButtons() {
-    const bool review = Mode == TRevueMode::Review;
-    const bool practice = review && Review.Complete && !FileName.isEmpty();
-    PracticeCombo->setEnabled(practice);
-    PracticeBtn->setEnabled(practice);
-    // Nothing to play on once the game shown is over.
-    const int end = Review.EndMove != 0 ? Review.EndMove : TPosition::Cells;
-    PlayOnBtn->setEnabled(review && Selected < end);
-}
-
-void TQuorvelRevueForm::ShowError(const QString& Text) {
-    // As the game says it: a full stop ends the text unless its last character sorts before
-    // one.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
+void TQuorvelRevueForm::UpdateCommands() {
+    PracticeCombo->setEnabled(State.CanPractice());
+    PracticeBtn->setEnabled(State.CanPractice());
+    PlayOnBtn->setEnabled(State.CanPlayOn());
+    CopyBtn->setEnabled(State.CanCopy());
 }
 
 // --- TQuorvelRevueForm: commands ------------------------------------------------------
@@ -696,51 +612,54 @@ void TQuorvelRevueForm::OpenBtnClick() {
 }
 
 void TQuorvelRevueForm::CopyBtnClick() {
+    if (!State.CanCopy()) {
+        return;
+    }
     std::ostringstream text;
-    WriteTextReview(text, Review, static_cast<int>(Review.Moves.size()), false);
+    WriteTextReview(text, State.Review(), State.MoveCount(), false);
     QApplication::clipboard()->setText(QString::fromStdString(text.str()));
     statusBar()->showMessage(QString::fromUtf8("Analyse copiée dans le presse-papiers"), 4000);
 }
 
 void TQuorvelRevueForm::PracticeBtnClick() {
-    if (!Review.Complete || Mode != TRevueMode::Review) {
-        return;
-    }
     const TPracticePlayers players[] = {TPracticePlayers::Player1, TPracticePlayers::Player2,
                                         TPracticePlayers::Both};
-    EnterMode(TRevueMode::Practice);
-    PracticePanel->Start(players[std::clamp(PracticeCombo->currentIndex(), 0, 2)]);
+    if (State.EnterMode(TRevueMode::Practice)) {
+        PracticePanel->Start(players[std::clamp(PracticeCombo->currentIndex(), 0, 2)]);
+    }
 }
 
 void TQuorvelRevueForm::PlayOnBtnClick() {
-    if (Mode != TRevueMode::Review) {
-        return;
+    if (State.EnterMode(TRevueMode::PlayOn)) {
+        PlayOnPanel->Start(State.Game(), State.Selected());
     }
-    EnterMode(TRevueMode::PlayOn);
-    PlayOnPanel->Start(Game, Selected);
 }
 
-void TQuorvelRevueForm::BoardViewColumnClick(int Column) {
-    if (Mode == TRevueMode::Practice) {
+void TQuorvelRevueForm::ColumnChosen(int Column) {
+    if (State.Mode() == TRevueMode::Practice) {
         PracticePanel->ColumnChosen(Column);
-    } else if (Mode == TRevueMode::PlayOn) {
+    } else if (State.Mode() == TRevueMode::PlayOn) {
         PlayOnPanel->ColumnChosen(Column);
     }
 }
 
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
     if (Current) {
-        SelectMove(MoveList->indexOfTopLevelItem(Current) + 1);
+        State.Select(MoveList->indexOfTopLevelItem(Current) + 1);
     }
 }
 
-void TQuorvelRevueForm::ChartMoveClick(int Number) {
-    SelectMove(Number);
+void TQuorvelRevueForm::EscapePressed() {
+    State.LeaveMode();
 }
 
 void TQuorvelRevueForm::closeEvent(QCloseEvent* Event) {
-    StopReview(); // the solvers stop within milliseconds
-    PlayOnPanel->StopSearch();
+    if (!State.MayDiscard()) {
+        Event->ignore();
+        return;
+    }
+    State.StopReview(); // the solvers stop within milliseconds
+    PlayOnPanel->End();
     Event->accept();
 }
 

@@ -2,19 +2,16 @@
 #pragma once
 
 // The review window: a saved game replayed with the exact score of every column, the move
-// list with its verdicts, the outcome chart and the summary. The review runs on threads of
-// its own and fills the window in as moves are scored. Two modes take the place of the
-// review beside the board: practice on the mistakes, and play on from the selected move.
+// list with its verdicts, the outcome chart and the summary. What is shown and its rules are
+// the model's; the window observes it, and the modes' panels take the review's place beside
+// the board: practice on the mistakes, and play on from the selected move.
 
 #include <QMainWindow>
 #include <QString>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
-#include "UQuorvelGlobals.h"
-#include "UQuorvelReview.h"
+#include "UQuorvelRevueModel.h"
 
 class QComboBox;
 class QFileDialog;
@@ -35,9 +32,6 @@ class TQuorvelRevuePractice;
 // The columns of the move list.
 enum TMoveListColumn { NumberColumn, PlayerColumn, PlayedColumn, VerdictColumn };
 
-// What takes the place of the move list, the chart and the summary.
-enum class TRevueMode { Review, Practice, PlayOn };
-
 // A word-wrapped plain-text label in the window's font, added to Layout.
 QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
 // The same, as a notification that screen readers speak wherever the focus is, each time it
@@ -46,6 +40,10 @@ QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
 void Announce(QLabel* Notice);
 // "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
 QString ColoursText(const QString& Player1, const QString& Player2);
+// Shows an error in a box over Parent, as the game shows its own.
+void ShowErrorBox(QWidget* Parent, const QString& Text);
+// Asks Question over Parent; true when the user chose to go on.
+bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn);
 
 class TQuorvelRevueForm : public QMainWindow {
     Q_OBJECT
@@ -54,24 +52,50 @@ public:
     ~TQuorvelRevueForm() override;
 
     // Loads FileName as the game's Open does and starts its review; a file that cannot be
-    // read leaves the window as it was, after saying why. Returns whether it was opened.
+    // read leaves the window as it was, after saying why. Asks first when a continued game
+    // was not saved. Returns whether it was opened.
     bool OpenFile(const QString& FileName);
-    void SelectMove(int Number);  // 0..moves: the board after that many moves
-    void SelectMistake(int Step); // -1 the previous mistake, +1 the next; none: no change
+    TQuorvelRevueModel& Model() { return State; }
 
-    // Puts a mode's panel in the place of the review, or the review back as it was.
-    void EnterMode(TRevueMode NewMode);
-    void LeaveMode();
-    QString PlayerName(int Player) const; // as the game shows it
-    void ShowError(const QString& Text);  // in a box, as the game shows its errors
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
-    // What the window shows, for a mode of it to read.
-    QString FileName; // empty until a game is opened
-    TGame Game;
-    TGameReview Review; // as far as it is scored
-    int Selected = 0;   // the board shown is after this many moves
-    int ScoredMoves = 0;
-    TRevueMode Mode = TRevueMode::Review;
+private:
+    void AddKey(int Key, void (TQuorvelRevueForm::*Handler)(int), int Argument);
+    void StepMove(int Step);
+    void EdgeMove(int Edge);
+    void SelectMistake(int Step);
+    void OpenBtnClick();
+    void CopyBtnClick();
+    void PracticeBtnClick();
+    void PlayOnBtnClick();
+    void ColumnChosen(int Column); // a click on the board or the keys 1..7
+    void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
+    void EscapePressed();
+    void FormFirstPainted();
+
+    // The model's signals.
+    void GameChanged();
+    void MoveScored(int Number);
+    void ReviewFinished();
+    void SelectionChanged();
+    void ModeChanged();
+
+    void UpdateRow(int Number);
+    void UpdateSummary();
+    void UpdateChart();
+    void UpdateChartDescription();
+    void ShowSelected();
+    void UpdateCommands();
+    void SetReviewVisible(bool Visible);
+
+    TQuorvelRevueModel State;
+    bool ReviewWaiting = false;     // a game opened before the window was painted
+    std::vector<QString> ShownRows; // each row's sentence as shown
 
     QPushButton* OpenBtn = nullptr;
     QPushButton* CopyBtn = nullptr;
@@ -80,7 +104,7 @@ public:
     QPushButton* PlayOnBtn = nullptr;
     QLabel* ResultLabel = nullptr;
     QLabel* DecisiveLabel = nullptr;
-    TIndexedArray<QLabel*, 1, 2> CountLabels{};
+    QLabel* CountLabels[2] = {};
     TQuorvelRevueBoard* BoardView = nullptr;
     QLabel* MoveLabel = nullptr; // the selected move in words, under the board
     QTreeWidget* MoveList = nullptr;
@@ -90,44 +114,6 @@ public:
     QFileDialog* OpenDialog = nullptr; // made on first use
     TQuorvelRevuePractice* PracticePanel = nullptr;
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
-
-    void OpenBtnClick();
-    void CopyBtnClick();
-    void PracticeBtnClick();
-    void PlayOnBtnClick();
-    void BoardViewColumnClick(int Column); // and the keys 1..7
-    void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
-    void ChartMoveClick(int Number);
-    void ReviewMoveScored(int Generation, const TMoveReview& Move);
-    void ReviewFinished(int Generation, const TGameReview& Finished, bool Failed);
-    void FormFirstPainted();
-
-protected:
-    void closeEvent(QCloseEvent* Event) override;
-    void dragEnterEvent(QDragEnterEvent* Event) override;
-    void dropEvent(QDropEvent* Event) override;
-
-private:
-    void AddKey(int Key, void (TQuorvelRevueForm::*Handler)(int), int Argument);
-    void StepMove(int Step);
-    void EdgeMove(int Edge);
-    void ShowGame();
-    void StartReviewThread();
-    void StopReview();
-    void UpdateRow(int Number);
-    void UpdateSummary();
-    void UpdateChart();
-    void UpdateChartDescription();
-    void ShowSelected();
-    void UpdateModeButtons();
-    void SetReviewVisible(bool Visible);
-    QString MoveText(const TMoveReview& Move) const;
-
-    std::thread Worker;
-    std::atomic<bool> Stop = false;
-    bool ReviewWaiting = false;     // a game opened before the window was painted
-    int Generation = 0;             // of the review running; what an older one posts is dropped
-    std::vector<QString> ShownRows; // each row's sentence as shown
 };
 
 } // namespace Quorvel

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -15,9 +16,13 @@
 #include <algorithm>
 #include <exception>
 
+#include <unistd.h>
+
 #include "UQuorvelMain.h"
+#include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueModel.h"
 
 namespace Quorvel {
 
@@ -32,9 +37,29 @@ QPushButton* AddButton(QLayout* Layout, const QString& Text, const QString& Tip)
     return button;
 }
 
+// The dialog only greys its button for a name too long for the file system; this says so
+// where the name is typed.
+void SayLongNames(QFileDialog* Dialog) {
+    auto* edit = Dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) {
+        return; // the desktop's own dialog
+    }
+    const QString usual = Dialog->labelText(QFileDialog::FileName);
+    QObject::connect(edit, &QLineEdit::textChanged, Dialog, [Dialog, usual](const QString& Text) {
+        const long most = pathconf(
+            QFile::encodeName(Dialog->directory().absolutePath()).constData(), _PC_NAME_MAX);
+        const long limit = most > 0 ? most : 255;
+        const bool tooLong = QFile::encodeName(QFileInfo(Text).fileName()).size() > limit;
+        Dialog->setLabelText(
+            QFileDialog::FileName,
+            tooLong ? QString::fromUtf8("Nom trop long (%1 octets au plus) :").arg(limit) : usual);
+    });
+}
+
 } // namespace
 
-TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueForm* Owner) : Form(Owner) {
+TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown, TQuorvelRevueBoard* View)
+    : Model(Shown), Board(View) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 0, 0);
     TitleLabel = AddTextLabel(layout, 15, true);
@@ -78,13 +103,26 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueForm* Owner) : Form(Owner)
         "Cliquez sur une colonne du plateau, ou tapez son chiffre de 1 à 7, pour y jouer."));
     help->setForegroundRole(QPalette::PlaceholderText);
     layout->addStretch();
+    const std::pair<QWidget*, const char*> named[] = {{TitleLabel, "PlayOnTitle"},
+                                                      {ColoursLabel, "PlayOnColours"},
+                                                      {ComputerCombo, "ComputerCombo"},
+                                                      {StatusLabel, "PlayOnStatus"},
+                                                      {ThinkingLabel, "Thinking"},
+                                                      {MovesLabel, "PlayOnMoves"},
+                                                      {UndoBtn, "UndoBtn"},
+                                                      {HintsBtn, "HintsBtn"},
+                                                      {SaveBtn, "SaveBtn"},
+                                                      {EndBtn, "PlayOnEndBtn"}};
+    for (const auto& [widget, name] : named) {
+        widget->setObjectName(name);
+    }
 
     connect(ComputerCombo, &QComboBox::currentIndexChanged, this,
             &TQuorvelRevuePlayOn::ComputerComboCurrentIndexChanged);
     connect(UndoBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::UndoBtnClick);
     connect(HintsBtn, &QPushButton::toggled, this, &TQuorvelRevuePlayOn::HintsBtnToggled);
     connect(SaveBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::SaveBtnClick);
-    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::EndBtnClick);
+    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::Ended);
     // Shortcuts of a hidden panel are off: these work only while playing on.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, &TQuorvelRevuePlayOn::UndoBtnClick);
@@ -96,27 +134,29 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueForm* Owner) : Form(Owner)
 }
 
 TQuorvelRevuePlayOn::~TQuorvelRevuePlayOn() {
-    StopSearch();
+    Work.Stop();
 }
 
 void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
     StopSearch();
+    Started = true;
+    SavedAs.clear();
     PlayOn = StartPlayOn(Game, Start, 0);
     const int mover = PlayerToMove(PlayOn);
     PlayOn.Computer = mover == 0 ? 0 : 3 - mover;
     Scores.reset();
-    SlowestComputerMove = 0;
+    Slowest = 0;
     {
         const QSignalBlocker quiet(ComputerCombo);
         ComputerCombo->clear();
-        ComputerCombo->addItems({"Personne", Form->PlayerName(1), Form->PlayerName(2)});
+        ComputerCombo->addItems({"Personne", Model->PlayerName(1), Model->PlayerName(2)});
         ComputerCombo->setCurrentIndex(PlayOn.Computer);
     }
     {
         const QSignalBlocker quiet(HintsBtn);
         HintsBtn->setChecked(false);
     }
-    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
+    ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     TitleLabel->setText(
         PlayOn.Start == 0
             ? QString::fromUtf8("Partie continuée depuis le début")
@@ -128,14 +168,14 @@ void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
 void TQuorvelRevuePlayOn::ShowPlay(int ComputerMove, bool AnnounceStatus) {
     const bool computerToMove = ComputerToMove(PlayOn);
     const QString status = computerToMove ? QString::fromUtf8("À l'ordinateur de jouer pour %1")
-                                                .arg(Form->PlayerName(PlayerToMove(PlayOn)))
+                                                .arg(Model->PlayerName(PlayerToMove(PlayOn)))
                                           : QString::fromStdString(PlayOnStatus(PlayOn));
     const QString played =
         ComputerMove != 0 ? QString::fromStdString(ComputerMoveText(ComputerMove)) : QString();
     StatusLabel->setText(played.isEmpty() ? status : played + '\n' + status);
     const std::vector<int>& moves = PlayOn.Game.Moves;
-    Form->BoardView->ShowPosition(PlayOn.Position, moves.empty() ? 0 : moves.back(),
-                                  played.isEmpty() ? status : played + ". " + status);
+    Board->ShowPosition(PlayOn.Position, moves.empty() ? 0 : moves.back(),
+                        played.isEmpty() ? status : played + ". " + status);
     const int count = static_cast<int>(moves.size());
     if (count == PlayOn.Start) {
         MovesLabel->setText(QString::fromUtf8("Aucun coup joué depuis"));
@@ -161,67 +201,59 @@ void TQuorvelRevuePlayOn::ShowPlay(int ComputerMove, bool AnnounceStatus) {
 
 void TQuorvelRevuePlayOn::ShowHints() {
     const bool shown = HintsBtn->isChecked() && !PlayOnOver(PlayOn);
-    Form->BoardView->ShowScores(shown ? Scores : std::nullopt);
-    Form->BoardView->SetScoresVisible(shown);
+    Board->ShowScores(shown ? Scores : std::nullopt);
+    Board->SetScoresVisible(shown);
 }
 
 // A search when the computer is to move or the hints want the scores, and none is known:
 // the one running is kept if it is of this position, else stopped.
 void TQuorvelRevuePlayOn::UpdateSearch() {
     const bool wanted = !PlayOnOver(PlayOn) && !Scores &&
-                        (ComputerToMove(PlayOn) || HintsBtn->isChecked()) &&
-                        Form->Mode == TRevueMode::PlayOn;
+                        (ComputerToMove(PlayOn) || HintsBtn->isChecked()) && Started;
     if (Searching() && (!wanted || SearchedKey != PlayOn.Position.Key())) {
         StopSearch();
     }
     if (!wanted || Searching()) {
         return;
     }
-    Stop = false;
     SearchedKey = PlayOn.Position.Key();
-    const int generation = ++Generation;
     SearchClock.start();
     ThinkingTimer.start();
-    Worker = std::thread([this, generation, searched = PlayOn.Position] {
+    Work.Start([this, searched = PlayOn.Position](int Generation) {
+        Work.Checkpoint();
         std::optional<TColumnScores> found;
         try {
             if (!Solver) {
                 Solver = std::make_unique<TSolver>();
             }
-            found = SearchScores(*Solver, searched, &Stop);
+            found = SearchScores(*Solver, searched, Work.StopFlag());
         } catch (const ESearchStopped&) {
             return; // the window has moved on
         } catch (const std::exception&) {
             // no memory for the table: posted as nothing found
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, searched, found] { SearchFinished(generation, searched, found); },
-            Qt::QueuedConnection);
+        Work.PostLast(Generation, [this, searched, found] { SearchFinished(searched, found); });
     });
 }
 
 void TQuorvelRevuePlayOn::StopSearch() {
-    if (Worker.joinable()) {
-        Stop = true;
-        Worker.join();
-    }
-    ++Generation;
+    Work.Stop();
     ThinkingTimer.stop();
     ThinkingLabel->hide();
 }
 
-void TQuorvelRevuePlayOn::SearchFinished(int SearchGeneration, const TPosition& Searched,
+void TQuorvelRevuePlayOn::End() {
+    StopSearch();
+    Started = false;
+    Solver.reset(); // its table is the largest thing the window holds
+}
+
+void TQuorvelRevuePlayOn::SearchFinished(const TPosition& Searched,
                                          const std::optional<TColumnScores>& Found) {
-    if (SearchGeneration != Generation) {
-        return;
-    }
-    Worker.join();
     ThinkingTimer.stop();
     ThinkingLabel->hide();
     if (!Found) {
-        Form->statusBar()->showMessage(
-            QString::fromUtf8("Recherche impossible : mémoire insuffisante"));
+        emit Message(QString::fromUtf8("Recherche impossible : mémoire insuffisante"));
         return;
     }
     Scores = Found;
@@ -231,8 +263,9 @@ void TQuorvelRevuePlayOn::SearchFinished(int SearchGeneration, const TPosition& 
         ShowHints();
         return;
     }
-    SlowestComputerMove = std::max(SlowestComputerMove, spent);
+    Slowest = std::max(Slowest, spent);
     Scores.reset();
+    MovesPlayed();
     ShowPlay(column, true);
 }
 
@@ -247,7 +280,12 @@ void TQuorvelRevuePlayOn::ColumnChosen(int Column) {
         return; // the computer's turn, a full column, or the game is over
     }
     Scores.reset();
+    MovesPlayed();
     ShowPlay(0, true);
+}
+
+void TQuorvelRevuePlayOn::MovesPlayed() {
+    Model->SetUnsavedMoves(static_cast<int>(PlayOn.Game.Moves.size()) > PlayOn.Start);
 }
 
 void TQuorvelRevuePlayOn::ComputerComboCurrentIndexChanged(int Index) {
@@ -262,6 +300,7 @@ void TQuorvelRevuePlayOn::UndoBtnClick() {
     StopSearch();
     UndoPlayOn(PlayOn);
     Scores.reset();
+    MovesPlayed();
     ShowPlay(0, true);
 }
 
@@ -271,30 +310,46 @@ void TQuorvelRevuePlayOn::HintsBtnToggled(bool) {
 }
 
 void TQuorvelRevuePlayOn::SaveBtnClick() {
+    if (!Started) {
+        return;
+    }
     if (!SaveDialog) {
-        SaveDialog = new QFileDialog(Form, "Enregistrer la partie");
+        SaveDialog = new QFileDialog(this, "Enregistrer la partie");
         SaveDialog->setNameFilter("Quorvel (*.QRV)");
         SaveDialog->setFileMode(QFileDialog::AnyFile);
         SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog->setOption(QFileDialog::DontConfirmOverwrite); // as the game saves
+        SaveDialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below, in our words
+        SayLongNames(SaveDialog);
     }
-    SaveDialog->selectFile("GAME.QRV");
+    // Never the opened game's own name: a new one beside it, or the one saved to last.
+    const QString offered = SavedAs.isEmpty() ? ContinuedSaveName(Model->FileName()) : SavedAs;
+    const QFileInfo offer(offered);
+    if (offer.isAbsolute()) {
+        SaveDialog->setDirectory(offer.absolutePath());
+    }
+    SaveDialog->selectFile(offer.fileName());
     const QString file = ChosenFile(SaveDialog);
     if (file.isEmpty()) {
         return;
     }
-    try {
-        SavePlayOn(PlayOn, QFile::encodeName(file).toStdString());
-    } catch (const std::exception& Error) {
-        Form->ShowError(QString::fromUtf8(Error.what()));
+    const QFileInfo chosen(file);
+    if ((chosen.exists() || chosen.isSymLink()) &&
+        !ConfirmBox(this,
+                    QString::fromUtf8("« %1 » existe déjà. Le remplacer par la partie continuée ?")
+                        .arg(chosen.fileName()),
+                    "Remplacer")) {
         return;
     }
-    Form->statusBar()->showMessage(
-        QString::fromUtf8("Partie enregistrée : ") + QFileInfo(file).fileName(), 4000);
-}
-
-void TQuorvelRevuePlayOn::EndBtnClick() {
-    Form->LeaveMode();
+    try {
+        SavePlayOn(PlayOn, QFile::encodeName(file).toStdString());
+    } catch (const EInOutError& Error) {
+        ShowErrorBox(this, FileFailureText(QString::fromUtf8("Impossible d'enregistrer"), file,
+                                           Error.ErrorCode));
+        return;
+    }
+    SavedAs = file;
+    Model->SetUnsavedMoves(false);
+    emit Message(QString::fromUtf8("Partie enregistrée : ") + chosen.fileName());
 }
 
 } // namespace Quorvel

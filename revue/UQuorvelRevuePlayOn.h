@@ -2,19 +2,19 @@
 #pragma once
 
 // Playing on in the review window from the selected move: by hand, or against perfect play.
-// Searches run on a thread of the panel's own, so that the window never waits for one.
+// Searches run on the panel's background work, so that the window never waits for one; the
+// search table is made by the first and freed when play ends.
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "UQuorvelPlayOn.h"
+#include "UQuorvelRevueWork.h"
 
 class QComboBox;
 class QFileDialog;
@@ -23,24 +23,60 @@ class QPushButton;
 
 namespace Quorvel {
 
-class TQuorvelRevueForm;
+class TQuorvelRevueBoard;
+class TQuorvelRevueModel;
 
 class TQuorvelRevuePlayOn : public QWidget {
     Q_OBJECT
 public:
-    explicit TQuorvelRevuePlayOn(TQuorvelRevueForm* Form);
+    // Plays on Board; tells Model when moves are not saved.
+    TQuorvelRevuePlayOn(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board);
     ~TQuorvelRevuePlayOn() override;
 
     // Plays on after the first Start moves of Game; the computer takes the side not to move.
     void Start(const TGame& Game, int Start);
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: the user's move
-    // Raises the stop flag and joins the search: none runs afterwards, none is played.
-    void StopSearch();
-    bool Searching() const { return Worker.joinable(); }
+    // Stops the search, none played afterwards, and frees its table.
+    void End();
+    bool Playing() const { return Started; }
+    bool Searching() const { return Work.Running(); }
+    bool HasTable() const { return Solver != nullptr; }
 
+    const TPlayOn& Play() const { return PlayOn; }
+    qint64 SlowestComputerMove() const { return Slowest; } // ms from its turn to its move
+
+signals:
+    void Ended();                      // the user asked for the review back
+    void Message(const QString& Text); // for the status line
+
+private:
+    void ComputerComboCurrentIndexChanged(int Index);
+    void UndoBtnClick();
+    void HintsBtnToggled(bool Checked);
+    void SaveBtnClick();
+    void ThinkingTimerTimeout();
+    // Found is empty when the search could not be made.
+    void SearchFinished(const TPosition& Searched, const std::optional<TColumnScores>& Found);
+    // The position in play on the board, its status and the commands; ComputerMove is the
+    // column the computer has just played, 0 for none. Starts the search it needs.
+    void ShowPlay(int ComputerMove, bool AnnounceStatus);
+    void ShowHints();
+    void UpdateSearch();
+    void StopSearch();
+    void MovesPlayed(); // the game differs from what was last saved
+
+    TQuorvelRevueModel* Model;
+    TQuorvelRevueBoard* Board;
     TPlayOn PlayOn;
+    bool Started = false;
     std::optional<TColumnScores> Scores; // of PlayOn.Position, once searched
-    qint64 SlowestComputerMove = 0;      // ms from the computer's turn to its move
+    qint64 Slowest = 0;
+    std::unique_ptr<TSolver> Solver; // made by the first search, its table kept for the next
+    TQuorvelRevueWork Work;
+    std::uint64_t SearchedKey = 0;
+    QElapsedTimer SearchClock;
+    QTimer ThinkingTimer;
+    QString SavedAs; // the file this game was last saved to, empty before
 
     QLabel* TitleLabel = nullptr;
     QLabel* ColoursLabel = nullptr;     // who has which balls
@@ -53,32 +89,6 @@ public:
     QPushButton* SaveBtn = nullptr;
     QPushButton* EndBtn = nullptr;
     QFileDialog* SaveDialog = nullptr; // made on first use
-    QTimer ThinkingTimer;
-
-    void ComputerComboCurrentIndexChanged(int Index);
-    void UndoBtnClick();
-    void HintsBtnToggled(bool Checked);
-    void SaveBtnClick();
-    void EndBtnClick();
-    void ThinkingTimerTimeout();
-    // Found is empty when the search could not be made.
-    void SearchFinished(int SearchGeneration, const TPosition& Searched,
-                        const std::optional<TColumnScores>& Found);
-
-private:
-    // The position in play on the board, its status and the commands; ComputerMove is the
-    // column the computer has just played, 0 for none. Starts the search it needs.
-    void ShowPlay(int ComputerMove, bool AnnounceStatus);
-    void ShowHints();
-    void UpdateSearch();
-
-    TQuorvelRevueForm* Form;
-    std::unique_ptr<TSolver> Solver; // made by the first search, its table kept for the next
-    std::thread Worker;
-    std::atomic<bool> Stop = false;
-    int Generation = 0; // of the search running; what an older one posts is dropped
-    std::uint64_t SearchedKey = 0;
-    QElapsedTimer SearchClock;
 };
 
 } // namespace Quorvel

@@ -6,12 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueModel.h"
+#include "UQuorvelRevueText.h"
 
 namespace Quorvel {
 
-TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueForm* Owner) : Form(Owner) {
+TQuorvelRevuePractice::TQuorvelRevuePractice(const TQuorvelRevueModel* Shown,
+                                             TQuorvelRevueBoard* View)
+    : Model(Shown), Board(View) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 0, 0, 0);
     TitleLabel = AddTextLabel(layout, 15, true);
@@ -37,20 +43,28 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueForm* Owner) : Form(Ow
     }
     layout->addLayout(buttons);
     layout->addStretch();
+    const std::pair<QWidget*, const char*> named[] = {
+        {TitleLabel, "PracticeTitle"},       {ColoursLabel, "PracticeColours"},
+        {QuestionLabel, "PracticeQuestion"}, {AnswerLabel, "PracticeAnswer"},
+        {SolutionBtn, "SolutionBtn"},        {NextBtn, "NextBtn"},
+        {EndBtn, "PracticeEndBtn"}};
+    for (const auto& [widget, name] : named) {
+        widget->setObjectName(name);
+    }
     connect(SolutionBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::SolutionBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::NextBtnClick);
-    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::EndBtnClick);
+    connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePractice::Ended);
 }
 
 void TQuorvelRevuePractice::Start(TPracticePlayers Players) {
-    Practice = StartPractice(Form->Review, Players);
-    ColoursLabel->setText(ColoursText(Form->PlayerName(1), Form->PlayerName(2)));
+    Practice = StartPractice(Model->Review(), Players);
+    ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     ShowQuestion();
     (PracticeOver(Practice) ? EndBtn : NextBtn)->setFocus();
 }
 
 void TQuorvelRevuePractice::ShowQuestion() {
-    TQuorvelRevueBoard* board = Form->BoardView;
+    TQuorvelRevueBoard* board = Board;
     AnswerLabel->clear();
     if (PracticeOver(Practice)) {
         TitleLabel->setText(QString::fromUtf8("Entraînement terminé"));
@@ -59,10 +73,10 @@ void TQuorvelRevuePractice::ShowQuestion() {
         NextBtn->setEnabled(false);
         EndBtn->setFocus();
         // The game as the review left it.
-        const TGame& game = Form->Game;
+        const TGame& game = Model->Game();
         board->ShowPosition(
-            PositionAfter(game, Form->Selected),
-            Form->Selected > 0 ? game.Moves[static_cast<std::size_t>(Form->Selected - 1)] : 0,
+            PositionAfter(game, Model->Selected()),
+            Model->Selected() > 0 ? game.Moves[static_cast<std::size_t>(Model->Selected() - 1)] : 0,
             QuestionLabel->text());
         ShowScores(false);
         Announce(QuestionLabel);
@@ -73,12 +87,13 @@ void TQuorvelRevuePractice::ShowQuestion() {
                             .arg(Practice.Current + 1)
                             .arg(Practice.Questions.size())
                             .arg(question.Number)
-                            .arg(Form->PlayerName(question.Player)));
+                            .arg(Model->PlayerName(question.Player)));
     QuestionLabel->setText(QString::fromStdString(QuestionText(question)));
     SolutionBtn->setEnabled(true);
     NextBtn->setEnabled(true);
-    const int last =
-        question.Number > 1 ? Form->Game.Moves[static_cast<std::size_t>(question.Number - 2)] : 0;
+    const int last = question.Number > 1
+                         ? Model->Game().Moves[static_cast<std::size_t>(question.Number - 2)]
+                         : 0;
     board->ShowPosition(question.Before, last, TitleLabel->text() + ". " + QuestionLabel->text());
     ShowScores(false);
     Announce(QuestionLabel);
@@ -87,7 +102,7 @@ void TQuorvelRevuePractice::ShowQuestion() {
 // The scores stay hidden while the question is open, and come once it is answered.
 void TQuorvelRevuePractice::ShowScores(bool Shown) {
     ScoresShown = Shown && !PracticeOver(Practice);
-    TQuorvelRevueBoard* board = Form->BoardView;
+    TQuorvelRevueBoard* board = Board;
     if (ScoresShown) {
         board->ShowScores(OpenQuestion(Practice).Scores);
     } else {
@@ -103,8 +118,10 @@ void TQuorvelRevuePractice::ColumnChosen(int Column) {
     }
     AnswerLabel->setText(QString::fromStdString(answer.Text));
     // The words say it; the colour only helps the eye.
-    AnswerLabel->setStyleSheet(answer.Kind == TAnswerKind::Wrong ? "color:#b3261e;"
-                                                                 : "color:#1b7a3a;");
+    const QColor colour = ReadableOn(answer.Kind == TAnswerKind::Wrong ? QColor(0xb3, 0x26, 0x1e)
+                                                                       : QColor(0x1b, 0x7a, 0x3a),
+                                     palette().color(QPalette::Window));
+    AnswerLabel->setStyleSheet(QString("color:%1;").arg(colour.name()));
     Announce(AnswerLabel);
     if (answer.Kind == TAnswerKind::Best) {
         ShowScores(true);
@@ -125,10 +142,6 @@ void TQuorvelRevuePractice::SolutionBtnClick() {
 void TQuorvelRevuePractice::NextBtnClick() {
     NextQuestion(Practice);
     ShowQuestion();
-}
-
-void TQuorvelRevuePractice::EndBtnClick() {
-    Form->LeaveMode();
 }
 
 } // namespace Quorvel

@@ -13,17 +13,32 @@ class QPushButton;
 
 namespace Quorvel {
 
-class TQuorvelRevueForm;
+class TQuorvelRevueBoard;
+class TQuorvelRevueModel;
 
 class TQuorvelRevuePractice : public QWidget {
     Q_OBJECT
 public:
-    explicit TQuorvelRevuePractice(TQuorvelRevueForm* Form);
+    // Shows its questions on Board, from the review in Model.
+    TQuorvelRevuePractice(const TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board);
 
-    // Starts on the mistakes of Players in the form's review, which is complete.
+    // Starts on the mistakes of Players in the model's review, which is complete.
     void Start(TPracticePlayers Players);
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: an answer
 
+    const TPractice& Questions() const { return Practice; }
+
+signals:
+    void Ended(); // the user asked for the review back
+
+private:
+    void SolutionBtnClick();
+    void NextBtnClick();
+    void ShowQuestion();
+    void ShowScores(bool Shown);
+
+    const TQuorvelRevueModel* Model;
+    TQuorvelRevueBoard* Board;
     TPractice Practice;
     bool ScoresShown = false; // the open question's scores are on the board
 
@@ -34,16 +49,6 @@ public:
     QPushButton* SolutionBtn = nullptr;
     QPushButton* NextBtn = nullptr;
     QPushButton* EndBtn = nullptr;
-
-    void SolutionBtnClick();
-    void NextBtnClick();
-    void EndBtnClick();
-
-private:
-    void ShowQuestion();
-    void ShowScores(bool Shown);
-
-    TQuorvelRevueForm* Form;
 };
 
 } // namespace Quorvel

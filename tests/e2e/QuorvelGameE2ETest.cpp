@@ -222,7 +222,7 @@ private slots:
     void saveThroughTheDialog() {
         const QString path = Home.filePath("partie.QRV");
         ClickAt(ButtonCentre(93));
-        ChooseFile("Save As", path);
+        ChooseFile("Enregistrer sous", path); // Qt's own title, in French
         QTRY_VERIFY(QFile::exists(path));
         QTRY_COMPARE(ReadFile(path).size(), 94u);
         const std::vector<unsigned char> bytes = ReadFile(path);
@@ -246,7 +246,7 @@ private slots:
         std::ofstream(path.toStdString(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), 94);
         ClickAt(ButtonCentre(62));
-        ChooseFile("Open", path);
+        ChooseFile("Ouvrir", path); // Qt's own title, in French
         QTRY_COMPARE(BoardOnScreen(), QString(".......\n").repeated(4) + "...o...\n...xx.o\n");
         QTRY_COMPARE(ArrowSide(), 1);
     }

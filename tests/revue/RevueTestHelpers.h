@@ -3,6 +3,7 @@
 
 // Saved games for the review window's tests, written as the game writes them.
 
+#include <QObject>
 #include <QString>
 
 #include <fstream>
@@ -30,7 +31,8 @@ inline void WriteGame(const QString& Path, const std::vector<int>& Moves, const 
     std::ofstream(Path.toStdString(), std::ios::binary).write(bytes.data(), 94);
 }
 
-// 42 random moves that never made four: a game whose review takes seconds on many cores.
+// 42 random moves that never made four: a game with a review long enough to be seen running,
+// which the tests hold rather than count on its length.
 inline const std::string SlowGame = "257771314744647214154617633623313656555222";
 
 inline std::vector<int> SlowMoves() {
@@ -39,6 +41,15 @@ inline std::vector<int> SlowMoves() {
         moves.push_back(c - '0');
     }
     return moves;
+}
+
+// The part of a window named Name (any, without a name); the test stops when there is none.
+template <class T> T* Find(const QObject* Window, const char* Name = nullptr) {
+    T* part = Name ? Window->findChild<T*>(QString::fromLatin1(Name)) : Window->findChild<T*>();
+    if (!part) {
+        qFatal("no part named %s", Name ? Name : "(any)");
+    }
+    return part;
 }
 
 } // namespace Quorvel::Test

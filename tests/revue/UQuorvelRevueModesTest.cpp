@@ -5,9 +5,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,17 +19,22 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "RevueTestHelpers.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
 #include "UQuorvelRevueText.h"
+#include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 
 using namespace Quorvel;
@@ -41,9 +50,14 @@ QString Notice(QLabel* Label) {
                                                                  : QString("(not a notification)");
 }
 
+QByteArray ReadBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 bool ScoresVisible(const TQuorvelRevueBoard* Board) {
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (!Board->ScoreLabels[c]->isVisible()) {
+        if (!Board->ScoreLabel(c)->isVisible()) {
             return false;
         }
     }
@@ -52,17 +66,23 @@ bool ScoresVisible(const TQuorvelRevueBoard* Board) {
 
 bool ScoresEmpty(const TQuorvelRevueBoard* Board) {
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (!Board->ScoreLabels[c]->text().isEmpty()) {
+        if (!Board->ScoreLabel(c)->text().isEmpty()) {
             return false;
         }
     }
     return true;
 }
 
-bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores) {
+// The labels say Scores, a star on the best, for a decision with Balls on the board before
+// it (-1: the position shown).
+bool ScoresShow(const TQuorvelRevueBoard* Board, const TColumnScores& Scores, int Balls = -1) {
+    const int before = Balls >= 0 ? Balls : Board->Position().MoveCount();
     for (int c = 1; c <= ColumnCount; ++c) {
-        if (Board->ScoreLabels[c]->text() !=
-            (Scores[c] == NoScore ? "" : ShortOutcome(Scores[c]))) {
+        const QString outcome = Scores[c] == NoScore
+                                    ? QString()
+                                    : QString::fromStdString(ShortOutcome(Scores[c], before));
+        const QString text = Board->ScoreLabel(c)->text();
+        if (text != outcome && text != outcome + QString::fromUtf8("\u00a0\u2605")) {
             return false;
         }
     }
@@ -88,10 +108,26 @@ class RevueModesTest : public QObject {
     QString ZoeMarc;
     QString Slow;
 
+    // The window's parts, found by their names.
+    QTreeWidget* MoveList() const { return Test::Find<QTreeWidget>(Form.get(), "MoveList"); }
+    TQuorvelRevueBoard* Board() const { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    TQuorvelRevueChart* Chart() const { return Test::Find<TQuorvelRevueChart>(Form.get()); }
+    QLabel* Label(const char* Name) const { return Test::Find<QLabel>(Form.get(), Name); }
+    QPushButton* Button(const char* Name) const {
+        return Test::Find<QPushButton>(Form.get(), Name);
+    }
+    QComboBox* Combo(const char* Name) const { return Test::Find<QComboBox>(Form.get(), Name); }
+    QProgressBar* Progress() const { return Test::Find<QProgressBar>(Form.get(), "Progress"); }
+    QWidget* ChartArea() const { return Test::Find<QWidget>(Form.get(), "ChartArea"); }
+    TQuorvelRevuePlayOn* PlayOnPanel() const { return Test::Find<TQuorvelRevuePlayOn>(Form.get()); }
+    TQuorvelRevuePractice* PracticePanel() const {
+        return Test::Find<TQuorvelRevuePractice>(Form.get());
+    }
+
     void Open(const QString& Path, bool Complete) {
         QVERIFY(Form->OpenFile(Path));
         if (Complete) {
-            QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+            QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         }
     }
 
@@ -101,33 +137,51 @@ class RevueModesTest : public QObject {
     }
 
     void ClickColumn(int Column) {
-        const QRect r = Form->BoardView->BoardRect();
+        const QRect r = Board()->BoardRect();
         const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
                         r.center().y());
-        QTest::mouseClick(Form->BoardView, Qt::LeftButton, {}, at);
+        QTest::mouseClick(Board(), Qt::LeftButton, {}, at);
+    }
+
+    // The question before a continued game is thrown away, answered by its button.
+    void AnswerDiscard(TModalAnswers& Answers, bool Discard) {
+        Answers.Push([Discard](QWidget* Window) {
+            auto* box = qobject_cast<QMessageBox*>(Window);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString::fromUtf8(
+                                      "La partie continuée n'est pas enregistrée. L'abandonner ?"));
+            QCOMPARE(box->defaultButton()->text(), QString("Annuler"));
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == (Discard ? "Abandonner" : "Annuler")) {
+                    button->click();
+                    return;
+                }
+            }
+            QFAIL("no such button");
+        });
     }
 
     // The board shows P, and the review beside it is hidden.
     void CheckModeBoard(const TPosition& P) {
-        QCOMPARE(Form->BoardView->Position.Key(), P.Key());
-        QVERIFY(Form->MoveList->isHidden());
-        QVERIFY(Form->ChartArea->isHidden());
-        QVERIFY(Form->DecisiveLabel->isHidden());
-        QVERIFY(Form->MoveLabel->isHidden());
+        QCOMPARE(Board()->Position().Key(), P.Key());
+        QVERIFY(MoveList()->isHidden());
+        QVERIFY(ChartArea()->isHidden());
+        QVERIFY(Label("DecisiveLabel")->isHidden());
+        QVERIFY(Label("MoveLabel")->isHidden());
     }
 
     // Back in the review at move Selected, as it was left.
     void CheckReviewBack(int Selected) {
-        QCOMPARE(Form->Mode, TRevueMode::Review);
-        QCOMPARE(Form->Selected, Selected);
-        QCOMPARE(Form->BoardView->Position.Key(), PositionAfter(Form->Game, Selected).Key());
-        QVERIFY(Form->MoveList->isVisible());
-        QVERIFY(Form->ChartArea->isVisible());
-        QVERIFY(Form->DecisiveLabel->isVisible());
-        QVERIFY(ScoresVisible(Form->BoardView));
-        QVERIFY(Form->PracticePanel->isHidden());
-        QVERIFY(Form->PlayOnPanel->isHidden());
-        QVERIFY(!Form->PlayOnPanel->Searching());
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        QCOMPARE(Form->Model().Selected(), Selected);
+        QCOMPARE(Board()->Position().Key(), PositionAfter(Form->Model().Game(), Selected).Key());
+        QVERIFY(MoveList()->isVisible());
+        QVERIFY(ChartArea()->isVisible());
+        QVERIFY(Label("DecisiveLabel")->isVisible());
+        QVERIFY(ScoresVisible(Board()));
+        QVERIFY(PracticePanel()->isHidden());
+        QVERIFY(PlayOnPanel()->isHidden());
+        QVERIFY(!PlayOnPanel()->Searching());
     }
 
     // The computer's moves after Start in Moves, each the rule's column for the solver's
@@ -160,7 +214,7 @@ private slots:
         Form = std::make_unique<TQuorvelRevueForm>();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QTRY_VERIFY(Form->Chart);
+        QTRY_VERIFY(Form->findChild<TQuorvelRevueChart*>()); // made once the window is painted
     }
 
     void cleanup() { Form.reset(); }
@@ -168,29 +222,29 @@ private slots:
     // The new controls have names, and the modes wait for what they need: practice for a
     // complete review, playing on for a position that is not over.
     void controlsNamedAndEnabled() {
-        QCOMPARE(Form->PracticeCombo->accessibleName(), QString::fromUtf8("Joueur à entraîner"));
-        QCOMPARE(Form->PlayOnPanel->ComputerCombo->accessibleName(), QString("L'ordinateur joue"));
-        QVERIFY(!Form->PracticeBtn->isEnabled());
+        QCOMPARE(Combo("PracticeCombo")->accessibleName(), QString::fromUtf8("Joueur à entraîner"));
+        QCOMPARE(Combo("ComputerCombo")->accessibleName(), QString("L'ordinateur joue"));
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
         Open(Slow, false);
-        QVERIFY(!Form->Review.Complete);
-        QVERIFY(!Form->PracticeBtn->isEnabled());
-        QVERIFY(!Form->PracticeCombo->isEnabled());
-        QVERIFY(!Form->PlayOnBtn->isEnabled()); // the last move shown: a full board
-        Form->SelectMove(41);
-        QVERIFY(Form->PlayOnBtn->isEnabled());
+        QVERIFY(!Form->Model().Review().Complete);
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
+        QVERIFY(!Combo("PracticeCombo")->isEnabled());
+        QVERIFY(!Button("PlayOnBtn")->isEnabled()); // the last move shown: a full board
+        Form->Model().Select(41);
+        QVERIFY(Button("PlayOnBtn")->isEnabled());
         Open(ZoeMarc, true);
-        QVERIFY(Form->PracticeBtn->isEnabled());
-        QCOMPARE(Form->PracticeCombo->count(), 3);
-        QCOMPARE(Form->PracticeCombo->itemText(0), QString::fromUtf8("Zoé"));
-        QCOMPARE(Form->PracticeCombo->itemText(1), QString("Marc"));
-        QVERIFY(!Form->PlayOnBtn->isEnabled()); // after the four
-        Form->SelectMove(20);
-        QVERIFY(Form->PlayOnBtn->isEnabled());
+        QVERIFY(Button("PracticeBtn")->isEnabled());
+        QCOMPARE(Combo("PracticeCombo")->count(), 3);
+        QCOMPARE(Combo("PracticeCombo")->itemText(0), QString::fromUtf8("Zoé"));
+        QCOMPARE(Combo("PracticeCombo")->itemText(1), QString("Marc"));
+        QVERIFY(!Button("PlayOnBtn")->isEnabled()); // after the four
+        Form->Model().Select(20);
+        QVERIFY(Button("PlayOnBtn")->isEnabled());
         // The modes' keys do nothing in the review.
         Key(Qt::Key_4);
         Key(Qt::Key_Escape);
-        QCOMPARE(Form->Selected, 20);
-        QCOMPARE(Form->Mode, TRevueMode::Review);
+        QCOMPARE(Form->Model().Selected(), 20);
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
     }
 
     // Marc's five mistakes in order, each on the board before it was made, its scores, the
@@ -198,14 +252,14 @@ private slots:
     // wrong one then a right one, the solution, one left unsolved; the count at the end.
     void practiceOnMarcsMistakes() {
         Open(ZoeMarc, true);
-        Form->SelectMove(17);
-        Form->PracticeCombo->setCurrentIndex(1);
-        Form->PracticeBtn->click();
-        QCOMPARE(Form->Mode, TRevueMode::Practice);
-        TQuorvelRevuePractice* practice = Form->PracticePanel;
+        Form->Model().Select(17);
+        Combo("PracticeCombo")->setCurrentIndex(1);
+        Button("PracticeBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Practice);
+        TQuorvelRevuePractice* practice = PracticePanel();
         QVERIFY(practice->isVisible());
-        QVERIFY(!Form->PracticeBtn->isEnabled());
-        QVERIFY(!Form->PlayOnBtn->isEnabled());
+        QVERIFY(!Button("PracticeBtn")->isEnabled());
+        QVERIFY(!Button("PlayOnBtn")->isEnabled());
 
         constexpr int Next = -1, Solution = 0, Click = 10; // else a key 1..7
         struct TStep {
@@ -229,69 +283,75 @@ private slots:
             {3, 14, "Colonne 3 : garde la victoire, c'est le meilleur coup.", true},
             {Next, 0, "", false},
         };
-        CheckModeBoard(PositionAfter(Form->Game, 5));
-        QCOMPARE(practice->TitleLabel->text(), QString("Question 1 sur 5 : coup 6, Marc"));
-        QCOMPARE(Notice(practice->QuestionLabel),
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 5));
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
+                 QString("Question 1 sur 5 : coup 6, Marc"));
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
                  QString("Trouvez une colonne qui garde la victoire"));
         int question = 1;
         for (const TStep& step : steps) {
             const QString what = QString("action %1 at move %2").arg(step.Action).arg(step.Open);
             if (step.Action == Next) {
-                practice->NextBtn->click();
+                Test::Find<QPushButton>(practice, "NextBtn")->click();
                 ++question;
             } else if (step.Action == Solution) {
-                practice->SolutionBtn->click();
+                Test::Find<QPushButton>(practice, "SolutionBtn")->click();
             } else if (step.Action > Click) {
                 ClickColumn(step.Action - Click);
             } else {
                 Key(Qt::Key_0 + step.Action);
             }
-            QVERIFY2(practice->AnswerLabel->text() == QString::fromUtf8(step.Answer),
-                     qPrintable(what + ": " + practice->AnswerLabel->text()));
-            QVERIFY2(ScoresVisible(Form->BoardView) == step.ScoresShown, qPrintable(what));
-            QCOMPARE(ScoresEmpty(Form->BoardView), !step.ScoresShown);
+            QVERIFY2(
+                Test::Find<QLabel>(practice, "PracticeAnswer")->text() ==
+                    QString::fromUtf8(step.Answer),
+                qPrintable(what + ": " + Test::Find<QLabel>(practice, "PracticeAnswer")->text()));
+            QVERIFY2(ScoresVisible(Board()) == step.ScoresShown, qPrintable(what));
+            QCOMPARE(ScoresEmpty(Board()), !step.ScoresShown);
             if (step.Open == 0) {
                 break;
             }
-            CheckModeBoard(PositionAfter(Form->Game, step.Open - 1));
-            QCOMPARE(Form->BoardView->LastColumn, Test::ZoeMarcMoves[step.Open - 2]);
-            QCOMPARE(practice->TitleLabel->text(),
+            CheckModeBoard(PositionAfter(Form->Model().Game(), step.Open - 1));
+            QCOMPARE(Board()->LastColumn(), Test::ZoeMarcMoves[step.Open - 2]);
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                      QString("Question %1 sur 5 : coup %2, Marc").arg(question).arg(step.Open));
-            QCOMPARE(practice->QuestionLabel->text(),
+            QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                      QString("Trouvez une colonne qui garde la victoire"));
-            QVERIFY(
-                Form->BoardView->accessibleDescription().endsWith(practice->QuestionLabel->text()));
-            QCOMPARE(Notice(practice->AnswerLabel), practice->AnswerLabel->text());
+            QVERIFY(Board()->accessibleDescription().endsWith(
+                Test::Find<QLabel>(practice, "PracticeQuestion")->text()));
+            QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeAnswer")),
+                     Test::Find<QLabel>(practice, "PracticeAnswer")->text());
             if (step.ScoresShown) {
-                QVERIFY(
-                    ScoresShow(Form->BoardView,
-                               Form->Review.Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
+                QVERIFY(ScoresShow(
+                    Board(),
+                    Form->Model().Review().Moves[static_cast<std::size_t>(step.Open - 1)].Scores));
             }
             // The review's keys stay out of it.
             Key(Qt::Key_Left);
-            QCOMPARE(Form->Selected, 17);
+            QCOMPARE(Form->Model().Selected(), 17);
         }
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
-        QCOMPARE(practice->QuestionLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
                  QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
-        QCOMPARE(Notice(practice->QuestionLabel), practice->QuestionLabel->text());
-        QVERIFY(!practice->NextBtn->isEnabled());
-        QVERIFY(!practice->SolutionBtn->isEnabled());
+        QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
+                 Test::Find<QLabel>(practice, "PracticeQuestion")->text());
+        QVERIFY(!Test::Find<QPushButton>(practice, "NextBtn")->isEnabled());
+        QVERIFY(!Test::Find<QPushButton>(practice, "SolutionBtn")->isEnabled());
         Key(Qt::Key_3); // nothing left to answer
-        QVERIFY(practice->AnswerLabel->text().isEmpty());
+        QVERIFY(Test::Find<QLabel>(practice, "PracticeAnswer")->text().isEmpty());
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
-        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[17].Scores));
+        QVERIFY(
+            ScoresShow(Board(), Form->Model().Review().Moves[16].Scores, 16)); // move 17's choices
 
         // Both players, then left with Terminer: the review as it was.
-        Form->PracticeCombo->setCurrentIndex(2);
-        Form->PracticeBtn->click();
-        QCOMPARE(practice->Practice.Questions.size(), 10u);
-        CheckModeBoard(PositionAfter(Form->Game, 2));
-        QCOMPARE(practice->TitleLabel->text(),
+        Combo("PracticeCombo")->setCurrentIndex(2);
+        Button("PracticeBtn")->click();
+        QCOMPARE(practice->Questions().Questions.size(), 10u);
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 2));
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
                  QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
-        practice->EndBtn->click();
+        Test::Find<QPushButton>(practice, "PracticeEndBtn")->click();
         CheckReviewBack(17);
     }
 
@@ -300,11 +360,11 @@ private slots:
         const QString path = Folder.filePath("SHORT.QRV");
         Test::WriteGame(path, {4, 4}, "Ann", "Bob"); // both best moves
         Open(path, true);
-        Form->PracticeBtn->click();
-        QCOMPARE(Form->PracticePanel->QuestionLabel->text(),
+        Button("PracticeBtn")->click();
+        QCOMPARE(Test::Find<QLabel>(PracticePanel(), "PracticeQuestion")->text(),
                  QString::fromUtf8("Aucune erreur à corriger"));
-        QVERIFY(!Form->PracticePanel->SolutionBtn->isEnabled());
-        Form->PracticePanel->EndBtn->click();
+        QVERIFY(!Test::Find<QPushButton>(PracticePanel(), "SolutionBtn")->isEnabled());
+        Test::Find<QPushButton>(PracticePanel(), "PracticeEndBtn")->click();
         CheckReviewBack(2);
     }
 
@@ -313,81 +373,113 @@ private slots:
     // words, saved through the dialog and read back.
     void playOnToTheEndAndSave() {
         Open(ZoeMarc, true);
-        Form->SelectMove(13);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(Form->Mode, TRevueMode::PlayOn);
-        CheckModeBoard(PositionAfter(Form->Game, 13));
-        QCOMPARE(playOn->TitleLabel->text(),
+        Form->Model().Select(13);
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        CheckModeBoard(PositionAfter(Form->Model().Game(), 13));
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(),
                  QString::fromUtf8("Partie continuée après le coup 13"));
         // Marc is to move: the computer takes Zoé's side until told otherwise.
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 1);
-        QCOMPARE(playOn->ComputerCombo->currentText(), QString::fromUtf8("Zoé"));
-        QCOMPARE(playOn->StatusLabel->text(), QString("Marc à vous"));
-        QCOMPARE(Notice(playOn->StatusLabel), QString("Marc à vous"));
-        QVERIFY(!playOn->UndoBtn->isEnabled());
-        QVERIFY(!ScoresVisible(Form->BoardView));
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 1);
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentText(),
+                 QString::fromUtf8("Zoé"));
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Marc à vous"));
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")), QString("Marc à vous"));
+        QVERIFY(!Test::Find<QPushButton>(playOn, "UndoBtn")->isEnabled());
+        QVERIFY(!ScoresVisible(Board()));
 
-        playOn->ComputerCombo->setCurrentIndex(2); // Marc: it plays at once
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 14u, 30000);
-        QCOMPARE(playOn->StatusLabel->text(),
+        Test::Find<QComboBox>(playOn, "ComputerCombo")
+            ->setCurrentIndex(2); // Marc: it plays at once
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 14u, 30000);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 3\nZoé à vous"));
-        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
-        QCOMPARE(Form->BoardView->LastColumn, 3);
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
+                 Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
+        QCOMPARE(Board()->LastColumn(), 3);
 
         const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
         for (std::size_t i = 0; i < std::size(userColumns); ++i) {
             const int column = userColumns[i];
-            const std::size_t before = playOn->PlayOn.Game.Moves.size();
-            const bool full = playOn->PlayOn.Position.ColumnHeight(column) == TPosition::Height;
+            const std::size_t before = playOn->Play().Game.Moves.size();
+            const bool full = playOn->Play().Position.ColumnHeight(column) == TPosition::Height;
             if (i % 2 == 0) {
                 Key(Qt::Key_0 + column);
             } else {
                 ClickColumn(column);
             }
             if (full) {
-                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
+                QCOMPARE(playOn->Play().Game.Moves.size(), before);
                 continue;
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
-            if (PlayOnOver(playOn->PlayOn)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 30000);
+            if (PlayOnOver(playOn->Play())) {
                 break;
             }
-            QCOMPARE(playOn->PlayOn.Game.Moves.size(), before + 2);
-            QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
-            const int reply = playOn->PlayOn.Game.Moves.back();
-            QCOMPARE(playOn->StatusLabel->text(),
+            QCOMPARE(playOn->Play().Game.Moves.size(), before + 2);
+            QCOMPARE(Board()->Position().Key(), playOn->Play().Position.Key());
+            const int reply = playOn->Play().Game.Moves.back();
+            QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                      QString::fromUtf8("L'ordinateur joue la colonne %1\nZoé à vous").arg(reply));
             if (i == 1) {
                 // Undo takes back the computer's reply with the user's move, and the same
                 // move brings the same reply.
                 Key(Qt::Key_Z, Qt::ControlModifier);
-                QCOMPARE(playOn->PlayOn.Game.Moves.size(), before);
-                QCOMPARE(Form->BoardView->Position.Key(), playOn->PlayOn.Position.Key());
-                QCOMPARE(playOn->StatusLabel->text(), QString::fromUtf8("Zoé à vous"));
+                QCOMPARE(playOn->Play().Game.Moves.size(), before);
+                QCOMPARE(Board()->Position().Key(), playOn->Play().Position.Key());
+                QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
+                         QString::fromUtf8("Zoé à vous"));
                 ClickColumn(column);
-                QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 30000);
-                QCOMPARE(playOn->PlayOn.Game.Moves.back(), reply);
+                QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 30000);
+                QCOMPARE(playOn->Play().Game.Moves.back(), reply);
             }
         }
         const std::vector<int> expected = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 3, 1, 3, 1,
                                            2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
-        QCOMPARE(playOn->StatusLabel->text(),
+        QCOMPARE(playOn->Play().Game.Moves, expected);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
-        QCOMPARE(Notice(playOn->StatusLabel), playOn->StatusLabel->text());
-        QVERIFY(Form->BoardView->accessibleDescription().endsWith(
+        QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
+                 Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
+        QVERIFY(Board()->accessibleDescription().endsWith(
             QString::fromUtf8("Partie gagnée par : Marc")));
-        QCOMPARE(playOn->MovesLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
                  QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
                          "2, 7, 2"));
-        CheckComputerMoves(playOn->PlayOn.Game, 13, 2);
+        CheckComputerMoves(playOn->Play().Game, 13, 2);
         Key(Qt::Key_6); // over: nothing more is played
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+        QCOMPARE(playOn->Play().Game.Moves, expected);
 
-        // Saved through the dialog, the game's name offered, and read back.
-        const QString saved = Folder.filePath("PLAYED.QRV");
+        // Never over the opened game without a question: a new name beside it is offered,
+        // and the original's name, typed, asks first; Enter keeps the original.
+        const QByteArray original = ReadBytes(ZoeMarc);
         TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(),
+                     QDir(Folder.path()).canonicalPath());
+            name->setText("GAME.QRV");
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        answers.PushKey(Qt::Key_Return);
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text,
+                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].DefaultButton, QString("Annuler"));
+        QCOMPARE(ReadBytes(ZoeMarc), original);
+        QVERIFY(Form->Model().UnsavedMoves());
+        answers.Seen.clear();
+
+        // Saved through the dialog and read back; a name too long for the file system is
+        // said to be so as it is typed.
+        const QString saved = Folder.filePath("PLAYED.QRV");
         answers.Push([&](QWidget* Window) {
             auto* dialog = qobject_cast<QFileDialog*>(Window);
             QVERIFY(dialog);
@@ -395,11 +487,17 @@ private slots:
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
-            QCOMPARE(name->text(), QString("GAME.QRV"));
+            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            const QString usual = dialog->labelText(QFileDialog::FileName);
+            name->setText(QString(300, 'a') + ".QRV");
+            QVERIFY2(dialog->labelText(QFileDialog::FileName).startsWith("Nom trop long ("),
+                     qPrintable(dialog->labelText(QFileDialog::FileName)));
+            name->setText("GAME-suite.QRV");
+            QCOMPARE(dialog->labelText(QFileDialog::FileName), usual);
             name->setText(saved);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        playOn->SaveBtn->click();
+        Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QVERIFY(answers.Done());
         ResetGame();
         LoadGame(QFile::encodeName(saved).toStdString());
@@ -407,104 +505,163 @@ private slots:
         QCOMPARE(read.Moves, expected);
         QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
         QCOMPARE(read.Player2Name, std::string("Marc"));
+        QVERIFY(!Form->Model().UnsavedMoves());
 
-        // A save that fails: the game's text in a box, and play goes on as it was.
-        answers.Push([&](QWidget* Window) {
-            auto* dialog = qobject_cast<QFileDialog*>(Window);
-            QVERIFY(dialog);
-            // Past the dialog's own check that the folder is there.
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(Folder.filePath("absent/A.QRV"));
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-        });
-        answers.PushKey(Qt::Key_Return);
-        // Offscreen, no window manager gives the window back its focus after the dialog.
-        Form->activateWindow();
-        QTRY_VERIFY(Form->isActiveWindow());
-        Key(Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(answers.Done());
-        QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text, QString("Nom de fichier incorrect."));
-        QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(playOn->PlayOn.Game.Moves, expected);
+        // A save that fails names the file and says why, and play goes on as it was: a
+        // folder that is not there, a pipe that nobody reads (replaced once agreed).
+        const QString pipe = Folder.filePath("PIPE.QRV");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        struct TFailure {
+            QString File;
+            bool Exists;
+            const char* Text;
+        };
+        const TFailure failures[] = {
+            {Folder.filePath("absent/A.QRV"), false,
+             "Impossible d'enregistrer « A.QRV » : dossier introuvable."},
+            {pipe, true, "Impossible d'enregistrer « PIPE.QRV » : tube sans lecteur."},
+        };
+        for (const TFailure& failure : failures) {
+            answers.Seen.clear();
+            answers.Push([&](QWidget* Window) {
+                auto* dialog = qobject_cast<QFileDialog*>(Window);
+                QVERIFY(dialog);
+                // Past the dialog's own checks that the folder is there.
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(failure.File);
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            });
+            if (failure.Exists) {
+                answers.Push([](QWidget* Window) {
+                    auto* box = qobject_cast<QMessageBox*>(Window);
+                    QVERIFY(box);
+                    for (QAbstractButton* button : box->buttons()) {
+                        if (button->text() == "Remplacer") {
+                            button->click();
+                        }
+                    }
+                });
+            }
+            answers.PushKey(Qt::Key_Return);
+            // Offscreen, no window manager gives the window back its focus after the dialog.
+            Form->activateWindow();
+            QTRY_VERIFY(Form->isActiveWindow());
+            Key(Qt::Key_S, Qt::ControlModifier);
+            QTRY_VERIFY(answers.Done());
+            QCOMPARE(answers.Seen.size(), 1u);
+            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(failure.Text));
+            QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
+            QCOMPARE(playOn->Play().Game.Moves, expected);
+        }
 
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Escape);
         CheckReviewBack(13);
-        QVERIFY(ScoresShow(Form->BoardView, Form->Review.Moves[13].Scores));
+        QVERIFY(
+            ScoresShow(Board(), Form->Model().Review().Moves[12].Scores, 12)); // move 13's choices
     }
 
     // From move 8, where the searches take longest: the hints follow the position in play,
     // and each computer move is a best column. How long the slowest took is printed.
     void playOnFromEarlyWithHints() {
         Open(ZoeMarc, true);
-        Form->SelectMove(8);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Zoé to move: the computer is Marc
+        Form->Model().Select(8);
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(),
+                 2); // Zoé to move: the computer is Marc
         TSolver solver;
-        playOn->HintsBtn->click();
-        QVERIFY(ScoresVisible(Form->BoardView));
-        const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Game, 8));
-        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, atStart), 60000);
-        QVERIFY(Form->BoardView->ScoreLabels[4]->accessibleName().startsWith("Colonne 4 : gagne"));
+        Test::Find<QPushButton>(playOn, "HintsBtn")->click();
+        QVERIFY(ScoresVisible(Board()));
+        const TColumnScores atStart = solver.ScoreMoves(PositionAfter(Form->Model().Game(), 8));
+        QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Board(), atStart), 60000);
+        QVERIFY(Board()->ScoreLabel(4)->accessibleName().startsWith("Colonne 4 : gagne"));
         for (const int column : {4, 1, 7, 2}) {
             ClickColumn(column);
-            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->PlayOn), 120000);
-            if (PlayOnOver(playOn->PlayOn)) {
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()), 120000);
+            if (PlayOnOver(playOn->Play())) {
                 break;
             }
-            const TColumnScores scores = solver.ScoreMoves(playOn->PlayOn.Position);
-            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Form->BoardView, scores), 60000);
-            QVERIFY(ScoresVisible(Form->BoardView));
+            const TColumnScores scores = solver.ScoreMoves(playOn->Play().Position);
+            QTRY_VERIFY_WITH_TIMEOUT(ScoresShow(Board(), scores), 60000);
+            QVERIFY(ScoresVisible(Board()));
         }
-        CheckComputerMoves(playOn->PlayOn.Game, 8, 2);
-        qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove);
-        playOn->HintsBtn->click();
-        QVERIFY(!ScoresVisible(Form->BoardView));
-        playOn->EndBtn->click();
+        CheckComputerMoves(playOn->Play().Game, 8, 2);
+        qInfo("the slowest computer move from move 8: %lld ms", playOn->SlowestComputerMove());
+        Test::Find<QPushButton>(playOn, "HintsBtn")->click();
+        QVERIFY(!ScoresVisible(Board()));
+        TModalAnswers answers;
+        AnswerDiscard(answers, true);
+        Test::Find<QPushButton>(playOn, "PlayOnEndBtn")->click();
+        QTRY_VERIFY(answers.Done());
         CheckReviewBack(8);
     }
 
-    // A slow search: "réflexion…" shows, the window answers keys meanwhile, an undo stops the
-    // search and no stale move is played, and leaving the mode stops the search at once.
+    // A search held as long as the test wants: "réflexion…" shows, the window answers keys
+    // meanwhile, an undo stops the search and no stale move is played; released, the
+    // computer plays, and leaving the mode stops the search at once and frees its table.
     void slowSearchKeepsTheWindowAnswering() {
         Open(Slow, false);
-        Form->SelectMove(10);
-        Form->PlayOnBtn->click();
-        TQuorvelRevuePlayOn* playOn = Form->PlayOnPanel;
-        QCOMPARE(playOn->ComputerCombo->currentIndex(), 2); // Bob
-        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
-        // Column 1 at the game's eleventh move: past the book, the computer's search then
-        // takes a second or more.
+        Form->Model().Select(10);
+        Button("PlayOnBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 2); // Bob
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Ann à vous"));
+        std::optional<TQuorvelRevueWork::THold> hold;
+        hold.emplace();
         Key(Qt::Key_1);
         QVERIFY(playOn->Searching());
-        QCOMPARE(playOn->StatusLabel->text(),
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->ThinkingLabel->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Test::Find<QLabel>(playOn, "Thinking")->isVisible(), 10000);
         QVERIFY(playOn->Searching());
         Key(Qt::Key_5); // the computer's turn: not the user's move
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 11u);
-        playOn->HintsBtn->setFocus();
+        QCOMPARE(playOn->Play().Game.Moves.size(), 11u);
+        Test::Find<QPushButton>(playOn, "HintsBtn")->setFocus();
         Key(Qt::Key_Space);
-        QVERIFY(playOn->HintsBtn->isChecked());
+        QVERIFY(Test::Find<QPushButton>(playOn, "HintsBtn")->isChecked());
         QVERIFY(playOn->Searching());
         Key(Qt::Key_Z, Qt::ControlModifier); // the user's move alone, the search stopped
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
-        QVERIFY(playOn->ThinkingLabel->isHidden());
+        QCOMPARE(playOn->Play().Game.Moves.size(), 10u);
+        QVERIFY(Test::Find<QLabel>(playOn, "Thinking")->isHidden());
         QTest::qWait(300);
-        QCOMPARE(playOn->PlayOn.Game.Moves.size(), 10u);
-        QCOMPARE(playOn->StatusLabel->text(), QString("Ann à vous"));
+        QCOMPARE(playOn->Play().Game.Moves.size(), 10u);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Ann à vous"));
 
+        hold.reset();
         Key(Qt::Key_1);
         // quorvel-analyse --positions --columns: 25777131471 -2 0 0 3 2 -3 -3
-        QTRY_VERIFY_WITH_TIMEOUT(playOn->PlayOn.Game.Moves.size() == 12u, 120000);
-        QCOMPARE(playOn->PlayOn.Game.Moves.back(), 4);
-        QVERIFY(playOn->ThinkingLabel->isHidden() || playOn->Searching()); // hints search next
-        QCOMPARE(playOn->StatusLabel->text(),
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 12u, 120000);
+        QCOMPARE(playOn->Play().Game.Moves.back(), 4);
+        QVERIFY(Test::Find<QLabel>(playOn, "Thinking")->isHidden() ||
+                playOn->Searching()); // hints search next
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 4\nAnn à vous"));
+        QVERIFY(playOn->HasTable());
+        // Unsaved moves: Escape asks first; kept, then thrown away.
+        TModalAnswers answers;
+        AnswerDiscard(answers, false);
         Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
+        // Opening another game and closing the window ask the same; kept, nothing changes.
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->OpenFile(ZoeMarc));
+        QVERIFY(answers.Done());
+        QCOMPARE(Form->Model().FileName(), Slow);
+        AnswerDiscard(answers, false);
+        QVERIFY(!Form->close());
+        QVERIFY(answers.Done());
+        QVERIFY(Form->isVisible());
+        QCOMPARE(playOn->Play().Game.Moves.size(), 12u);
+        AnswerDiscard(answers, true);
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
         CheckReviewBack(10);
+        QVERIFY(!playOn->HasTable());
     }
 };
 

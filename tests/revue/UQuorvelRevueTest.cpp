@@ -3,10 +3,16 @@
 // long random game whose review takes a while.
 
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -27,7 +33,9 @@
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueText.h"
+#include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
+#include "UQuorvelTranslation.h"
 #include "UiTestHelpers.h"
 
 using namespace Quorvel;
@@ -35,19 +43,35 @@ using Quorvel::Test::TModalAnswers;
 
 namespace {
 
-// The README's review: each move's player and verdict.
+// The README's review: each move's player, its grade, and what it gave with what the best
+// column gave instead.
 struct TRow {
     const char* Name;
-    const char* Verdict;
+    const char* Grade;
+    const char* Cost;
 };
 const TRow ZoeMarcRows[] = {
-    {"Zoé", "meilleur coup"},  {"Marc", "meilleur coup"},   {"Zoé", "erreur"},
-    {"Marc", "meilleur coup"}, {"Zoé", "meilleur coup"},    {"Marc", "erreur"},
-    {"Zoé", "erreur"},         {"Marc", "erreur"},          {"Zoé", "erreur"},
-    {"Marc", "erreur"},        {"Zoé", "erreur"},           {"Marc", "erreur"},
-    {"Zoé", "erreur"},         {"Marc", "erreur décisive"}, {"Zoé", "meilleur coup"},
-    {"Marc", "meilleur coup"}, {"Zoé", "bon coup"},         {"Marc", "meilleur coup"},
-    {"Zoé", "bon coup"},       {"Marc", "meilleur coup"},   {"Zoé", "meilleur coup"},
+    {"Zoé", "meilleur coup", "gagne en 21"},
+    {"Marc", "meilleur coup", "perd en 20"},
+    {"Zoé", "gaffe", "perd en 19 ; la colonne 4 gagnait en 20"},
+    {"Marc", "meilleur coup", "gagne en 19"},
+    {"Zoé", "meilleur coup", "perd en 18"},
+    {"Marc", "gaffe", "perd en 17 ; les colonnes 4 et 5 gagnaient en 18"},
+    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 17"},
+    {"Marc", "gaffe", "perd en 15 ; la colonne 4 gagnait en 15"},
+    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 15"},
+    {"Marc", "gaffe", "perd en 13 ; la colonne 4 gagnait en 14"},
+    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 13"},
+    {"Marc", "gaffe", "perd en 12 ; la colonne 4 gagnait en 15"},
+    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 12"},
+    {"Marc", "gaffe décisive", "perd en 2 ; la colonne 3 gagnait en 14"},
+    {"Zoé", "meilleur coup", "gagne en 2"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
+    {"Marc", "meilleur coup", "perd en 1"},
+    {"Zoé", "meilleur coup", "gagne en 1"},
 };
 
 QString Accessible(QTreeWidgetItem* Item) {
@@ -63,9 +87,20 @@ class RevueTest : public QObject {
     std::unique_ptr<TQuorvelRevueForm> Form;
     QString ZoeMarc;
 
+    // The window's parts, found by their names.
+    QTreeWidget* MoveList() const { return Test::Find<QTreeWidget>(Form.get(), "MoveList"); }
+    TQuorvelRevueBoard* Board() const { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    TQuorvelRevueChart* Chart() const { return Test::Find<TQuorvelRevueChart>(Form.get()); }
+    QLabel* Label(const char* Name) const { return Test::Find<QLabel>(Form.get(), Name); }
+    QPushButton* Button(const char* Name) const {
+        return Test::Find<QPushButton>(Form.get(), Name);
+    }
+    QComboBox* Combo(const char* Name) const { return Test::Find<QComboBox>(Form.get(), Name); }
+    QProgressBar* Progress() const { return Test::Find<QProgressBar>(Form.get(), "Progress"); }
+
     void OpenZoeMarc() {
         QVERIFY(Form->OpenFile(ZoeMarc));
-        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
     }
 
     void Key(Qt::Key K, QWidget* Focus = nullptr) {
@@ -83,230 +118,298 @@ private slots:
         Form = std::make_unique<TQuorvelRevueForm>();
         Form->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
-        QTRY_VERIFY(Form->Chart); // made once the window has been painted
+        QTRY_VERIFY(Form->findChild<TQuorvelRevueChart*>()); // made once the window is painted
     }
 
     void cleanup() { Form.reset(); }
 
     // Before any file: the window says what to do, and every control has a name.
     void startsEmptyAndNamed() {
-        QCOMPARE(Form->ResultLabel->text(), QString("Aucune partie ouverte"));
-        QCOMPARE(Form->MoveList->topLevelItemCount(), 0);
-        QVERIFY(!Form->CopyBtn->isEnabled());
-        QCOMPARE(Form->BoardView->accessibleName(), QString("Plateau"));
-        QVERIFY(Form->BoardView->accessibleDescription().contains("Colonne 7 : vide"));
-        QCOMPARE(Form->Chart->accessibleName(), QString("Courbe de la partie"));
-        QCOMPARE(Form->MoveList->accessibleName(), QString("Coups"));
-        QVERIFY(!Form->Progress->accessibleName().isEmpty());
+        QCOMPARE(Label("ResultLabel")->text(), QString("Aucune partie ouverte"));
+        QCOMPARE(MoveList()->topLevelItemCount(), 0);
+        QVERIFY(!Button("CopyBtn")->isEnabled());
+        QCOMPARE(Board()->accessibleName(), QString("Plateau"));
+        QVERIFY(Board()->accessibleDescription().contains("Colonne 7 : vide"));
+        QCOMPARE(Chart()->accessibleName(), QString("Courbe de la partie"));
+        QCOMPARE(MoveList()->accessibleName(), QString("Coups"));
+        QVERIFY(!Progress()->accessibleName().isEmpty());
     }
 
     // The rows, the summary and the counts say what quorvel-analyse says of the game.
     void fixtureGameAsTheTextReview() {
         OpenZoeMarc();
-        QCOMPARE(Form->MoveList->topLevelItemCount(), 21);
+        QCOMPARE(MoveList()->topLevelItemCount(), 21);
         for (int n = 1; n <= 21; ++n) {
-            QTreeWidgetItem* item = Form->MoveList->topLevelItem(n - 1);
+            QTreeWidgetItem* item = MoveList()->topLevelItem(n - 1);
             const TRow& row = ZoeMarcRows[n - 1];
             const QString name = QString::fromUtf8(row.Name);
             QCOMPARE(item->text(NumberColumn), QString::number(n));
             QCOMPARE(item->text(PlayerColumn), name);
             QCOMPARE(item->text(PlayedColumn), QString::number(Test::ZoeMarcMoves[n - 1]));
-            QVERIFY2(item->text(VerdictColumn).endsWith(QString::fromUtf8(row.Verdict)),
+            QVERIFY2(item->text(VerdictColumn).endsWith(QString::fromUtf8(row.Grade)),
                      qPrintable(item->text(VerdictColumn)));
-            QCOMPARE(Accessible(item), QString("Coup %1, %2, colonne %3 : %4")
+            QCOMPARE(Accessible(item), QString("Coup %1, %2, colonne %3 : %4, %5")
                                            .arg(n)
                                            .arg(name)
                                            .arg(Test::ZoeMarcMoves[n - 1])
-                                           .arg(QString::fromUtf8(row.Verdict)));
+                                           .arg(QString::fromUtf8(row.Grade))
+                                           .arg(QString::fromUtf8(row.Cost)));
         }
-        QCOMPARE(Form->MoveList->topLevelItem(13)->text(VerdictColumn),
-                 QString::fromUtf8("??  erreur décisive"));
-        QVERIFY(Form->MoveList->topLevelItem(13)->font(VerdictColumn).bold());
-        QVERIFY(!Form->MoveList->topLevelItem(12)->font(VerdictColumn).bold());
-        QCOMPARE(Form->ResultLabel->text(), QString::fromUtf8("Résultat : Zoé gagne au coup 21"));
-        QCOMPARE(Form->DecisiveLabel->text(),
+        QCOMPARE(MoveList()->topLevelItem(13)->text(VerdictColumn),
+                 QString::fromUtf8("✗  gaffe décisive"));
+        QVERIFY(MoveList()->topLevelItem(13)->font(VerdictColumn).bold());
+        QVERIFY(!MoveList()->topLevelItem(12)->font(VerdictColumn).bold());
+        QCOMPARE(Label("ResultLabel")->text(),
+                 QString::fromUtf8("Résultat : Zoé gagne au coup 21"));
+        QCOMPARE(Label("DecisiveLabel")->text(),
                  QString::fromUtf8("Marc tenait la victoire jusqu'au coup 14 ; erreur décisive : "
                                    "coup 14, colonne 4 ; la colonne 3 gardait la victoire"));
-        QCOMPARE(Form->CountLabels[1]->text(),
-                 QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 5 erreurs ; précision "
-                                   "55 %"));
-        QCOMPARE(Form->CountLabels[2]->text(),
-                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 5 erreurs ; "
-                                   "précision 50 %"));
-        QVERIFY(Form->Chart->accessibleDescription().contains(Form->DecisiveLabel->text()));
-        QVERIFY(Form->Progress->isHidden());
+        QCOMPARE(Label("CountLabel1")->text(),
+                 QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 0 imprécision, 0 "
+                                   "erreur, 5 gaffes ; précision 35,6 %"));
+        QCOMPARE(Label("CountLabel2")->text(),
+                 QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 0 imprécision, 0 "
+                                   "erreur, 5 gaffes ; précision 16,8 %"));
+        QVERIFY(Chart()->accessibleDescription().contains(Label("DecisiveLabel")->text()));
+        QVERIFY(Progress()->isHidden());
 
         // The same review as the program's: every score of every move.
-        const TGameReview alone = ReviewGame(Form->Game, {});
-        QCOMPARE(Form->Review.Decisive, 14);
+        const TGameReview alone = ReviewGame(Form->Model().Game(), {});
+        QCOMPARE(Form->Model().Review().Decisive, 14);
         for (std::size_t i = 0; i < alone.Moves.size(); ++i) {
-            QCOMPARE(Form->Review.Moves[i].Scores, alone.Moves[i].Scores);
-            QCOMPARE(Form->Review.Moves[i].Verdict, alone.Moves[i].Verdict);
+            QCOMPARE(Form->Model().Review().Moves[i].Scores, alone.Moves[i].Scores);
+            QCOMPARE(Form->Model().Review().Moves[i].Verdict, alone.Moves[i].Verdict);
         }
 
-        Form->CopyBtn->click();
+        Button("CopyBtn")->click();
         std::ostringstream text;
         WriteTextReview(text, alone, 21, false);
         QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(text.str()));
     }
 
-    // Points arriving in any order stay on the chart: its scale never shrinks below them.
-    void chartScaleKeepsEveryPoint() {
+    // Win, draw and loss in bands apart: the latest win (+1) above the draw band, sooner
+    // wins higher, losses as far below; the axis shows every band whole.
+    void chartBandsKeepOutcomesApart() {
+        using Chart = TQuorvelRevueChart;
+        QCOMPARE(Chart::BandValue(0), 0.0);
+        double previous = Chart::DrawBand;
+        for (int score = 1; score <= BallsPerPlayer; ++score) {
+            const double value = Chart::BandValue(score);
+            QVERIFY2(value > previous && value >= Chart::BandStart && value <= Chart::BandEnd,
+                     qPrintable(QString::number(score)));
+            QCOMPARE(Chart::BandValue(-score), -value);
+            previous = value;
+        }
         TQuorvelRevueChart chart(nullptr);
         chart.StartGame(3, "Zoé", "Marc");
-        TMoveReview far;
-        far.Number = 2;
-        far.Player = 2;
-        far.Forced = -13; // player 1 can win with the 9th ball
-        far.Scored = true;
-        TMoveReview near = far;
-        near.Number = 3;
-        near.Player = 1;
-        near.Forced = 1;
-        chart.AddMove(far);
-        chart.AddMove(near);
-        for (const QPointF& point : chart.Points()) {
-            QVERIFY2(std::abs(point.y()) < chart.ValueRange(),
-                     qPrintable(QString::number(point.y())));
+        for (QAbstractAxis* outcome : chart.chart()->axes(Qt::Vertical)) {
+            auto* categories = qobject_cast<QCategoryAxis*>(outcome);
+            QVERIFY(categories);
+            QVERIFY(categories->min() < -Chart::BandEnd && categories->max() > Chart::BandEnd);
+            QVERIFY(!categories->truncateLabels());
         }
     }
 
-    // One point a move, what player 1 could force before it; the mistakes and the decisive
-    // one marked.
+    // Point N is the position after move N, from the empty board at 0 to the result, as
+    // player 1 stands there; the mistakes and the decisive one marked; a click selects the
+    // move under it and the board shows the same position.
     void chartPointsAreTheReviews() {
         OpenZoeMarc();
-        const QList<QPointF> points = Form->Chart->Points();
-        QCOMPARE(points.size(), 21);
+        auto* chart = Chart();
+        const QList<QPointF> points = chart->Points();
+        QCOMPARE(points.size(), 22);
         QList<QPointF> mistakes;
-        for (const TMoveReview& move : Form->Review.Moves) {
-            const QPointF point(move.Number, move.Player == 1 ? move.Forced : -move.Forced);
-            QCOMPARE(points[move.Number - 1], point);
-            if (move.Verdict == TVerdict::Mistake || move.Verdict == TVerdict::Decisive) {
+        const TGameReview& review = Form->Model().Review();
+        for (const TMoveReview& move : review.Moves) {
+            const QPointF point(move.Number, TQuorvelRevueChart::BandValue(
+                                                 move.Player == 1 ? move.Score : -move.Score));
+            QCOMPARE(points[move.Number], point);
+            if (move.Grade >= TGrade::Mistake) {
                 mistakes << point;
             }
         }
-        // From the README's text: Zoé could force a win with her 21st ball at move 1, Marc one
-        // with his 20th at move 14, and after it Zoé one with her 9th.
-        QCOMPARE(points[0], QPointF(1, 1));
-        QCOMPARE(points[13], QPointF(14, -2));
-        QCOMPARE(points[14], QPointF(15, 13));
-        QCOMPARE(Form->Chart->MistakePoints(), mistakes);
+        // From the README's text: Zoé could force a win with her 21st ball at the start, Marc
+        // one with his 20th after move 13, and after his move 14 Zoé one with her 9th.
+        QCOMPARE(points[0], QPointF(0, TQuorvelRevueChart::BandValue(1)));
+        QCOMPARE(points[13], QPointF(13, TQuorvelRevueChart::BandValue(-2)));
+        QCOMPARE(points[14], QPointF(14, TQuorvelRevueChart::BandValue(13)));
+        QVERIFY(points[21].y() >= TQuorvelRevueChart::BandStart);
+        QCOMPARE(chart->MistakePoints(), mistakes);
         QCOMPARE(mistakes.size(), 10);
-        QCOMPARE(Form->Chart->DecisivePoints(), QList<QPointF>{QPointF(14, -2)});
+        QCOMPARE(chart->DecisivePoints(), QList<QPointF>{points[14]});
 
-        // A click on the chart selects the move under it.
-        Form->Chart->resize(600, 200);
-        const QPoint at = Form->Chart->mapFromScene(
-            Form->Chart->chart()->mapToScene(Form->Chart->chart()->mapToPosition(QPointF(6, 0))));
-        QTest::mouseClick(Form->Chart->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(Form->Selected, 6);
+        chart->resize(600, 200);
+        const QPoint at = chart->mapFromScene(
+            chart->chart()->mapToScene(chart->chart()->mapToPosition(QPointF(6, 0))));
+        QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(Form->Model().Selected(), 6);
+        QCOMPARE(Board()->Position().Key(), PositionAfter(Form->Model().Game(), 6).Key());
     }
 
-    // Left/Right a move, Home/End, Up/Down and Page Up/Down to the mistakes, wherever the
-    // focus is; the board, the list and the chart follow.
+    // The keys act on the focused control first: in the move list Up/Down move one row, a
+    // combo box keeps Up/Down and Page Up/Down; elsewhere Left/Right step the game, Home/End
+    // jump to its ends and Page Up/Down to the mistakes. The board, the list and the chart
+    // follow.
     void keysWalkTheGame() {
         OpenZoeMarc();
-        QCOMPARE(Form->Selected, 21);
+        QCOMPARE(Form->Model().Selected(), 21);
         struct TStep {
             Qt::Key Key;
             int Selected;
         };
-        const TStep steps[] = {
-            {Qt::Key_Home, 0},     {Qt::Key_Left, 0},    {Qt::Key_Right, 1},  {Qt::Key_Down, 3},
-            {Qt::Key_PageDown, 6}, {Qt::Key_End, 21},    {Qt::Key_Right, 21}, {Qt::Key_Up, 14},
-            {Qt::Key_Down, 14},    {Qt::Key_PageUp, 13}, {Qt::Key_Left, 12},  {Qt::Key_Up, 11},
+        struct TFocus {
+            QWidget* Focus;
+            std::vector<TStep> Steps;
         };
-        for (QWidget* focus :
-             {static_cast<QWidget*>(Form->MoveList), static_cast<QWidget*>(Form->Chart)}) {
-            focus->setFocus();
-            Form->SelectMove(21);
-            for (const TStep& step : steps) {
-                Key(step.Key, focus);
-                QCOMPARE(Form->Selected, step.Selected);
-                QCOMPARE(Form->BoardView->Position.Key(),
-                         PositionAfter(Form->Game, step.Selected).Key());
-                QCOMPARE(Form->BoardView->LastColumn,
+        auto* list = MoveList();
+        auto* combo = Combo("PracticeCombo");
+        const TFocus focuses[] = {
+            {list,
+             {{Qt::Key_Home, 0},
+              {Qt::Key_Left, 0},
+              {Qt::Key_Right, 1},
+              {Qt::Key_Down, 2},
+              {Qt::Key_PageDown, 3},
+              {Qt::Key_PageDown, 6},
+              {Qt::Key_End, 21},
+              {Qt::Key_Right, 21},
+              {Qt::Key_Up, 20},
+              {Qt::Key_PageUp, 14},
+              {Qt::Key_Down, 15},
+              {Qt::Key_Left, 14},
+              {Qt::Key_PageUp, 13}}},
+            {Chart(),
+             {{Qt::Key_Home, 0},
+              {Qt::Key_Right, 1},
+              {Qt::Key_PageDown, 3},
+              {Qt::Key_End, 21},
+              {Qt::Key_PageUp, 14},
+              {Qt::Key_Left, 13}}},
+            // The box's own keys change its choice, never the move shown.
+            {combo,
+             {{Qt::Key_Up, 21},
+              {Qt::Key_Down, 21},
+              {Qt::Key_PageUp, 21},
+              {Qt::Key_Home, 21},
+              {Qt::Key_Left, 20},
+              {Qt::Key_Right, 21}}},
+        };
+        for (const TFocus& focus : focuses) {
+            focus.Focus->setFocus();
+            Form->Model().Select(21);
+            for (const TStep& step : focus.Steps) {
+                Key(step.Key, focus.Focus);
+                QVERIFY2(Form->Model().Selected() == step.Selected,
+                         qPrintable(QString("%1 on %2: %3")
+                                        .arg(step.Key)
+                                        .arg(focus.Focus->objectName())
+                                        .arg(Form->Model().Selected())));
+                QCOMPARE(Board()->Position().Key(),
+                         PositionAfter(Form->Model().Game(), step.Selected).Key());
+                QCOMPARE(Board()->LastColumn(),
                          step.Selected == 0 ? 0 : Test::ZoeMarcMoves[step.Selected - 1]);
-                QTreeWidgetItem* current = Form->MoveList->currentItem();
-                QCOMPARE(current ? Form->MoveList->indexOfTopLevelItem(current) + 1 : 0,
-                         step.Selected);
+                QTreeWidgetItem* current = list->currentItem();
+                QCOMPARE(current ? list->indexOfTopLevelItem(current) + 1 : 0, step.Selected);
             }
         }
+        combo->setFocus();
+        combo->setCurrentIndex(0);
+        Key(Qt::Key_Down, combo);
+        QCOMPARE(combo->currentIndex(), 1);
+        Key(Qt::Key_Up, combo);
+        QCOMPARE(combo->currentIndex(), 0);
         // A click on a row selects its move.
-        QTreeWidgetItem* row = Form->MoveList->topLevelItem(4);
-        QTest::mouseClick(Form->MoveList->viewport(), Qt::LeftButton, {},
-                          Form->MoveList->visualItemRect(row).center());
-        QCOMPARE(Form->Selected, 5);
-        Form->SelectMove(14);
-        QCOMPARE(Form->MoveLabel->text(),
-                 QString::fromUtf8("Coup 14 : Marc, colonne 4 ; erreur décisive : perd avec la 9e "
-                                   "boule adverse ; la meilleure était la colonne 3, gagne avec "
-                                   "sa 20e boule"));
-        Form->SelectMove(5);
-        QVERIFY(Form->BoardView->accessibleDescription().endsWith(
+        QTreeWidgetItem* row = MoveList()->topLevelItem(4);
+        QTest::mouseClick(MoveList()->viewport(), Qt::LeftButton, {},
+                          MoveList()->visualItemRect(row).center());
+        QCOMPARE(Form->Model().Selected(), 5);
+        Form->Model().Select(14);
+        QCOMPARE(Label("MoveLabel")->text(),
+                 QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
+                                   "la meilleure était la colonne 3, gagne en 14 coups"));
+        Form->Model().Select(5);
+        QVERIFY(Board()->accessibleDescription().endsWith(
             QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));
     }
 
-    // The labels over the columns are the solver's scores of the position shown, for the
-    // side to move.
+    // With move N selected the labels over the columns are move N's choices (what each
+    // column would have given its player; at the start, move 1's): the colour says the
+    // outcome, a star the best, an outline the column played.
     void columnLabelsAreTheScores() {
         OpenZoeMarc();
-        Form->SelectMove(13);
+        TQuorvelRevueBoard* board = Board();
+        const auto label = [](int Score, bool Best, int Balls) {
+            return QString::fromStdString(ShortOutcome(Score, Balls)) +
+                   (Best ? QString::fromUtf8("\u00a0\u2605") : QString());
+        };
+        Form->Model().Select(14);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]
-        const char* expected[] = {"perd 12e", "perd 10e", "gagne 20e", "perd 9e",
-                                  "perd 12e", "perd 10e", "perd 10e"};
+        const int move14[] = {-10, -12, 2, -13, -10, -12, -12};
         for (int c = 1; c <= ColumnCount; ++c) {
-            QCOMPARE(Form->BoardView->ScoreLabels[c]->text(), QString(expected[c - 1]));
+            QCOMPARE(board->ScoreLabel(c)->text(), label(move14[c - 1], c == 3, 13));
         }
-        QCOMPARE(Form->BoardView->ScoreLabels[3]->toolTip(), QString("gagne avec sa 20e boule"));
-        QCOMPARE(Form->BoardView->ScoreLabels[4]->accessibleName(),
-                 QString("Colonne 4 : perd avec la 9e boule adverse"));
-        // The best column stands out from those that give the win away.
-        QVERIFY(Form->BoardView->ScoreLabels[3]->styleSheet() !=
-                Form->BoardView->ScoreLabels[4]->styleSheet());
+        QCOMPARE(board->ScoreLabel(3)->toolTip(),
+                 QString::fromUtf8("gagne en 14 coups (gagne avec sa 20e boule) ; meilleure "
+                                   "colonne"));
+        QCOMPARE(board->ScoreLabel(4)->accessibleName(),
+                 QString::fromUtf8("Colonne 4 : perd en 2 coups (perd avec la 9e boule adverse) ; "
+                                   "colonne jouée"));
+        // The outcome's colour and the outline of the column played tell them apart.
+        QVERIFY(board->ScoreLabel(4)->styleSheet().contains("solid palette(text)"));
+        QVERIFY(!board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
+        QVERIFY(board->ScoreLabel(3)->styleSheet() != board->ScoreLabel(4)->styleSheet());
+        QCOMPARE(board->Position().Key(), PositionAfter(Form->Model().Game(), 14).Key());
 
         TSolver solver;
         for (const int shown : {0, 6, 17}) {
-            Form->SelectMove(shown);
-            const TColumnScores scores = solver.ScoreMoves(PositionAfter(Form->Game, shown));
+            Form->Model().Select(shown);
+            const TColumnScores scores =
+                solver.ScoreMoves(PositionAfter(Form->Model().Game(), std::max(shown - 1, 0)));
+            int best = NoScore;
             for (int c = 1; c <= ColumnCount; ++c) {
-                QCOMPARE(Form->BoardView->ScoreLabels[c]->text(), ShortOutcome(scores[c]));
-                QCOMPARE(Form->BoardView->ScoreLabels[c]->toolTip(),
-                         QString::fromStdString(OutcomeText(scores[c])));
+                best = std::max(best, scores[c]);
+            }
+            for (int c = 1; c <= ColumnCount; ++c) {
+                QCOMPARE(board->ScoreLabel(c)->text(),
+                         label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
+                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(
+                    QString::fromStdString(OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
+                                           " (" + OutcomeText(scores[c]) + ")")));
             }
         }
-        // After the last move there is nothing to play.
-        Form->SelectMove(21);
-        for (int c = 1; c <= ColumnCount; ++c) {
-            QVERIFY(Form->BoardView->ScoreLabels[c]->text().isEmpty());
-        }
+        // The last move's choices, and the winning four marked.
+        Form->Model().Select(21);
+        QVERIFY(board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
+        QCOMPARE(board->Four().size(), 4u);
+        Form->Model().Select(20);
+        QVERIFY(board->Four().empty());
         // Nothing over a full column; hidden scores keep the board where it is.
         TColumnScores scores;
         scores.Fill(0);
         scores[2] = NoScore;
-        Form->BoardView->ShowScores(scores);
-        QVERIFY(Form->BoardView->ScoreLabels[2]->text().isEmpty());
-        QCOMPARE(Form->BoardView->ScoreLabels[1]->text(), QString("nul"));
-        const QRect board = Form->BoardView->BoardRect();
-        Form->BoardView->SetScoresVisible(false);
-        QVERIFY(Form->BoardView->ScoreLabels[1]->isHidden());
-        QCOMPARE(Form->BoardView->BoardRect(), board);
+        board->ShowScores(scores);
+        QVERIFY(board->ScoreLabel(2)->text().isEmpty());
+        QCOMPARE(board->ScoreLabel(1)->text(), label(0, true, board->Position().MoveCount()));
+        const QRect rect = board->BoardRect();
+        board->SetScoresVisible(false);
+        QVERIFY(board->ScoreLabel(1)->isHidden());
+        QCOMPARE(board->BoardRect(), rect);
     }
 
     // The board is the game's artwork at the screen's pixel ratio, the balls in their
     // colours, and a click on it names the column.
     void boardDrawsThePositionAndReportsColumns() {
         OpenZoeMarc();
-        TQuorvelRevueBoard* board = Form->BoardView;
-        QCOMPARE(board->Picture.devicePixelRatio(), board->devicePixelRatioF());
+        TQuorvelRevueBoard* board = Board();
+        QCOMPARE(board->Picture().devicePixelRatio(), board->devicePixelRatioF());
         const QRect r = board->BoardRect();
         auto cellColour = [&](int Column, int Height) {
             const double w = r.width() / 7.0, h = r.height() / 6.0;
             const QPoint p(static_cast<int>(r.left() + (Column - 0.5) * w),
                            static_cast<int>(r.top() + (5.5 - Height) * h + h * 0.25));
-            return board->Picture.pixelColor(p * board->Picture.devicePixelRatio());
+            return board->Picture().pixelColor(p * board->Picture().devicePixelRatio());
         };
-        Form->SelectMove(2); // 4, 4: yellow under blue in column 4
+        Form->Model().Select(2); // 4, 4: yellow under blue in column 4
         QVERIFY(cellColour(4, 0).red() > 200 && cellColour(4, 0).blue() < 150);
         QVERIFY(cellColour(4, 1).blue() > 200 && cellColour(4, 1).red() < 150);
         QVERIFY(cellColour(3, 0).red() < 60);
@@ -323,29 +426,42 @@ private slots:
         QVERIFY(cellColour(4, 0).red() < 60);
     }
 
-    // A file that cannot be read: the game's own French text, and the window as it was.
+    // A file that cannot be read: the box names it and says in French what happened, and
+    // the window stays as it was.
     void badFilesKeepTheWindow() {
         OpenZoeMarc();
         const QString shortFile = Folder.filePath("short.QRV");
         std::ofstream(shortFile.toStdString(), std::ios::binary) << "\x04\x04";
-        TModalAnswers answers;
-        answers.PushKey(Qt::Key_Return);
-        answers.PushKey(Qt::Key_Return);
-        QVERIFY(!Form->OpenFile(Folder.filePath("absent.QRV")));
-        QVERIFY(!Form->OpenFile(shortFile));
-        QTRY_VERIFY(answers.Done());
-        QCOMPARE(answers.Seen.size(), 2u);
-        QCOMPARE(answers.Seen[0].Text, QString("Fichier introuvable."));
-        QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
-        QCOMPARE(answers.Seen[1].Text, QString::fromUtf8("Lecture au-delà de la fin de fichier."));
-        QCOMPARE(Form->FileName, ZoeMarc);
-        QCOMPARE(Form->MoveList->topLevelItemCount(), 21);
-        QVERIFY(Form->Review.Complete);
+        QVERIFY(QDir(Folder.path()).mkpath("folder.QRV"));
+        struct TCase {
+            QString File;
+            const char* Text;
+        };
+        const TCase cases[] = {
+            {Folder.filePath("absent.QRV"),
+             "Impossible d'ouvrir « absent.QRV » : fichier introuvable."},
+            {Folder.filePath("none/absent.QRV"),
+             "Impossible d'ouvrir « absent.QRV » : dossier introuvable."},
+            {shortFile, "Impossible d'ouvrir « short.QRV » : fichier trop court pour une partie."},
+            {Folder.filePath("folder.QRV"), "Impossible d'ouvrir « folder.QRV » : est un dossier."},
+        };
+        for (const TCase& bad : cases) {
+            TModalAnswers answers;
+            answers.PushKey(Qt::Key_Return);
+            QVERIFY(!Form->OpenFile(bad.File));
+            QTRY_VERIFY(answers.Done());
+            QCOMPARE(answers.Seen.size(), 1u);
+            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(bad.Text));
+            QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
+        }
+        QCOMPARE(Form->Model().FileName(), ZoeMarc);
+        QCOMPARE(MoveList()->topLevelItemCount(), 21);
+        QVERIFY(Form->Model().Review().Complete);
         // Offscreen, no window manager gives the window back its focus after the box.
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Home);
-        QCOMPARE(Form->Selected, 0);
+        QCOMPARE(Form->Model().Selected(), 0);
         QVERIFY(Form->OpenFile(ZoeMarc));
     }
 
@@ -377,9 +493,9 @@ private slots:
         QVERIFY(answers.Done());
         listed.sort();
         QCOMPARE(listed, (QStringList{"a.QRV", "b.qrv", "c.Qrv"}));
-        QCOMPARE(Form->FileName, ZoeMarc);
+        QCOMPARE(Form->Model().FileName(), ZoeMarc);
         QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – Revue Quorvel"));
-        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
     }
 
     // A saved game without a move, and one with a move after its four: nothing, or only
@@ -388,24 +504,24 @@ private slots:
         const QString empty = Folder.filePath("EMPTY.QRV");
         Test::WriteGame(empty, {}, "Ann", "Bob");
         QVERIFY(Form->OpenFile(empty));
-        QVERIFY(Form->Review.Complete);
-        QCOMPARE(Form->ResultLabel->text(),
+        QVERIFY(Form->Model().Review().Complete);
+        QCOMPARE(Label("ResultLabel")->text(),
                  QString::fromUtf8("Résultat : partie inachevée, aucun coup joué"));
-        QVERIFY(Form->DecisiveLabel->text().isEmpty());
-        QVERIFY(Form->CopyBtn->isEnabled());
-        QVERIFY(Form->Progress->isHidden());
+        QVERIFY(Label("DecisiveLabel")->text().isEmpty());
+        QVERIFY(Button("CopyBtn")->isEnabled());
+        QVERIFY(Progress()->isHidden());
 
         const QString after = Folder.filePath("AFTER.QRV");
         Test::WriteGame(after, {1, 2, 1, 2, 1, 2, 1, 3}, "Ann", "Bob");
         QVERIFY(Form->OpenFile(after));
-        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
-        QCOMPARE(Form->ResultLabel->text(), QString::fromUtf8("Résultat : Ann gagne au coup 7"));
-        QCOMPARE(Accessible(Form->MoveList->topLevelItem(7)),
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        QCOMPARE(Label("ResultLabel")->text(), QString::fromUtf8("Résultat : Ann gagne au coup 7"));
+        QCOMPARE(Accessible(MoveList()->topLevelItem(7)),
                  QString::fromUtf8("Coup 8, Bob, colonne 3 : après la fin de la partie"));
-        QCOMPARE(Form->Chart->Points().size(), 7);
-        Form->SelectMove(7); // after the four: nothing to play
+        QCOMPARE(Chart()->Points().size(), 8); // 0 to 7
+        Form->Model().Select(8);               // after the four: nothing to play
         for (int c = 1; c <= ColumnCount; ++c) {
-            QVERIFY(Form->BoardView->ScoreLabels[c]->text().isEmpty());
+            QVERIFY(Board()->ScoreLabel(c)->text().isEmpty());
         }
     }
 
@@ -418,36 +534,168 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(Form.get(), &drop);
-        QTRY_COMPARE(Form->FileName, ZoeMarc);
-        QTRY_VERIFY_WITH_TIMEOUT(Form->Review.Complete, 90000);
+        QTRY_COMPARE(Form->Model().FileName(), ZoeMarc);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
     }
 
-    // A long review: the game is shown at once, keys are answered while it runs, and closing
-    // stops it.
+    // At 800 x 600 (a 1600 x 1200 screen at 200 %) every control lies inside the window,
+    // and 25-character names leave the verdicts in view.
+    void fitsASmallScreen() {
+        const QString path = Folder.filePath("LONGNAMES.QRV");
+        Test::WriteGame(path, Test::ZoeMarcMoves, std::string(25, 'W'), std::string(25, 'M'));
+        QVERIFY(Form->OpenFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        QVERIFY(Form->minimumSizeHint().width() <= 800);
+        QVERIFY(Form->minimumSizeHint().height() <= 600);
+        Form->resize(800, 600);
+        QTRY_COMPARE(Form->size(), QSize(800, 600));
+        const auto allInside = [this] {
+            QApplication::processEvents();
+            const QRect window = Form->rect();
+            for (QWidget* part : Form->findChildren<QWidget*>()) {
+                if (!part->isVisibleTo(Form.get()) || part->isWindow()) {
+                    continue;
+                }
+                const QRect at(part->mapTo(Form.get(), QPoint(0, 0)), part->size());
+                QVERIFY2(window.contains(at), qPrintable(QString("%1 %2 at %3,%4 %5x%6")
+                                                             .arg(part->metaObject()->className())
+                                                             .arg(part->objectName())
+                                                             .arg(at.x())
+                                                             .arg(at.y())
+                                                             .arg(at.width())
+                                                             .arg(at.height())));
+            }
+        };
+        // Playing on, with its panel and the long names in its list.
+        Form->Model().Select(13);
+        Button("PlayOnBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
+        allInside();
+        Form->Model().LeaveMode();
+        Form->Model().Select(14);
+        allInside();
+        auto* list = MoveList();
+        QTreeWidgetItem* decisive = list->topLevelItem(13);
+        const QRect verdict = list->visualItemRect(decisive).intersected(
+            QRect(list->header()->sectionViewportPosition(VerdictColumn), 0,
+                  list->header()->sectionSize(VerdictColumn), list->viewport()->height()));
+        QVERIFY(list->viewport()->rect().contains(verdict));
+        QVERIFY(verdict.width() >= QFontMetrics(decisive->font(VerdictColumn))
+                                           .horizontalAdvance(decisive->text(VerdictColumn)) +
+                                       8);
+    }
+
+    // Under a dark palette every text of the review reads at 4.5:1 or more, computed from the
+    // colours it is drawn in: the rows (the decisive one too), the labels, the chart's.
+    void darkPaletteReadable() {
+        const QPalette before = QApplication::palette();
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x20, 0x22, 0x26));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Base, QColor(0x18, 0x1a, 0x1d));
+        dark.setColor(QPalette::AlternateBase, QColor(0x28, 0x2a, 0x2e));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::Button, QColor(0x30, 0x33, 0x38));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+        dark.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+        dark.setColor(QPalette::HighlightedText, QColor(0x10, 0x10, 0x10));
+        dark.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
+        QApplication::setPalette(dark);
+        struct TRestore {
+            QPalette Palette;
+            ~TRestore() { QApplication::setPalette(Palette); }
+        } restore{before};
+        OpenZoeMarc();
+        QApplication::processEvents();
+        auto* list = MoveList();
+        for (int n = 1; n <= list->topLevelItemCount(); ++n) {
+            QTreeWidgetItem* item = list->topLevelItem(n - 1);
+            for (int column = NumberColumn; column <= VerdictColumn; ++column) {
+                const QBrush back = item->background(column);
+                const QBrush fore = item->foreground(column);
+                const QColor background = back.style() == Qt::NoBrush
+                                              ? list->palette().color(QPalette::Base)
+                                              : back.color();
+                const QColor text = fore.style() == Qt::NoBrush
+                                        ? list->palette().color(QPalette::Text)
+                                        : fore.color();
+                QVERIFY2(Contrast(text, background) >= 4.5,
+                         qPrintable(QString("move %1 column %2: %3 on %4")
+                                        .arg(n)
+                                        .arg(column)
+                                        .arg(text.name(), background.name())));
+            }
+        }
+        for (QLabel* label : Form->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(Form.get())) {
+                continue;
+            }
+            QColor text = label->palette().color(label->foregroundRole());
+            QColor background = label->palette().color(QPalette::Window);
+            const QString style = label->styleSheet();
+            if (style.contains("background:#")) { // the board's column labels
+                background = QColor(style.mid(style.indexOf("background:") + 11, 7));
+                text = Qt::white;
+            }
+            QVERIFY2(Contrast(text, background) >= 4.5,
+                     qPrintable(label->text() + ": " + text.name() + " on " + background.name()));
+        }
+        auto* chart = Chart();
+        const QColor chartBack = chart->chart()->backgroundBrush().color();
+        for (QAbstractAxis* axis : chart->chart()->axes()) {
+            QVERIFY(Contrast(axis->labelsBrush().color(), chartBack) >= 4.5);
+        }
+        QVERIFY(Contrast(dark.color(QPalette::Text), chartBack) >= 4.5);
+    }
+
+    // Qt's own dialogs speak French: a file dialog's cancel button reads "Annuler".
+    void qtDialogsInFrench() {
+        QFileDialog dialog(Form.get(), "Ouvrir une partie");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QVERIFY(buttons->button(QDialogButtonBox::Cancel));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString("Annuler"));
+    }
+
+    // A long review: the game is shown at once, keys are answered while it runs, moves
+    // arrive while it is held before its end, and closing stops it, held or not.
     void longReviewStaysResponsive() {
         const QString path = Folder.filePath("LONG.QRV");
         const std::vector<int> moves = Test::SlowMoves();
         Test::WriteGame(path, moves, "Ann", "Bob");
+        const TQuorvelRevueWork::THold hold;
         QVERIFY(Form->OpenFile(path));
-        QCOMPARE(Form->MoveList->topLevelItemCount(), static_cast<int>(moves.size()));
-        QVERIFY(!Form->Review.Complete);
-        QVERIFY(Accessible(Form->MoveList->topLevelItem(0)).endsWith("en cours d'analyse"));
-        QVERIFY(Form->Progress->isVisible());
+        auto* list = MoveList();
+        auto* progress = Progress();
+        QCOMPARE(list->topLevelItemCount(), static_cast<int>(moves.size()));
+        QVERIFY(!Form->Model().Review().Complete);
+        QVERIFY(Accessible(list->topLevelItem(0)).endsWith("en cours d'analyse"));
+        QVERIFY(progress->isVisible());
         Key(Qt::Key_Home);
-        QCOMPARE(Form->Selected, 0);
+        QCOMPARE(Form->Model().Selected(), 0);
         Key(Qt::Key_Right);
-        QCOMPARE(Form->Selected, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(Form->ScoredMoves > 0, 60000);
-        QVERIFY(!Form->Review.Complete);
-        QCOMPARE(Form->Progress->value(), Form->ScoredMoves);
+        QCOMPARE(Form->Model().Selected(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().ScoredMoves() > 0, 60000);
+        QTRY_VERIFY(TQuorvelRevueWork::Held() > 0);
+        QVERIFY(!Form->Model().Review().Complete);
+        QVERIFY(Form->Model().Reviewing());
+        QCOMPARE(progress->value(), Form->Model().ScoredMoves());
+        QVERIFY(Label("CountLabel1")->text().endsWith("(partiel)"));
         Form->close(); // joins the review: it returns once its solvers have stopped
-        QVERIFY(!Form->Review.Complete);
+        QVERIFY(!Form->Model().Reviewing());
+        QVERIFY(!Form->Model().Review().Complete);
+        QCOMPARE(TQuorvelRevueWork::Held(), 0);
     }
 };
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
+    if (!InstallQtFrench(application)) {
+        qWarning("Qt's French translation is missing: install qt6-translations-l10n");
+    }
     RevueTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevueModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "UQuorvelErrorText.h"
+#include "UQuorvelGameRecord.h"
+#include "UQuorvelRWFile.h"
+#include "UQuorvelReport.h"
+#include "UQuorvelRevueText.h"
+
+namespace Quorvel {
+
+namespace {
+
+// The review's threads, which inherit this, give way to the window's: it paints and answers
+// keys at once however busy they are.
+constexpr int ReviewNice = 10;
+
+// What Page Up and Page Down jump between: the moves that changed the outcome.
+bool IsMistake(const TMoveReview& Move) {
+    return Move.Scored && (Move.Grade == TGrade::Mistake || Move.Grade == TGrade::Blunder);
+}
+
+} // namespace
+
+TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent) : QObject(Parent) {
+    SetGame(TGame{}, QString());
+}
+
+TQuorvelRevueModel::~TQuorvelRevueModel() {
+    Work.Stop();
+}
+
+TGame TQuorvelRevueModel::ReadGame(const QString& FileName) {
+    return GameFromRecord(ReadGameRecord(QFile::encodeName(FileName).toStdString()));
+}
+
+void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
+    Work.Stop();
+    File = FileName;
+    Shown = Game;
+    Reviewed = Quorvel::StartReview(Shown);
+    Scored = 0;
+    ToScore = 0;
+    for (const TMoveReview& move : Reviewed.Moves) {
+        ToScore += move.Verdict != TVerdict::AfterEnd ? 1 : 0;
+    }
+    Reviewed.Complete = ToScore == 0; // nothing to score: complete as it is
+    ReviewFailed = false;
+    Current = MoveCount();
+    CurrentMode = TRevueMode::Review;
+    UnsavedMoves_ = false;
+    emit gameChanged();
+    emit modeChanged(CurrentMode);
+    emit selectionChanged(Current);
+}
+
+void TQuorvelRevueModel::StartReview() {
+    if (Reviewed.Complete || Work.Running()) {
+        return;
+    }
+    TReviewOptions options;
+    options.LatestFirst = true; // the quickest first, and those closest to the result
+    options.Stop = Work.StopFlag();
+    Work.Start([this, options, game = Shown](int Generation) mutable {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ReviewNice);
+        options.MoveScored = [this, Generation](const TMoveReview& Move) {
+            Work.Post(Generation, [this, Move] { MergeMove(Move); });
+            Work.Checkpoint();
+        };
+        auto review = std::make_shared<TGameReview>();
+        bool failed = false;
+        try {
+            *review = ReviewGame(game, options);
+        } catch (const std::exception&) {
+            failed = true; // not even one thread and a small table could be had
+        }
+        Work.Checkpoint();
+        Work.PostLast(Generation, [this, review, failed] { FinishReview(*review, failed); });
+    });
+}
+
+void TQuorvelRevueModel::StopReview() {
+    Work.Stop();
+}
+
+void TQuorvelRevueModel::MergeMove(const TMoveReview& Move) {
+    TMoveReview& merged = Reviewed.Moves[static_cast<std::size_t>(Move.Number - 1)];
+    if (merged.Scored) {
+        return;
+    }
+    merged = Move;
+    JudgeMoves(Reviewed); // a later move's score can make an earlier one decisive
+    ++Scored;
+    emit moveScored(Move.Number);
+}
+
+void TQuorvelRevueModel::FinishReview(const TGameReview& Finished, bool Failure) {
+    if (Failure) {
+        ReviewFailed = true;
+    } else {
+        Reviewed = Finished;
+        Scored = ToScore;
+    }
+    emit reviewFinished();
+}
+
+const TMoveReview& TQuorvelRevueModel::Move(int Number) const {
+    return Reviewed.Moves[static_cast<std::size_t>(Number - 1)];
+}
+
+void TQuorvelRevueModel::Select(int Number) {
+    if (CurrentMode != TRevueMode::Review) {
+        return;
+    }
+    const int selected = std::clamp(Number, 0, MoveCount());
+    if (selected != Current) {
+        Current = selected;
+        emit selectionChanged(Current);
+    }
+}
+
+void TQuorvelRevueModel::Step(int Step) {
+    Select(Current + Step);
+}
+
+void TQuorvelRevueModel::Edge(int Edge) {
+    Select(Edge < 0 ? 0 : MoveCount());
+}
+
+int TQuorvelRevueModel::MistakeFrom(int Step) const {
+    for (int n = Current + Step; n >= 1 && n <= MoveCount(); n += Step) {
+        if (IsMistake(Move(n))) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+void TQuorvelRevueModel::SelectMistake(int Step) {
+    const int mistake = MistakeFrom(Step);
+    if (mistake != 0) {
+        Select(mistake);
+    }
+}
+
+bool TQuorvelRevueModel::CanPractice() const {
+    return CurrentMode == TRevueMode::Review && HasGame() && Reviewed.Complete;
+}
+
+bool TQuorvelRevueModel::CanPlayOn() const {
+    // Nothing to play on once the game shown is over.
+    const int end = Reviewed.EndMove != 0 ? Reviewed.EndMove : TPosition::Cells;
+    return CurrentMode == TRevueMode::Review && Current < end;
+}
+
+bool TQuorvelRevueModel::CanCopy() const {
+    return HasGame() && Reviewed.Complete;
+}
+
+bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
+    const bool allowed = NewMode == TRevueMode::Practice ? CanPractice()
+                         : NewMode == TRevueMode::PlayOn ? CanPlayOn()
+                                                         : false;
+    if (!allowed) {
+        return false;
+    }
+    CurrentMode = NewMode;
+    UnsavedMoves_ = false;
+    emit modeChanged(CurrentMode);
+    return true;
+}
+
+bool TQuorvelRevueModel::LeaveMode() {
+    if (CurrentMode == TRevueMode::Review) {
+        return true;
+    }
+    if (!MayDiscard()) {
+        return false;
+    }
+    CurrentMode = TRevueMode::Review;
+    emit modeChanged(CurrentMode);
+    emit selectionChanged(Current);
+    return true;
+}
+
+bool TQuorvelRevueModel::MayDiscard() {
+    if (!UnsavedMoves_) {
+        return true;
+    }
+    if (ConfirmDiscard && !ConfirmDiscard()) {
+        return false;
+    }
+    UnsavedMoves_ = false;
+    return true;
+}
+
+// --- The sentences ----------------------------------------------------------------------
+
+QString TQuorvelRevueModel::PlayerName(int Player) const {
+    return QString::fromStdString(
+        DisplayName(Player == 1 ? Shown.Player1Name : Shown.Player2Name, Player));
+}
+
+QString TQuorvelRevueModel::ResultText() const {
+    if (!HasGame()) {
+        return QString::fromUtf8("Aucune partie ouverte");
+    }
+    return QString::fromUtf8("Résultat : ") + QString::fromStdString(ResultSentence(Reviewed));
+}
+
+QString TQuorvelRevueModel::DecisiveText() const {
+    if (!HasGame()) {
+        return QString::fromUtf8("Ouvrez une partie enregistrée par Quorvel : elle est revue "
+                                 "coup par coup en jeu parfait.");
+    }
+    if (Reviewed.Decisive != 0 || Reviewed.Complete) {
+        return QString::fromStdString(DecisiveSentence(Reviewed));
+    }
+    return QString::fromUtf8("Erreur décisive : en cours d'analyse…");
+}
+
+QString TQuorvelRevueModel::CountsText(int Player) const {
+    if (!HasGame()) {
+        return QString();
+    }
+    QString text = CountsSentence(Reviewed, Player, PlayerName(Player));
+    if (!Reviewed.Complete) {
+        text += QString::fromUtf8(" (partiel)");
+    }
+    return text;
+}
+
+QString TQuorvelRevueModel::RowText(int Number) const {
+    return RowVerdict(Move(Number));
+}
+
+QString TQuorvelRevueModel::RowSentence(int Number) const {
+    const TMoveReview& move = Move(Number);
+    return Quorvel::RowSentence(move, PlayerName(move.Player));
+}
+
+// "Coup 14 : Marc, colonne 4 ; erreur décisive : perd en 4 coups ; la meilleure était la
+// colonne 3, gagne en 2 coups"
+QString TQuorvelRevueModel::MoveText() const {
+    if (Current == 0) {
+        return PositionStatus();
+    }
+    const TMoveReview& move = Move(Current);
+    QString text = QString("Coup %1 : %2, colonne %3 ; ")
+                       .arg(move.Number)
+                       .arg(PlayerName(move.Player))
+                       .arg(move.Column) +
+                   RowVerdict(move);
+    if (!move.Scored) {
+        return text;
+    }
+    const int balls = move.Number - 1;
+    text += " : " + QString::fromStdString(OutcomeSentence(move.Score, balls));
+    if (move.Grade != TGrade::Best) {
+        const std::vector<int> best = BestColumns(move);
+        text += (best.size() == 1 ? QString::fromUtf8(" ; la meilleure était la colonne ")
+                                  : QString::fromUtf8(" ; les meilleures étaient les colonnes ")) +
+                QString::fromStdString(ColumnList(best)) + ", " +
+                QString::fromStdString(OutcomeSentence(move.Forced, balls));
+    }
+    return text;
+}
+
+QString TQuorvelRevueModel::PositionStatus() const {
+    QString status;
+    if (Current == 0) {
+        status = QString::fromUtf8("Début de la partie");
+    } else {
+        const TMoveReview& move = Move(Current);
+        status = QString::fromUtf8("Après le coup %1 : %2, colonne %3")
+                     .arg(move.Number)
+                     .arg(PlayerName(move.Player))
+                     .arg(move.Column);
+    }
+    if (Current < MoveCount() && Move(Current + 1).Verdict != TVerdict::AfterEnd) {
+        status += QString::fromUtf8(" ; à %1 de jouer").arg(PlayerName(Move(Current + 1).Player));
+    }
+    return status;
+}
+
+QString TQuorvelRevueModel::StatusText() const {
+    if (!HasGame()) {
+        return QString::fromUtf8(
+            "Ouvrez une partie enregistrée (Ctrl+O), ou déposez un fichier .QRV sur la fenêtre.");
+    }
+    if (ReviewFailed) {
+        return QString::fromUtf8("Analyse impossible : mémoire insuffisante");
+    }
+    if (ToScore == 0) {
+        return QString::fromUtf8("Rien à analyser");
+    }
+    return Reviewed.Complete ? QString::fromUtf8("Analyse terminée")
+                             : QString::fromUtf8("Analyse en cours…");
+}
+
+std::optional<TColumnChoices> TQuorvelRevueModel::SelectedChoices() const {
+    const int number = std::max(Current, 1);
+    if (number > MoveCount() || !Move(number).Scored) {
+        return std::nullopt;
+    }
+    const TMoveReview& move = Move(number);
+    TColumnChoices choices;
+    choices.Scores = move.Scores;
+    choices.Played = Current == 0 ? 0 : move.Column;
+    choices.Best = BestColumns(move);
+    choices.BallsOnBoard = number - 1;
+    return choices;
+}
+
+int TQuorvelRevueModel::LastColumn() const {
+    return Current > 0 ? Shown.Moves[static_cast<std::size_t>(Current - 1)] : 0;
+}
+
+QString FileFailureText(const QString& Action, const QString& File, int ErrorCode) {
+    const QFileInfo info(File);
+    QString what;
+    if (info.isDir()) {
+        what = QString::fromStdString(ErrorText(EISDIR));
+    } else if (ErrorCode == 100) {
+        what = QString::fromUtf8("fichier trop court pour une partie");
+    } else {
+        // The game's own codes, then the system's.
+        const int number = ErrorCode == 2 || ErrorCode == 3 ? ENOENT
+                           : ErrorCode == 4                 ? EMFILE
+                           : ErrorCode == 5                 ? EACCES
+                           : ErrorCode == 101               ? ENOSPC
+                                                            : ErrorCode;
+        what = QString::fromStdString(
+            FileErrorText(QFile::encodeName(info.absoluteFilePath()).toStdString(), number));
+    }
+    return QString::fromUtf8("%1 « %2 » : %3").arg(Action, info.fileName(), what);
+}
+
+QString ContinuedSaveName(const QString& File) {
+    if (File.isEmpty()) {
+        return QString("GAME.QRV");
+    }
+    const QFileInfo info(File);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString("QRV") : info.suffix();
+    for (int n = 1;; ++n) {
+        const QString name =
+            base + (n == 1 ? QString("-suite") : QString("-suite-%1").arg(n)) + '.' + suffix;
+        if (!QFileInfo::exists(folder.filePath(name)) &&
+            !QFileInfo(folder.filePath(name)).isSymLink()) {
+            return folder.filePath(name);
+        }
+    }
+}
+
+} // namespace Quorvel

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review window's model and its background work without a screen: what may be done
+// when, how the selection moves, what a held job does, the names offered for a continued
+// game and the words of a failed file.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+
+#include "RevueTestHelpers.h"
+#include "UQuorvelRevueModel.h"
+#include "UQuorvelRevueWork.h"
+
+using namespace Quorvel;
+
+namespace {
+
+TGame ZoeMarc() {
+    TGame game;
+    game.Moves = Test::ZoeMarcMoves;
+    game.Player1Name = "Zo\xe9";
+    game.Player2Name = "Marc";
+    return game;
+}
+
+} // namespace
+
+class RevueModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The selection stays within the game and follows the keys' rules; nothing moves it in
+    // a mode; the mistakes are found once scored.
+    void selectionAndModes() {
+        TQuorvelRevueModel model;
+        QVERIFY(!model.HasGame());
+        QVERIFY(!model.CanPractice());
+        QVERIFY(!model.CanCopy());
+        QCOMPARE(model.PlayerName(1), QString("Joueur 1"));
+        QSignalSpy selected(&model, &TQuorvelRevueModel::selectionChanged);
+        model.SetGame(ZoeMarc(), "GAME.QRV");
+        QCOMPARE(model.Selected(), 21);
+        QCOMPARE(model.PlayerName(1), QString::fromUtf8("Zoé"));
+        QVERIFY(model.CountsText(1).endsWith("(partiel)"));
+        struct TCase {
+            int Step;
+            int Edge;
+            int Selected;
+        };
+        const TCase cases[] = {{1, 0, 21}, {-1, 0, 20}, {0, -1, 0},
+                               {-1, 0, 0}, {1, 0, 1},   {0, 1, 21}};
+        for (const TCase& c : cases) {
+            if (c.Step != 0) {
+                model.Step(c.Step);
+            } else {
+                model.Edge(c.Edge);
+            }
+            QCOMPARE(model.Selected(), c.Selected);
+        }
+        model.Select(99);
+        QCOMPARE(model.Selected(), 21);
+        model.Select(-3);
+        QCOMPARE(model.Selected(), 0);
+        QCOMPARE(model.MistakeFrom(1), 0); // nothing scored yet
+        QVERIFY(!model.CanPractice());     // not before the review is complete
+        QVERIFY(!model.EnterMode(TRevueMode::Practice));
+
+        QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+        model.StartReview();
+        QVERIFY(finished.wait(90000));
+        QVERIFY(model.Complete());
+        QVERIFY(!model.CountsText(1).endsWith("(partiel)"));
+        QCOMPARE(model.ScoredMoves(), 21);
+        QCOMPARE(model.MistakeFrom(1), 3);
+        model.Select(14);
+        QCOMPARE(model.MistakeFrom(-1), 13);
+        QCOMPARE(model.MistakeFrom(1), 0);
+        // With move 14 selected, the choices are move 14's, its column played.
+        const std::optional<TColumnChoices> choices = model.SelectedChoices();
+        QVERIFY(choices);
+        QCOMPARE(choices->Played, 4);
+        QCOMPARE(choices->Best, std::vector<int>{3});
+        QCOMPARE(choices->BallsOnBoard, 13);
+        model.Select(0);
+        QCOMPARE(model.SelectedChoices()->Played, 0); // move 1's, none played yet
+        QCOMPARE(model.SelectedChoices()->Scores, model.Move(1).Scores);
+
+        // Playing on from the end is not allowed: the game is over there.
+        model.Select(21);
+        QVERIFY(!model.CanPlayOn());
+        model.Select(13);
+        QVERIFY(model.EnterMode(TRevueMode::PlayOn));
+        QVERIFY(!model.EnterMode(TRevueMode::Practice)); // one mode at a time
+        model.Select(2);
+        QCOMPARE(model.Selected(), 13); // the board is the mode's
+        // Unsaved moves: leaving asks, and a no keeps the mode.
+        int asked = 0;
+        bool answer = false;
+        model.ConfirmDiscard = [&] {
+            ++asked;
+            return answer;
+        };
+        model.SetUnsavedMoves(true);
+        QVERIFY(!model.LeaveMode());
+        QCOMPARE(model.Mode(), TRevueMode::PlayOn);
+        answer = true;
+        QVERIFY(model.LeaveMode());
+        QCOMPARE(asked, 2);
+        QCOMPARE(model.Mode(), TRevueMode::Review);
+        QVERIFY(!model.UnsavedMoves());
+        QVERIFY(model.MayDiscard()); // nothing left to ask about
+        QCOMPARE(asked, 2);
+        QVERIFY(model.EnterMode(TRevueMode::Practice));
+        QVERIFY(model.LeaveMode());
+        QCOMPARE(model.Selected(), 13);
+    }
+
+    // A held job waits at its checkpoint until released; stopping wakes it at once and what
+    // it posts afterwards, or what a replaced job posts, is dropped.
+    void heldWorkIsDeterministic() {
+        TQuorvelRevueWork work;
+        std::atomic<int> passed = 0;
+        int done = 0;
+        {
+            const TQuorvelRevueWork::THold hold;
+            work.Start([&](int Generation) {
+                work.Checkpoint();
+                ++passed;
+                work.PostLast(Generation, [&] { ++done; });
+            });
+            QTRY_COMPARE(TQuorvelRevueWork::Held(), 1);
+            QTest::qWait(50);
+            QCOMPARE(passed.load(), 0);
+            QVERIFY(work.Running());
+        }
+        QTRY_COMPARE(done, 1);
+        QVERIFY(!work.Running());
+
+        const TQuorvelRevueWork::THold hold;
+        work.Start([&](int Generation) {
+            work.Checkpoint();
+            ++passed;
+            work.Post(Generation, [&] { ++done; });
+        });
+        QTRY_COMPARE(TQuorvelRevueWork::Held(), 1);
+        work.Stop(); // returns once the job has: the hold does not keep it
+        QCOMPARE(TQuorvelRevueWork::Held(), 0);
+        QCOMPARE(passed.load(), 2);
+        QTest::qWait(50);
+        QCOMPARE(done, 1); // its post was dropped
+    }
+
+    // A game opened while another's review runs: nothing of the old review reaches the new
+    // one, whose moves are all scored once, in their own places.
+    void lateResultsDropped() {
+        TQuorvelRevueModel model;
+        model.SetGame(ZoeMarc(), "GAME.QRV");
+        model.StartReview();
+        TGame other;
+        other.Moves = {4, 3, 4, 3, 4};
+        model.SetGame(other, "OTHER.QRV");
+        QVERIFY(!model.Reviewing());
+        QSignalSpy scored(&model, &TQuorvelRevueModel::moveScored);
+        QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+        model.StartReview();
+        QVERIFY(finished.wait(90000));
+        QTest::qWait(50); // anything the first review still had to say
+        QCOMPARE(model.MoveCount(), 5);
+        QCOMPARE(model.ScoredMoves(), 5);
+        QVERIFY(scored.size() <= 5);
+        for (const QList<QVariant>& move : scored) {
+            QVERIFY(move.front().toInt() >= 1 && move.front().toInt() <= 5);
+        }
+        const TGameReview alone = ReviewGame(other, {});
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(model.Move(n).Column, other.Moves[static_cast<std::size_t>(n - 1)]);
+            QCOMPARE(model.Move(n).Scores, alone.Moves[static_cast<std::size_t>(n - 1)].Scores);
+        }
+    }
+
+    // A continued game is offered a name beside its file that names nothing yet.
+    void continuedNames() {
+        QTemporaryDir folder;
+        const QString game = folder.filePath("GAME.QRV");
+        QCOMPARE(ContinuedSaveName(game), folder.filePath("GAME-suite.QRV"));
+        for (const char* taken : {"GAME-suite.QRV", "GAME-suite-2.QRV"}) {
+            QFile(folder.filePath(taken)).open(QIODevice::WriteOnly);
+        }
+        QCOMPARE(ContinuedSaveName(game), folder.filePath("GAME-suite-3.QRV"));
+        // A dangling link names something too.
+        QVERIFY(QFile::link(folder.filePath("nowhere"), folder.filePath("GAME-suite-3.QRV")));
+        QCOMPARE(ContinuedSaveName(game), folder.filePath("GAME-suite-4.QRV"));
+        QCOMPARE(ContinuedSaveName(QString()), QString("GAME.QRV"));
+    }
+
+    // A failed file names it and says in French what happened.
+    void failureWords() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("games"));
+        struct TCase {
+            QString File;
+            int Code;
+            const char* Text;
+        };
+        const TCase cases[] = {
+            {folder.filePath("A.QRV"), 2, "Impossible d'ouvrir « A.QRV » : fichier introuvable"},
+            {folder.filePath("none/A.QRV"), 3,
+             "Impossible d'ouvrir « A.QRV » : dossier introuvable"},
+            {folder.filePath("games"), 5, "Impossible d'ouvrir « games » : est un dossier"},
+            {folder.filePath("A.QRV"), 100,
+             "Impossible d'ouvrir « A.QRV » : fichier trop court pour une partie"},
+            {folder.filePath("A.QRV"), 101, "Impossible d'ouvrir « A.QRV » : disque plein"},
+            {folder.filePath("A.QRV"), ENXIO, "Impossible d'ouvrir « A.QRV » : tube sans lecteur"},
+            {folder.filePath("A.QRV"), ENAMETOOLONG,
+             "Impossible d'ouvrir « A.QRV » : nom trop long"},
+        };
+        for (const TCase& c : cases) {
+            QCOMPARE(FileFailureText(QString::fromUtf8("Impossible d'ouvrir"), c.File, c.Code),
+                     QString::fromUtf8(c.Text));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(RevueModelTest)
+
+#include "UQuorvelRevueModelTest.moc"

@@ -150,7 +150,7 @@ TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomi
         none.Fill(NoScore);
         return none;
     }
-    return Solver.ScoreMoves(P);
+    return Solver.ScoreMovesOnThreads(P);
 }
 
 } // namespace Quorvel

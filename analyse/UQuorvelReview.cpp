@@ -13,8 +13,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sched.h>
-
 #include "UQuorvelBook.h"
 
 namespace Quorvel {
@@ -122,14 +120,6 @@ TPosition PositionAfter(const TGame& Game, int Count) {
     return p;
 }
 
-int AvailableCpus() {
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-        return std::max(1, CPU_COUNT(&cpus));
-    }
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 TGameReview StartReview(const TGame& Game) {
     TGameReview review;
     review.Game = Game;
@@ -187,7 +177,11 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
         BookDepth(); // loaded once, before the clock of any search starts
     }
     const std::unique_ptr<TTransTable> table = SharedTable(Options.TableBytes);
-    std::atomic<int> nextTask = 0;
+    std::vector<TSearchTask> columnTasks;
+    for (int t = 0; t < tasks; ++t) {
+        columnTasks.push_back({before[taskMove(t)], t % ColumnCount + 1});
+    }
+    TSearchPool pool(std::move(columnTasks));
     std::vector<std::atomic<int>> columnsLeft(static_cast<std::size_t>(total));
     for (auto& left : columnsLeft) {
         left = ColumnCount;
@@ -197,17 +191,15 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     std::condition_variable finished;
     int running = 0;
     std::exception_ptr failure;
-    auto stopped = [&] { return Options.Stop && Options.Stop->load(std::memory_order_relaxed); };
 
     auto work = [&] {
         try {
             TSolver solver(*table, Options.UseBook);
             solver.SetStopFlag(Options.Stop);
-            for (int t = nextTask++; t < tasks && !stopped(); t = nextTask++) {
-                const std::size_t m = taskMove(t);
-                const int c = t % ColumnCount + 1;
+            pool.Work(solver, [&](std::size_t task, int score) {
+                const std::size_t m = taskMove(static_cast<int>(task));
                 TMoveReview& move = review.Moves[analysed[m]];
-                move.Scores[c] = solver.ScoreMove(before[m], c);
+                move.Scores[static_cast<int>(task) % ColumnCount + 1] = score;
                 if (--columnsLeft[m] == 0) {
                     move.Scored = true;
                     JudgeMove(move);
@@ -216,12 +208,12 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
                         Options.MoveScored(move);
                     }
                 }
-            }
+            });
         } catch (const ESearchStopped&) {
         } catch (...) {
             const std::lock_guard guard(lock);
             failure = std::current_exception();
-            nextTask = tasks; // the others stop after their task
+            pool.Abandon(); // the others stop after their task
         }
     };
     auto workAndSignal = [&] {
@@ -418,7 +410,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
                 Out << ' ' << score;
             }
         } else if (Options.Columns) {
-            const TColumnScores scores = solver.ScoreMoves(p);
+            const TColumnScores scores = solver.ScoreMovesOnThreads(p);
             for (int c = 1; c <= ColumnCount; ++c) {
                 if (scores[c] == NoScore) {
                     Out << " -";
@@ -427,7 +419,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
                 }
             }
         } else {
-            Out << ' ' << solver.Solve(p);
+            Out << ' ' << solver.SolveOnThreads(p);
         }
         if (Options.Answer) {
             Options.Answer(Out, solver, p);

@@ -91,9 +91,6 @@ struct TReviewProgress {
 };
 using TProgressReport = std::function<void(const TReviewProgress&)>;
 
-// CPUs this process may run on, at least 1.
-int AvailableCpus();
-
 inline constexpr std::size_t DefaultReviewTableBytes = std::size_t{128} << 20;
 
 struct TReviewOptions {
@@ -112,8 +109,9 @@ struct TReviewOptions {
 };
 
 // Reviews every move of Game before its end, one task a column, on worker threads sharing
-// one table. Threads or memory that cannot be had mean fewer threads and a smaller table,
-// down to the calling thread alone; throws std::bad_alloc only when not even that can run.
+// one table; a thread with no task left joins the columns still searched. Threads or memory
+// that cannot be had mean fewer threads and a smaller table, down to the calling thread
+// alone; throws std::bad_alloc only when not even that can run.
 TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options = {});
 
 struct TLineOptions {

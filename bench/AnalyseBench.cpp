@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// make bench: quorvel-analyse on ten generated games, as a beginner plays (each move the best
-// with probability 0.8, else a random legal one, from a fixed seed), and on a game of perfect
-// play; wall time and peak memory of each review on every CPU, and the time on two CPUs, as
-// markdown tables.
+// make bench: quorvel-analyse on the bench's games (ten as beginners play, ten as strong
+// players play, and one of perfect play, from fixed seeds); wall time and peak memory of each
+// review on every CPU, and the time on two CPUs, as markdown tables. The rows of the second
+// table are over the beginners' and the strong players' games.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -19,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "UQuorvelBenchGames.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelRWFile.h"
@@ -29,47 +28,10 @@ namespace {
 
 using namespace Quorvel;
 
-constexpr int GameCount = 10;
-constexpr double BestChance = 0.8;
-constexpr double MedianTarget = 0.5; // seconds, every CPU
-constexpr double SlowestTarget = 2;
-constexpr double TwoCpuTarget = 6;                // slowest, on two CPUs
-constexpr long MemoryTarget = 300'000'000 / 1024; // KiB
-
-// Plays until a four or a full board; BestChance 1 is perfect play.
-std::vector<int> MakeGame(unsigned Seed, double Chance) {
-    std::mt19937 random(Seed);
-    std::uniform_real_distribution<double> draw(0, 1);
-    TSolver solver(22);
-    TPosition p;
-    std::vector<int> moves;
-    while (p.MoveCount() < TPosition::Cells) {
-        std::vector<int> choice;
-        if (draw(random) < Chance) {
-            const TColumnScores scores = solver.ScoreMoves(p);
-            const int best = *std::max_element(scores.Items.begin(), scores.Items.end());
-            for (int c = 1; c <= TPosition::Width; ++c) {
-                if (scores[c] == best) {
-                    choice.push_back(c);
-                }
-            }
-        } else {
-            for (int c = 1; c <= TPosition::Width; ++c) {
-                if (p.CanPlay(c)) {
-                    choice.push_back(c);
-                }
-            }
-        }
-        const int column = choice[random() % choice.size()];
-        moves.push_back(column);
-        const bool four = p.IsWinningMove(column);
-        p.Play(column);
-        if (four) {
-            break;
-        }
-    }
-    return moves;
-}
+constexpr double SlowestTarget = 0.25;    // seconds, every CPU
+constexpr double MedianTwoTarget = 0.1;   // on two CPUs
+constexpr double SlowestTwoTarget = 0.5;  // on two CPUs
+constexpr long MemoryTarget = 200 * 1024; // KiB
 
 // Saved by the game's own routine, so the file is what a player would have.
 void SaveMoves(const std::vector<int>& Game, const std::string& Path) {
@@ -130,16 +92,7 @@ template <typename T> T Median(std::vector<T> Values) {
 
 int main() {
     // The games are made in parallel, before anything is timed.
-    std::vector<std::vector<int>> games(GameCount + 1);
-    {
-        std::vector<std::jthread> makers;
-        for (int i = 0; i < GameCount; ++i) {
-            makers.emplace_back([&games, i] {
-                games[static_cast<std::size_t>(i)] = MakeGame(2026 + i, BestChance);
-            });
-        }
-        makers.emplace_back([&games] { games[GameCount] = MakeGame(0, 1.0); });
-    }
+    const std::vector<TBenchGame> games = MakeBenchGames();
 
     char folder[] = "/tmp/quorvel-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -153,20 +106,18 @@ int main() {
     std::vector<long> peaks;
     for (std::size_t i = 0; i < games.size(); ++i) {
         const std::string path = std::string(folder) + "/game" + std::to_string(i + 1) + ".QRV";
-        SaveMoves(games[i], path);
+        SaveMoves(games[i].Moves, path);
         const TMeasure measure = Review(path, 0);
         const TMeasure twoCpus = Review(path, 2);
         std::filesystem::remove(path);
         std::string moves;
-        for (const int c : games[i]) {
+        for (const int c : games[i].Moves) {
             moves += static_cast<char>('0' + c);
         }
-        const bool perfect = i == static_cast<std::size_t>(GameCount);
-        std::printf("| %s `%s` | %zu | %.2f s | %ld MiB | %.2f s |\n",
-                    perfect ? "perfect play" : ("generated " + std::to_string(i + 1)).c_str(),
-                    moves.c_str(), games[i].size(), measure.Seconds, measure.PeakKiB / 1024,
+        std::printf("| %s `%s` | %zu | %.2f s | %ld MiB | %.2f s |\n", games[i].Name.c_str(),
+                    moves.c_str(), games[i].Moves.size(), measure.Seconds, measure.PeakKiB / 1024,
                     twoCpus.Seconds);
-        if (!perfect) {
+        if (!games[i].Perfect) {
             times.push_back(measure.Seconds);
             twoCpuTimes.push_back(twoCpus.Seconds);
             peaks.push_back(measure.PeakKiB);
@@ -175,22 +126,22 @@ int main() {
     std::filesystem::remove(folder);
 
     auto yes = [](bool Met) { return Met ? "yes" : "NO"; };
-    const double median = Median(times);
     const double slowest = *std::max_element(times.begin(), times.end());
+    const double medianTwo = Median(twoCpuTimes);
     const double slowestTwo = *std::max_element(twoCpuTimes.begin(), twoCpuTimes.end());
     const long maxPeak = *std::max_element(peaks.begin(), peaks.end());
-    std::printf("\n| %d generated games | min | median | max | target | met |\n"
+    std::printf("\n| %zu games, beginners and strong | min | median | max | target | met |\n"
                 "|---|---|---|---|---|---|\n",
-                GameCount);
-    std::printf("| review time, %d CPUs | %.2f s | %.2f s | %.2f s | median %.1f s, max %.0f s "
+                times.size());
+    std::printf("| review time, %d CPUs | %.2f s | %.2f s | %.2f s | max %.2f s | %s |\n",
+                AvailableCpus(), *std::min_element(times.begin(), times.end()), Median(times),
+                slowest, SlowestTarget, yes(slowest <= SlowestTarget));
+    std::printf("| review time, 2 CPUs | %.2f s | %.2f s | %.2f s | median %.1f s, max %.1f s "
                 "| %s |\n",
-                AvailableCpus(), *std::min_element(times.begin(), times.end()), median, slowest,
-                MedianTarget, SlowestTarget,
-                yes(median <= MedianTarget && slowest <= SlowestTarget));
-    std::printf("| review time, 2 CPUs | %.2f s | %.2f s | %.2f s | max %.0f s | %s |\n",
-                *std::min_element(twoCpuTimes.begin(), twoCpuTimes.end()), Median(twoCpuTimes),
-                slowestTwo, TwoCpuTarget, yes(slowestTwo <= TwoCpuTarget));
-    std::printf("| peak memory | %ld MiB | %ld MiB | %ld MiB | at most 300 MB | %s |\n",
+                *std::min_element(twoCpuTimes.begin(), twoCpuTimes.end()), medianTwo, slowestTwo,
+                MedianTwoTarget, SlowestTwoTarget,
+                yes(medianTwo <= MedianTwoTarget && slowestTwo <= SlowestTwoTarget));
+    std::printf("| peak memory | %ld MiB | %ld MiB | %ld MiB | at most 200 MiB | %s |\n",
                 *std::min_element(peaks.begin(), peaks.end()) / 1024, Median(peaks) / 1024,
                 maxPeak / 1024, yes(maxPeak <= MemoryTarget));
     return 0;

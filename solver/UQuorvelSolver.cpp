@@ -29,9 +29,18 @@ int LoseNext(const TPosition& P) {
 // children's entries are fetched and probed before any child is searched. Nearer the end
 // these cost more than the positions they save. Measured on the published sets: probing
 // from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
-// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither.
-constexpr int MirrorEmpty = 12;
-constexpr int ChildProbeEmpty = 8;
+// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither. Measured on
+// real games' move-11 positions: the mirror from 20 empty cells gives 4 % fewer instructions
+// a position than from 12 (on generated 16-ball positions) for 0.6 % more positions; probing
+// from 4 empty cells, with the cut-off of a node whose children are all known too low, 7 %
+// fewer positions than from 8 and about 2 % less time.
+constexpr int MirrorEmpty = 20;
+constexpr int ChildProbeEmpty = 4;
+
+// Plies below the root within which a helper thread orders moves its own way. Measured on a
+// balanced 11-ball position with 15 threads: 2 or 6 plies explore a quarter more positions
+// than 4, 10 plies four times as many, and the same order in every thread as many too.
+constexpr int HelperPlies = 4;
 
 // A position and its mirror share one table entry, under the smaller of their keys, while
 // enough cells are empty for mirror positions to meet in one search.
@@ -51,16 +60,18 @@ struct TTableKey {
 } // namespace
 
 TSolver::TSolver(int TableLog2, bool UseBook)
-    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook) {}
+    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook),
+      BookMoves(UseBook ? BookDepth() : -1) {}
 
-TSolver::TSolver(TTransTable& Shared, bool UseBook) : Table(Shared), UseBook(UseBook) {}
+TSolver::TSolver(TTransTable& Shared, bool UseBook)
+    : Table(Shared), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
 QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
                                            int Beta) {
-    if ((++ExploredCount & 4095) == 0 &&
-        ((Stop && Stop->load(std::memory_order_relaxed)) || ExploredCount >= ExploredLimit))
+    if ((++ExploredCount & 4095) == 0 && (StopRaised() || ExploredCount >= ExploredLimit ||
+                                          (Race && Race->load(std::memory_order_relaxed))))
         throw ESearchStopped{};
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
@@ -78,7 +89,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         Lower = std::max(Lower, Known.Lower);
         Upper = std::min(Upper, Known.Upper);
         BestColumn = Key.Column(Known.BestColumn);
-    } else if (UseBook && P.MoveCount() <= BookDepth()) {
+    } else if (P.MoveCount() <= BookMoves) {
         int Score;
         if (BookScore(P, Score))
             return Score;
@@ -104,13 +115,26 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             Table.Prefetch(ChildKeys[Count++]);
         }
         Count = 0;
+        bool AllKnown = true;
+        int MostKnown = -TPosition::Cells; // the best that the known children leave the mover
         for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
             TBounds ChildKnown;
-            if (Table.Find(ChildKeys[Count++], ChildKnown) && -ChildKnown.Upper >= B) {
+            if (!Table.Find(ChildKeys[Count++], ChildKnown)) {
+                AllKnown = false;
+                continue;
+            }
+            if (-ChildKnown.Upper >= B) {
                 Table.Store(Key.Key,
                             {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
                 return -ChildKnown.Upper;
             }
+            MostKnown = std::max(MostKnown, -ChildKnown.Lower);
+        }
+        // Every child known, and none can reach the window: this node fails low unsearched.
+        if (AllKnown && MostKnown <= A0) {
+            const int Bound = std::max(MostKnown, Lower);
+            Table.Store(Key.Key, {Lower, Bound, 0});
+            return Bound;
         }
     }
 
@@ -139,7 +163,12 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             return Best;
         Others ^= Cell;
     }
-    // Then the moves that open the most fours.
+    // Then the moves that open the most fours, those the opponent cannot fill at once counting
+    // half as much again: a four that can be played next is blocked next, one that waits for
+    // its column to fill stays. Measured on real games' move-11 positions: 15 % fewer
+    // positions than counting every four alike (the mover's or the opponent's rows, or a
+    // bonus for a four to play at once, did not pay).
+    const std::uint64_t Playable = P.PossibleMoves();
     struct TMove {
         std::uint64_t Cell;
         std::uint64_t Threats; // the opponent's, once the move is played
@@ -150,11 +179,20 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     for (std::uint64_t Rest = Others; Rest; Rest &= Rest - 1) {
         const std::uint64_t Cell = Rest & -Rest;
         const std::uint64_t After = P.ThreatsAfter(Cell);
-        const TMove M{Cell, After, std::popcount(After) * 8 + Centrality[ColumnOf(Cell)]};
+        const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
+        const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
+        const TMove M{Cell, After, Fours * 8 + Centrality[ColumnOf(Cell)]};
         int J = Count++;
         for (; J > 0 && List[J - 1].Order < M.Order; --J)
             List[J] = List[J - 1];
         List[J] = M;
+    }
+    // A helper starts from another move near the root, chosen by the position and its number.
+    if (HelperNumber && Count > 1 && P.MoveCount() < RootMoves + HelperPlies) {
+        const std::uint64_t Mix =
+            (Key.Key ^ HelperNumber * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        const int Shift = static_cast<int>((Mix >> 59) % static_cast<std::uint64_t>(Count));
+        std::rotate(List, List + Shift, List + Count);
     }
     for (int I = 0; I < Count; ++I)
         if (Try(List[I].Cell, List[I].Threats))
@@ -168,24 +206,59 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     return Best;
 }
 
-int TSolver::Solve(const TPosition& P) {
+bool TSolver::Immediate(const TPosition& P, int& Score) {
+    Score = 0;
     if (P.MoveCount() >= TPosition::Cells)
-        return 0;
-    if (P.CanWinNext())
-        return WinNow(P);
+        return true;
+    if (P.CanWinNext()) {
+        Score = WinNow(P);
+        return true;
+    }
+    return P.MoveCount() <= BookMoves && BookScore(P, Score);
+}
+
+int TSolver::LeastScore(const TPosition& P) {
+    return LoseNext(P);
+}
+
+int TSolver::MostScore(const TPosition& P) {
+    return WinNow(P) - 1;
+}
+
+int TSolver::Probe(const TPosition& P, int Value) {
+    RootMoves = P.MoveCount();
+    return Negamax(P, P.OpponentThreats(), Value, Value + 1);
+}
+
+int TSolver::ProbeValue(int Min, int Max) {
+    // While the range reaches far, it is halved from its ends: a probe far from the score
+    // costs little, and decisive positions have scores far from 0. Within NearZero of 0 each
+    // probe is at the value nearest 0: a balanced position's score is small, and the
+    // fail-soft bounds often jump the rest. Measured against halving all the way: 8 % fewer
+    // positions on real games' move-11 positions, as many on the published middle-game set;
+    // probing nearest 0 all the way saves 6 % more on the first and costs 3.5 times as many
+    // on the second.
+    constexpr int NearZero = 8;
+    if (Min >= -NearZero && Max <= NearZero)
+        return std::clamp(0, Min, Max - 1);
+    const int Mid = Min + (Max - Min) / 2;
+    if (Mid <= 0 && Min / 2 < Mid)
+        return Min / 2;
+    if (Mid >= 0 && Max / 2 > Mid)
+        return Max / 2;
+    return Mid;
+}
+
+int TSolver::Solve(const TPosition& P) {
     int Score;
-    if (UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score))
+    if (Immediate(P, Score))
         return Score;
-    int Min = LoseNext(P);
-    int Max = WinNow(P) - 1;
-    // Null-window searches narrow Min..Max, probing near 0 first: the sign is the cheap part.
+    int Min = LeastScore(P);
+    int Max = MostScore(P);
+    // Null-window searches narrow Min..Max.
     while (Min < Max) {
-        int Mid = Min + (Max - Min) / 2;
-        if (Mid <= 0 && Min / 2 < Mid)
-            Mid = Min / 2;
-        else if (Mid >= 0 && Max / 2 > Mid)
-            Mid = Max / 2;
-        const int R = Negamax(P, P.OpponentThreats(), Mid, Mid + 1);
+        const int Mid = ProbeValue(Min, Max);
+        const int R = Probe(P, Mid);
         if (R <= Mid)
             Max = R;
         else
@@ -216,10 +289,70 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 0;
     if (P.CanWinNext())
         return 1;
+    RootMoves = P.MoveCount();
     int Score;
-    if (!(UseBook && P.MoveCount() <= BookDepth() && BookScore(P, Score)))
+    if (!(P.MoveCount() <= BookMoves && BookScore(P, Score)))
         Score = Negamax(P, P.OpponentThreats(), -1, 1);
     return (Score > 0) - (Score < 0);
+}
+
+void TSolver::SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
+                              const std::function<void(std::size_t, int)>& Done) {
+    TSearchPool Pool(std::move(Tasks));
+    const int Wanted = Threads > 0 ? Threads : AvailableCpus();
+    std::vector<std::uint64_t> Counts(static_cast<std::size_t>(Wanted));
+    RunOnThreads(Wanted, [&](int Number) {
+        if (Number == 0) {
+            Pool.Work(*this, Done);
+            return;
+        }
+        TSolver Helper(Table, UseBook);
+        Helper.SetStopFlag(Stop);
+        Helper.SetExploredLimit(ExploredLimit);
+        try {
+            Pool.Work(Helper, Done);
+        } catch (...) {
+            Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
+            throw;
+        }
+        Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
+    });
+    for (const std::uint64_t N : Counts)
+        ExploredCount += N;
+}
+
+int TSolver::SolveOnThreads(const TPosition& P, int Threads) {
+    int Score = 0;
+    if (Immediate(P, Score))
+        return Score; // no thread started for a look-up
+    SearchOnThreads({{P, 0}}, Threads, [&Score](std::size_t, int S) { Score = S; });
+    return Score;
+}
+
+TColumnScores TSolver::ScoreMovesOnThreads(const TPosition& P, int Threads) {
+    TColumnScores Scores;
+    std::vector<TSearchTask> Tasks;
+    std::vector<int> Columns;
+    for (int C = 1; C <= TPosition::Width; ++C) {
+        int Score;
+        if (!P.CanPlay(C) || P.IsWinningMove(C)) {
+            Scores[C] = ScoreMove(P, C);
+            continue;
+        }
+        TPosition Child = P;
+        Child.Play(C);
+        if (Immediate(Child, Score)) {
+            Scores[C] = -Score;
+            continue;
+        }
+        Tasks.push_back({P, C});
+        Columns.push_back(C);
+    }
+    if (Tasks.empty())
+        return Scores; // the book's or the board's answers: no thread started
+    SearchOnThreads(std::move(Tasks), Threads,
+                    [&](std::size_t I, int S) { Scores[Columns[I]] = S; });
+    return Scores;
 }
 
 } // namespace Quorvel

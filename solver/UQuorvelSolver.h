@@ -9,10 +9,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "UQuorvelIndexedArray.h"
 #include "UQuorvelPosition.h"
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelTransTable.h"
 
 // The search in two copies, one for processors that count bits in one instruction and one for
@@ -64,14 +67,48 @@ public:
     // Searches throw ESearchStopped once Explored() reaches Limit, checked as often as the
     // stop flag: a budget that does not depend on the machine's speed.
     void SetExploredLimit(std::uint64_t Limit) { ExploredLimit = Limit; }
+    bool StopRaised() const { return Stop && Stop->load(std::memory_order_relaxed); }
+
+    // For threads that search one position together on a shared table: Helper > 0 orders the
+    // moves near the root in its own way, so that the threads part ways and fill the table
+    // for each other; 0 is the usual order. Every score stays exact.
+    void SetHelper(unsigned Helper) { HelperNumber = Helper; }
+    // While *Flag is true, searches throw ESearchStopped as for the stop flag: another thread
+    // has the answer. nullptr for none.
+    void SetRaceFlag(const std::atomic<bool>* Flag) { Race = Flag; }
+
+    // Solve and ScoreMoves on Threads threads (0: one a CPU the process may run on) sharing
+    // this solver's table, with the same scores; fewer threads when the system refuses some.
+    // Explored() counts every thread's positions.
+    int SolveOnThreads(const TPosition& P, int Threads = 0);
+    TColumnScores ScoreMovesOnThreads(const TPosition& P, int Threads = 0);
+
+    // The parts of Solve, for threads that share one position's search. True with the score
+    // when P needs no search: a full board, a four at once, a book position.
+    bool Immediate(const TPosition& P, int& Score);
+    // Otherwise the score lies in LeastScore..MostScore, and Probe(P, Value) is at most Value
+    // when the score is (an upper bound of it then), and a lower bound above Value when not.
+    static int LeastScore(const TPosition& P);
+    static int MostScore(const TPosition& P);
+    int Probe(const TPosition& P, int Value);
+    // The value to probe next when the score lies in Min..Max, Min < Max.
+    static int ProbeValue(int Min, int Max);
 
 private:
+    // The pool's tasks on Threads threads, each with a solver on this one's table.
+    void SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
+                         const std::function<void(std::size_t, int)>& Done);
+
     std::unique_ptr<TTransTable> OwnTable;
     TTransTable& Table;
     bool UseBook;
+    int BookMoves; // BookDepth(), -1 without the book: read once, not at every table miss
     std::uint64_t ExploredCount = 0;
     const std::atomic<bool>* Stop = nullptr;
     std::uint64_t ExploredLimit = UINT64_MAX;
+    unsigned HelperNumber = 0;
+    const std::atomic<bool>* Race = nullptr;
+    int RootMoves = 0; // balls of the position Solve was called on
 
     // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
     QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,

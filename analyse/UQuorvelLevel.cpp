@@ -25,7 +25,7 @@ struct TLevelRules {
 constexpr std::array<TLevelRules, 4> Rules = {{
     {"Débutant", "debutant", 200'000, 600, false, false},
     {"Moyen", "moyen", 1'000'000, 350, true, false},
-    {"Fort", "fort", 6'000'000, 120, true, true},
+    {"Fort", "fort", 3'500'000, 120, true, true},
     {"Parfait", "parfait", 0, 0, true, true},
 }};
 

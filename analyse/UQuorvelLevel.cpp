@@ -25,7 +25,7 @@ struct TLevelRules {
 constexpr std::array<TLevelRules, 4> Rules = {{
     {"Débutant", "debutant", 200'000, 600, false, false},
     {"Moyen", "moyen", 1'000'000, 350, true, false},
-    {"Fort", "fort", 6'000'000, 120, true, true},
+    {"Fort", "fort", 3'500'000, 120, true, true},
     {"Parfait", "parfait", 0, 0, true, true},
 }};
 
@@ -51,15 +51,15 @@ bool Stopped(const std::atomic<bool>* Stop) {
 }
 
 // What a bounded search knows of each column, on a scale where an exact score S counts 2 S,
-// a win or a loss of unknown length 1 or -1, and a column not searched in time 0.
+// a win or a loss of unknown length 1 or -1, and a column the budget did not reach 0.
 TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
                             const std::atomic<bool>* Stop) {
     TSolver& solver = BoundedSolver();
     solver.SetStopFlag(Stop);
     TColumnScores values;
     values.Fill(NoScore);
-    TColumnScores outcome;
-    outcome.Fill(0);
+    TColumnScores outcome; // 1, 0 or -1 once known
+    outcome.Fill(NoScore);
     std::uint64_t used = 0;
     // Tries Search on each column in turn, with an even share of what is left of Budget.
     auto eachColumn = [&](std::uint64_t Budget, auto Wanted, auto Search) {
@@ -95,14 +95,23 @@ TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
         }
     }
     auto open = [&](int C) { return P.CanPlay(C) && !P.IsWinningMove(C); };
-    // First the outcomes, the cheap part, then the exact scores of the wins and losses.
-    eachColumn(Limit / 2, open, [&](int C, const TPosition& Child) {
+    auto findOutcome = [&](int C, const TPosition& Child) {
         outcome[C] = -solver.WinDrawLoss(Child);
         values[C] = outcome[C];
-    });
+    };
+    // First the outcomes, the cheap part; then, with what is left, the outcomes not found yet
+    // (the table keeps what the first try proved) and the exact scores of wins and losses.
+    eachColumn(Limit / 2, open, findOutcome);
     eachColumn(
         Limit, [&](int C) { return open(C) && outcome[C] != 0; },
-        [&](int C, const TPosition& Child) { values[C] = -2 * solver.Solve(Child); });
+        [&](int C, const TPosition& Child) {
+            if (outcome[C] == NoScore) {
+                findOutcome(C, Child);
+            }
+            if (outcome[C] != 0) {
+                values[C] = -2 * solver.Solve(Child);
+            }
+        });
     return values;
 }
 
@@ -175,6 +184,9 @@ std::uint64_t LevelExploredLimit(TLevel Level) {
 
 int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
                 const std::atomic<bool>* Stop) {
+    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+        return 0;
+    }
     const TLevelRules& rules = RulesOf(Level);
     TColumnScores values = KnownValues(Solver, P, rules, Stop);
 

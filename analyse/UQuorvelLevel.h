@@ -40,7 +40,7 @@ private:
 // "Fort"; 0 for "Parfait", whose search is not bounded.
 std::uint64_t LevelExploredLimit(TLevel Level);
 
-// The column Level plays in P, which is not over. "Parfait" plays ComputerColumn of the exact
+// The column Level plays in P, 0 when P is over. "Parfait" plays ComputerColumn of the exact
 // scores, searched with Solver, whose table it keeps. The others search on their own, within
 // LevelExploredLimit, take the positions with few balls from the opening book, and always
 // know the fours that can be made or must be stopped at once: from "Moyen" on a four that

@@ -40,7 +40,19 @@ struct TAnswer {
     TLevel Level;
     std::uint64_t Seed;
     double Seconds;
+    int Column;
 };
+
+// A four that could be made at once and was not.
+bool MissedFour(const TAnswer& A) {
+    return A.Position.CanWinNext() && !A.Position.IsWinningMove(A.Column);
+}
+
+// A four left to the opponent that another column would have stopped.
+bool LeftFour(const TAnswer& A) {
+    const std::uint64_t safe = A.Position.CanWinNext() ? 0 : A.Position.NonLosingMoves();
+    return safe != 0 && (safe & TPosition::ColumnMask(A.Column)) == 0;
+}
 
 struct TGameResult {
     std::vector<int> Moves;
@@ -80,7 +92,7 @@ TGameResult PlayGame(const TSide (&Sides)[2], std::uint64_t Seed, TSolver& Refer
         } else {
             const auto started = std::chrono::steady_clock::now();
             column = LevelColumn(Own, p, Sides[side].Level, Seed);
-            game.Answers.push_back({p, Sides[side].Level, Seed, SecondsSince(started)});
+            game.Answers.push_back({p, Sides[side].Level, Seed, SecondsSince(started), column});
         }
         first[side] = false;
         game.Moves.push_back(column);
@@ -211,6 +223,12 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // Over every game of the bench, each level's fours missed and left.
+    std::array<int, 4> missed{}, left{};
+    for (const TAnswer& answer : answers) {
+        missed[static_cast<std::size_t>(answer.Level)] += MissedFour(answer);
+        left[static_cast<std::size_t>(answer.Level)] += LeftFour(answer);
+    }
     const bool two = OnTwoCpus();
     std::array<double, 4> slowest{};
     OnThreads(2, again.size(), [&](std::size_t I) {
@@ -226,18 +244,19 @@ int main(int argc, char** argv) {
     });
 
     std::printf("Levels, %d games each against perfect play, sides alternating, on %d CPU%s; the "
-                "slowest answer timed again on %s:\n\n",
+                "fours each level missed or left in all its games, Débutant against Moyen "
+                "included; the slowest answer timed again with an empty table on %s:\n\n",
                 games, threads, threads > 1 ? "s" : "", two ? "two CPUs" : "one CPU");
-    std::printf("| level | positions explored a move | précision | won | drawn | lost | slowest "
-                "answer |\n|---|---|---|---|---|---|---|\n");
+    std::printf("| level | positions explored a move | précision | won | drawn | lost | fours "
+                "missed | fours left | slowest answer |\n|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t t = 0; t < 4; ++t) {
         const TTally& tally = tallies[t];
         const std::uint64_t limit = LevelExploredLimit(AllLevels[t]);
-        std::printf("| %s | %s | %.1f %% | %d | %d | %d | %.2f s |\n",
+        std::printf("| %s | %s | %.1f %% | %d | %d | %d | %d | %d | %.2f s |\n",
                     std::string(LevelName(AllLevels[t])).c_str(),
                     limit == 0 ? "all" : std::to_string(limit).c_str(),
                     tally.Precision / std::max(1, tally.Scored), tally.Won, tally.Drawn, tally.Lost,
-                    slowest[t]);
+                    missed[t], left[t], slowest[t]);
     }
     const TTally& beginner = tallies[4];
     std::printf("\nDébutant against Moyen, %d games, sides alternating: Débutant won %d, drew %d, "

@@ -1029,6 +1029,8 @@ TEST_F(AnalyseTest, ComputerColumnOfEachPosition) {
 
 // Each answer is written as soon as its line is read, the input still open.
 TEST_F(AnalyseTest, LineAndComputerAnswerAsTheyRead) {
+    std::mt19937 random(8);
+    const std::string late = RandomMoves(random, 22);
     for (const char* option : {"--line", "--computer=fort:3"}) {
         int in[2], out[2];
         ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
@@ -1039,9 +1041,15 @@ TEST_F(AnalyseTest, LineAndComputerAnswerAsTheyRead) {
         const pid_t child = Start({QUORVEL_ANALYSE, "--positions", option}, setup);
         close(in[0]);
         close(out[1]);
-        ASSERT_EQ(write(in[1], "1212121\n", 8), 8);
+        // A position searched, then one over.
+        const std::string line = late + '\n';
+        ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
         const std::string first = FirstLine(out[0]);
-        EXPECT_EQ(first, option == std::string("--line") ? "1212121 -18 -\n" : "1212121 -\n");
+        EXPECT_EQ(first.substr(0, late.size() + 1), late + ' ') << first;
+        EXPECT_EQ(first.back(), '\n') << first;
+        ASSERT_EQ(write(in[1], "1212121\n", 8), 8);
+        const std::string second = FirstLine(out[0]);
+        EXPECT_EQ(second, option == std::string("--line") ? "1212121 -18 -\n" : "1212121 -\n");
         close(in[1]);
         EXPECT_EQ(Finish(child).Status, 0);
         close(out[0]);

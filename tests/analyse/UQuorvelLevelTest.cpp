@@ -119,7 +119,7 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"", TLevel::Medium, "41444444"},
         {"", TLevel::Strong, "44144444"},
         {"", TLevel::Perfect, "44444444"},
-        {"255235465151", TLevel::Beginner, "22276333"},
+        {"255235465151", TLevel::Beginner, "15547333"},
         {"255235465151", TLevel::Medium, "33432327"},
         {"255235465151", TLevel::Strong, "33333373"},
         {"255235465151", TLevel::Perfect, "33333333"},
@@ -127,12 +127,20 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"74352264575446722627", TLevel::Medium, "33332333"},
         {"74352264575446722627", TLevel::Strong, "33334333"},
         {"74352264575446722627", TLevel::Perfect, "33333333"},
-        // Ten balls: each bounded search stops at its limit.
+        // Ten balls: the two lower levels' searches stop at their limits.
         {"4444443265", TLevel::Beginner, "621"},
-        {"4444443265", TLevel::Medium, "556"},
+        {"4444443265", TLevel::Medium, "551"},
         {"4444443265", TLevel::Strong, "515"},
     };
     TSolver solver(22);
+    // A game over, by a four or on a full board, has no column.
+    for (const char* over : {"1212121", "442761225377252342545563474175371666631311"}) {
+        TPosition p;
+        ASSERT_EQ(ParseMoves(over, p), 0);
+        for (const TLevel level : AllLevels) {
+            EXPECT_EQ(LevelColumn(solver, p, level, 1), 0) << over;
+        }
+    }
     for (const TCase& c : cases) {
         TPosition p;
         ASSERT_EQ(ParseMoves(c.Moves, p), 0);

@@ -7,6 +7,7 @@
 
 #include "UQuorvelLevel.h"
 #include "UQuorvelLine.h"
+#include "UQuorvelPlayOn.h"
 
 namespace Quorvel {
 namespace {
@@ -56,6 +57,7 @@ TEST(PerfectLine, EachMoveIsBestAndTheLineEndsAsTheScoreSays) {
                 EXPECT_LE(scores[c], scores[line[i]]) << "move " << i + 1 << " column " << c;
             }
             EXPECT_EQ(scores[line[i]], expected);
+            EXPECT_EQ(line[i], ComputerColumn(scores)); // among equals, as the computer plays
             p.Play(line[i]);
             expected = -expected;
         }

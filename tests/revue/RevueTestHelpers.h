@@ -3,12 +3,16 @@
 
 // Saved games for the review window's tests, written as the game writes them.
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QTest>
 
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "UQuorvelRevueBoard.h"
 
 namespace Quorvel::Test {
 
@@ -50,6 +54,20 @@ template <class T> T* Find(const QObject* Window, const char* Name = nullptr) {
         qFatal("no part named %s", Name ? Name : "(any)");
     }
     return part;
+}
+
+// A key to the focused control, as a player's key goes, else to Window.
+inline void KeyToFocus(QWidget* Window, int Key, Qt::KeyboardModifiers Modifiers = {}) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Window,
+                    static_cast<Qt::Key>(Key), Modifiers);
+}
+
+// A click in the middle of column Column (1..7) of the review board.
+inline void ClickColumn(TQuorvelRevueBoard* Board, int Column) {
+    const QRect r = Board->BoardRect();
+    const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
+                    r.center().y());
+    QTest::mouseClick(Board, Qt::LeftButton, {}, at);
 }
 
 } // namespace Quorvel::Test

@@ -132,16 +132,9 @@ class RevueModesTest : public QObject {
     }
 
     void Key(int K, Qt::KeyboardModifiers Modifiers = {}) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form.get(),
-                        static_cast<Qt::Key>(K), Modifiers);
+        Test::KeyToFocus(Form.get(), K, Modifiers);
     }
-
-    void ClickColumn(int Column) {
-        const QRect r = Board()->BoardRect();
-        const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
-                        r.center().y());
-        QTest::mouseClick(Board(), Qt::LeftButton, {}, at);
-    }
+    void ClickColumn(int Column) { Test::ClickColumn(Board(), Column); }
 
     // The question before a continued game is thrown away, answered by its button.
     void AnswerDiscard(TModalAnswers& Answers, bool Discard) {

@@ -106,16 +106,9 @@ class RevueSketchTest : public QObject {
     QString Text(const char* Label) { return Test::Find<QLabel>(Form.get(), Label)->text(); }
 
     void Key(int K, Qt::KeyboardModifiers Modifiers = {}) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form.get(),
-                        static_cast<Qt::Key>(K), Modifiers);
+        Test::KeyToFocus(Form.get(), K, Modifiers);
     }
-
-    void ClickColumn(int Column) {
-        const QRect r = Board()->BoardRect();
-        const QPoint at(static_cast<int>(r.left() + (Column - 0.5) * r.width() / ColumnCount),
-                        r.center().y());
-        QTest::mouseClick(Board(), Qt::LeftButton, {}, at);
-    }
+    void ClickColumn(int Column) { Test::ClickColumn(Board(), Column); }
 
 private slots:
     void initTestCase() {

@@ -339,6 +339,9 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
     }
 
     constexpr std::size_t Chunk = 8;
+    // The book first: the table takes what is left of the memory beside it.
+    if (UseBook)
+        BookDepth();
     std::unique_ptr<char[]> Room;
     const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2, Room);
     TTransTable& Table = *OwnTable;
@@ -348,11 +351,9 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
         return false;
     }
     // Nothing is allocated by the threads, whose first allocation would cost each an arena of
-    // its own: the file's buffer, the book and the scores' room are had here.
+    // its own: the file's buffer and the scores' room are had here, the book above.
     std::vector<char> Buffer(1 << 16);
     std::setvbuf(Progress, Buffer.data(), _IOFBF, Buffer.size());
-    if (UseBook)
-        BookDepth();
     std::vector<int> Scores(Left.size());
     std::fseek(Progress, 0, SEEK_END);
     long Committed = std::ftell(Progress); // the end of the last whole run of lines

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueWork.h"
 #include "UQuorvelTranslation.h"
 
 namespace {
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
     QApplication application(noArguments, argv);
     QGuiApplication::setDesktopFileName("org.quorvel.QuorvelRevue");
     Quorvel::InstallQtFrench(application); // Qt's own dialogs speak French too
+    // For the end-to-end tests: the review waits after its first move until the window ends
+    // it, so that "still running" never depends on the machine's speed.
+    if (qEnvironmentVariableIsSet("QUORVEL_REVUE_HOLD")) {
+        Quorvel::TQuorvelRevueWork::Hold();
+    }
     Quorvel::TQuorvelRevueForm form;
     form.show();
     if (file) {

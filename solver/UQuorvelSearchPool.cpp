@@ -106,6 +106,12 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
             }
             S.Min = TSolver::LeastScore(S.Searched);
             S.Max = TSolver::MostScore(S.Searched);
+            if (const int AtMost = T.AtMost ? T.AtMost->load() : NoBound; AtMost != NoBound) {
+                if (S.Sign > 0)
+                    S.Max = std::clamp(AtMost, S.Min, S.Max);
+                else
+                    S.Min = std::clamp(-AtMost, S.Min, S.Max);
+            }
         }
         TSearcher Me;
         const unsigned Helper = S.Joined++;

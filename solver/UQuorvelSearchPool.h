@@ -24,11 +24,17 @@ int AvailableCpus();
 // of them threw is thrown again. Returns the number of threads that worked.
 int RunOnThreads(int Threads, const std::function<void(int)>& Work);
 
+inline constexpr int NoBound = 1000; // in a TSearchTask's AtMost: nothing known
+
 // One search of the pool: the score of Column in Position, or of Position itself when
-// Column is 0.
+// Column is 0. AtMost, when set, may hold a bound that some other search has proved by the
+// time this task starts: its score is at most *AtMost, unless that is NoBound. The score of
+// Position bounds each of its columns, and meets the best: a column known to reach it needs
+// one probe less.
 struct TSearchTask {
     TPosition Position;
     int Column = 0;
+    const std::atomic<int>* AtMost = nullptr;
 };
 
 // Each thread takes the next task no one has started; once none is left it joins the running

@@ -77,6 +77,38 @@ TEST(SearchPoolTest, EveryTaskScoredOnceAsOneThreadScoresIt) {
     EXPECT_EQ(Calls, std::vector<int>(Tasks.size(), 1));
 }
 
+// A proved bound on each task, the position's own score for it and each of its columns,
+// leaves every score as it was: it narrows the range from the right end.
+TEST(SearchPoolTest, ABoundOnATaskLeavesItsScore) {
+    std::vector<TSearchTask> Tasks;
+    std::vector<int> Expected;
+    TSolver Alone(20, false);
+    const std::vector<TPosition> Some = Positions(91, 4);
+    std::vector<std::atomic<int>> Bounds(Some.size());
+    for (std::size_t I = 0; I < Some.size(); ++I) {
+        Bounds[I] = Alone.Solve(Some[I]);
+        for (int C = 0; C <= TPosition::Width; ++C) {
+            Tasks.push_back({Some[I], C, &Bounds[I]});
+            Expected.push_back(C ? Alone.ScoreMove(Some[I], C) : Alone.Solve(Some[I]));
+        }
+    }
+    std::atomic<int> Unknown = NoBound;
+    Tasks.push_back({Some[0], 4, &Unknown});
+    Expected.push_back(Alone.ScoreMove(Some[0], 4));
+    TTransTable Shared(12);
+    TSearchPool Pool(Tasks);
+    std::mutex Lock;
+    std::vector<int> Scores(Tasks.size(), NoScore - 1);
+    RunOnThreads(3, [&](int) {
+        TSolver Solver(Shared, false);
+        Pool.Work(Solver, [&](std::size_t I, int Score) {
+            const std::lock_guard Guard(Lock);
+            Scores[I] = Score;
+        });
+    });
+    EXPECT_EQ(Scores, Expected);
+}
+
 // A raised stop flag ends a search on threads as it ends one on a single thread; the
 // positions each thread explored are counted.
 TEST(SearchPoolTest, StopFlagEndsASearchOnThreads) {

@@ -176,7 +176,11 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     if (Options.UseBook) {
         BookDepth(); // loaded once, before the clock of any search starts
     }
-    const std::unique_ptr<TTransTable> table = SharedTable(Options.TableBytes);
+    const std::size_t tableBytes =
+        Options.TableBytes ? Options.TableBytes
+                           : (Options.UseBook && BookDepth() >= 11 ? BookReviewTableBytes
+                                                                   : DefaultReviewTableBytes);
+    const std::unique_ptr<TTransTable> table = SharedTable(tableBytes);
     // The score of the position before each move bounds its columns' scores: from the book,
     // or once the move before has its played column scored. Measured on the bench games'
     // move 12: a third fewer positions.

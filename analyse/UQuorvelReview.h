@@ -91,12 +91,18 @@ struct TReviewProgress {
 };
 using TProgressReport = std::function<void(const TReviewProgress&)>;
 
+// The table of a review whose searches start past an 11-ball book, and of any other. The
+// first is small enough to stay near the processors: measured on the bench games on two
+// CPUs, 16 MB in place of 128 MB took the median review from 0.15 s to 0.09 s, for 1 % more
+// positions.
+inline constexpr std::size_t BookReviewTableBytes = std::size_t{16} << 20;
 inline constexpr std::size_t DefaultReviewTableBytes = std::size_t{128} << 20;
 
 struct TReviewOptions {
     int Threads = 0; // 0: one a CPU the process may run on
-    // The one table all threads share; halved while the memory cannot be had.
-    std::size_t TableBytes = DefaultReviewTableBytes;
+    // The one table all threads share, 0 for one of the two sizes above; halved while the
+    // memory cannot be had.
+    std::size_t TableBytes = 0;
     bool UseBook = true;
     bool LatestFirst = false; // score the last moves first: they are the quickest
     // Raised: the review ends within milliseconds and returns what it has.

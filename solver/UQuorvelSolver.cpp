@@ -79,6 +79,20 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     if (P.MoveCount() >= TPosition::Cells - 2)
         return 0; // neither side can make four with the last two balls
 
+    // Far from the end, the children's table slots are fetched at once, while this node's own
+    // entry is read and its moves ordered: most of them miss the cache.
+    const bool ProbeChildren = P.MoveCount() <= TPosition::Cells - ChildProbeEmpty;
+    std::uint64_t ChildKeys[TPosition::Width];
+    if (ProbeChildren) {
+        int Count = 0;
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
+            TPosition Child = P;
+            Child.PlayCell(Rest & -Rest);
+            ChildKeys[Count] = TTableKey(Child).Key;
+            Table.Prefetch(ChildKeys[Count++]);
+        }
+    }
+
     // The opponent cannot win with its next ball, nor the mover with this one.
     int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
     int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
@@ -102,42 +116,6 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     int A = A0;
     const int B = std::min(Beta, Upper);
 
-    // Far from the end, the children's table slots are fetched together, most of them miss
-    // the cache, and a child already known to lose by enough cuts this node off without a
-    // search. Nearer the end, the probes cost more than they save.
-    if (P.MoveCount() <= TPosition::Cells - ChildProbeEmpty) {
-        std::uint64_t ChildKeys[TPosition::Width];
-        int Count = 0;
-        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
-            TPosition Child = P;
-            Child.PlayCell(Rest & -Rest);
-            ChildKeys[Count] = TTableKey(Child).Key;
-            Table.Prefetch(ChildKeys[Count++]);
-        }
-        Count = 0;
-        bool AllKnown = true;
-        int MostKnown = -TPosition::Cells; // the best that the known children leave the mover
-        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
-            TBounds ChildKnown;
-            if (!Table.Find(ChildKeys[Count++], ChildKnown)) {
-                AllKnown = false;
-                continue;
-            }
-            if (-ChildKnown.Upper >= B) {
-                Table.Store(Key.Key,
-                            {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
-                return -ChildKnown.Upper;
-            }
-            MostKnown = std::max(MostKnown, -ChildKnown.Lower);
-        }
-        // Every child known, and none can reach the window: this node fails low unsearched.
-        if (AllKnown && MostKnown <= A0) {
-            const int Bound = std::max(MostKnown, Lower);
-            Table.Store(Key.Key, {Lower, Bound, 0});
-            return Bound;
-        }
-    }
-
     int Best = -TPosition::Cells;
     int Chosen = 0;
     // Searches one move; true when it refutes the window.
@@ -156,13 +134,9 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         A = std::max(A, Score);
         return false;
     };
-    // The table's best move first, before the others are ordered: it often cuts off alone.
-    std::uint64_t Others = Next;
-    if (const std::uint64_t Cell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0) {
-        if (Try(Cell, P.ThreatsAfter(Cell)))
-            return Best;
-        Others ^= Cell;
-    }
+    // The table's best move first, then the others in order.
+    const std::uint64_t BestCell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0;
+    const std::uint64_t Others = Next ^ BestCell;
     // Then the moves that open the most fours, those the opponent cannot fill at once counting
     // half as much again: a four that can be played next is blocked next, one that waits for
     // its column to fill stays. Measured on real games' move-11 positions: 15 % fewer
@@ -187,6 +161,34 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
             List[J] = List[J - 1];
         List[J] = M;
     }
+    // A child already known to lose by enough cuts this node off without a search. Nearer the
+    // end, the probes cost more than they save.
+    if (ProbeChildren) {
+        int Probed = 0;
+        bool AllKnown = true;
+        int MostKnown = -TPosition::Cells; // the best that the known children leave the mover
+        for (std::uint64_t Rest = Next; Rest; Rest &= Rest - 1) {
+            TBounds ChildKnown;
+            if (!Table.Find(ChildKeys[Probed++], ChildKnown)) {
+                AllKnown = false;
+                continue;
+            }
+            if (-ChildKnown.Upper >= B) {
+                Table.Store(Key.Key,
+                            {-ChildKnown.Upper, Upper, Key.Column(ColumnOf(Rest & -Rest))});
+                return -ChildKnown.Upper;
+            }
+            MostKnown = std::max(MostKnown, -ChildKnown.Lower);
+        }
+        // Every child known, and none can reach the window: this node fails low unsearched.
+        if (AllKnown && MostKnown <= A0) {
+            const int Bound = std::max(MostKnown, Lower);
+            Table.Store(Key.Key, {Lower, Bound, 0});
+            return Bound;
+        }
+    }
+    if (BestCell && Try(BestCell, P.ThreatsAfter(BestCell)))
+        return Best;
     // A helper starts from another move near the root, chosen by the position and its number.
     if (HelperNumber && Count > 1 && P.MoveCount() < RootMoves + HelperPlies) {
         const std::uint64_t Mix =

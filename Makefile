@@ -51,7 +51,7 @@ bench: build-release
 # The opening book: every position with at most BOOK_DEPTH balls, in BOOK_SHARDS shards run by
 # GNU parallel on every core (scripts/build-book says how to use other machines too). Hours of
 # work; each finished shard is a file in solver/book-shards/, and a stopped run goes on.
-BOOK_DEPTH ?= 10
-BOOK_SHARDS ?= 300
+BOOK_DEPTH ?= 11
+BOOK_SHARDS ?= 600
 book: build-release
 	scripts/build-book --depth $(BOOK_DEPTH) --shards $(BOOK_SHARDS)

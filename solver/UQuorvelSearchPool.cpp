@@ -64,6 +64,7 @@ struct TSearchPool::TState {
     TPosition Searched; // the position whose score is searched
     int Sign = 1;       // the task's score is Sign times Searched's
     int Min = 0, Max = 0;
+    int First = NoBound; // the value to probe first, until a probe's result comes in
     unsigned Joined = 0; // threads that ever took it
     std::vector<TSearcher*> Searchers;
     std::atomic<bool> Done{false};
@@ -106,11 +107,16 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
             }
             S.Min = TSolver::LeastScore(S.Searched);
             S.Max = TSolver::MostScore(S.Searched);
+            // A bound often is the score: the first probe asks whether it is. Measured on the
+            // bench games' move 12: 5 % fewer positions than a probe in the range's middle.
             if (const int AtMost = T.AtMost ? T.AtMost->load() : NoBound; AtMost != NoBound) {
-                if (S.Sign > 0)
+                if (S.Sign > 0) {
                     S.Max = std::clamp(AtMost, S.Min, S.Max);
-                else
+                    S.First = S.Max - 1;
+                } else {
                     S.Min = std::clamp(-AtMost, S.Min, S.Max);
+                    S.First = S.Min;
+                }
             }
         }
         TSearcher Me;
@@ -129,7 +135,7 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
             // Every thread probes the value the one thread would: the first to finish moves
             // them all on. Probing the next values out from 0 at once was measured to explore
             // about a third more positions, and took longer.
-            Me.Value = TSolver::ProbeValue(S.Min, S.Max);
+            Me.Value = S.First != NoBound ? S.First : TSolver::ProbeValue(S.Min, S.Max);
             Me.Moot = false;
             Guard.unlock();
             int R;
@@ -143,6 +149,7 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
                 throw;
             }
             Guard.lock();
+            S.First = NoBound;
             if (R <= Me.Value)
                 S.Max = std::min(S.Max, R);
             else

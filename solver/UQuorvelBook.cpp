@@ -28,7 +28,7 @@ constexpr int MaxBookDepth = 12;               // what a code holds
 
 // The book stays as the file has it; every Stride-th entry is marked so that a look-up reads
 // a few entries, not the whole file. Measured on the 11-ball book: copied out into codes and
-// scores it took 14 MB and 20 ms to load, mostly in page faults; this way 1.4 MB.
+// scores it took 14 MB and 20 ms to load, mostly in page faults; this way 1.4 MB and 14 ms.
 constexpr std::uint32_t Stride = 16;
 
 struct TMark {

@@ -172,6 +172,12 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
         const int m = Task / ColumnCount;
         return static_cast<std::size_t>(Options.LatestFirst ? total - 1 - m : m);
     };
+    // Each move's played column first: its score bounds the next move's searches sooner.
+    auto taskColumn = [&](int Task) {
+        const int played = review.Moves[analysed[taskMove(Task)]].Column;
+        const int k = Task % ColumnCount;
+        return k == 0 ? played : (k <= played - 1 ? k : k + 1);
+    };
 
     if (Options.UseBook) {
         BookDepth(); // loaded once, before the clock of any search starts
@@ -195,7 +201,7 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     std::vector<TSearchTask> columnTasks;
     for (int t = 0; t < tasks; ++t) {
         const std::size_t m = taskMove(t);
-        columnTasks.push_back({before[m], t % ColumnCount + 1, &forced[m]});
+        columnTasks.push_back({before[m], taskColumn(t), &forced[m]});
     }
     TSearchPool pool(std::move(columnTasks));
     std::vector<std::atomic<int>> columnsLeft(static_cast<std::size_t>(total));
@@ -215,7 +221,7 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
             pool.Work(solver, [&](std::size_t task, int score) {
                 const std::size_t m = taskMove(static_cast<int>(task));
                 TMoveReview& move = review.Moves[analysed[m]];
-                const int column = static_cast<int>(task) % ColumnCount + 1;
+                const int column = taskColumn(static_cast<int>(task));
                 move.Scores[column] = score;
                 if (column == move.Column && m + 1 < forced.size()) {
                     forced[m + 1] = -score; // the next mover's, before its move

@@ -176,27 +176,22 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     auto taskColumn = [&](int Task) {
         const int played = review.Moves[analysed[taskMove(Task)]].Column;
         const int k = Task % ColumnCount;
-        return k == 0 ? played : (k <= played - 1 ? k : k + 1);
+        return k == 0 ? played : (k < played ? k : k + 1);
     };
 
-    if (Options.UseBook) {
-        BookDepth(); // loaded once, before the clock of any search starts
-    }
+    // The book is loaded once, before the clock of any search starts.
+    const int bookDepth = Options.UseBook ? BookDepth() : -1;
     const std::size_t tableBytes =
         Options.TableBytes ? Options.TableBytes
-                           : (Options.UseBook && BookDepth() >= 11 ? BookReviewTableBytes
-                                                                   : DefaultReviewTableBytes);
+                           : (bookDepth >= 11 ? BookReviewTableBytes : DefaultReviewTableBytes);
     const std::unique_ptr<TTransTable> table = SharedTable(tableBytes);
     // The score of the position before each move bounds its columns' scores: from the book,
     // or once the move before has its played column scored. Measured on the bench games'
     // move 12: a third fewer positions.
     std::vector<std::atomic<int>> forced(static_cast<std::size_t>(total));
-    for (int m = 0; m < total; ++m) {
-        int score = NoBound;
-        if (Options.UseBook && !BookScore(before[static_cast<std::size_t>(m)], score)) {
-            score = NoBound;
-        }
-        forced[static_cast<std::size_t>(m)] = score;
+    for (std::size_t m = 0; m < forced.size(); ++m) {
+        int score = 0;
+        forced[m] = Options.UseBook && BookScore(before[m], score) ? score : NoBound;
     }
     std::vector<TSearchTask> columnTasks;
     for (int t = 0; t < tasks; ++t) {

@@ -5,19 +5,6 @@
 
 namespace Quorvel {
 
-namespace {
-
-bool Aligned(std::uint64_t Pos) {
-    for (int S : {1, TPosition::ColumnBits, TPosition::ColumnBits - 1, TPosition::ColumnBits + 1}) {
-        std::uint64_t M = Pos & (Pos >> S);
-        if (M & (M >> 2 * S))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool TPosition::HasFour() const {
     return Aligned(Current ^ Mask);
 }

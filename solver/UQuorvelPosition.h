@@ -68,6 +68,21 @@ public:
         Mask |= Move;
         ++Moves;
     }
+    // When every column holds an even number of balls, the opponent can answer each move on
+    // top of it to the end: the mover then gets the empty cells of odd rows, the opponent
+    // those of even rows. Whether the mover has no four that way, so cannot win (and whether
+    // the opponent has one, so that the mover loses), or neither, or the columns are not even.
+    enum class TFollowUp { None, MoverCannotWin, MoverLoses };
+    TFollowUp FollowUp() const {
+        constexpr std::uint64_t OddRows = Bottom * 0b010101;
+        if ((Mask + Bottom) & Playable & ~OddRows)
+            return TFollowUp::None; // a column's next cell is on an even row
+        const std::uint64_t Empty = Playable & ~Mask;
+        if (Aligned(Current | (Empty & OddRows)))
+            return TFollowUp::None;
+        return Aligned((Current ^ Mask) | (Empty & ~OddRows)) ? TFollowUp::MoverLoses
+                                                              : TFollowUp::MoverCannotWin;
+    }
     static constexpr std::uint64_t ColumnMask(int Column) {
         return ((std::uint64_t{1} << Height) - 1) << ((Column - 1) * ColumnBits);
     }
@@ -83,6 +98,15 @@ private:
     // Empty cells that would give the mover four.
     std::uint64_t WinningCells() const { return FourCells(Current) & ~Mask; }
 
+    // Whether the balls in Pos hold four in a line.
+    static bool Aligned(std::uint64_t Pos) {
+        return Aligned<1>(Pos) || Aligned<ColumnBits>(Pos) || Aligned<ColumnBits - 1>(Pos) ||
+               Aligned<ColumnBits + 1>(Pos);
+    }
+    template <int S> static bool Aligned(std::uint64_t Pos) { // along one direction of step S
+        const std::uint64_t Pairs = Pos & (Pos >> S);
+        return Pairs & (Pairs >> 2 * S);
+    }
     // Cells that complete four for the balls in Pos, empty or not.
     static std::uint64_t FourCells(std::uint64_t Pos) {
         std::uint64_t R = (Pos << 1) & (Pos << 2) & (Pos << 3); // vertical: only above

@@ -25,17 +25,22 @@ int LoseNext(const TPosition& P) {
     return -(TPosition::Cells - P.MoveCount()) / 2;
 }
 
-// Empty cells from which a position shares its entry with its mirror, and from which the
-// children's entries are fetched and probed before any child is searched. Nearer the end
-// these cost more than the positions they save. Measured on the published sets: probing
-// from 4 to 16 empty cells changes the time by a few per cent and the positions explored by
-// up to 5 %; where the mirror stops, from 0 to 16 empty cells, changes neither. Measured on
-// real games' move-11 positions: the mirror from 20 empty cells gives 4 % fewer instructions
-// a position than from 12 (on generated 16-ball positions) for 0.6 % more positions; probing
-// from 4 empty cells, with the cut-off of a node whose children are all known too low, 7 %
-// fewer positions than from 8 and about 2 % less time.
+// Empty cells from which a position shares its entry with its mirror. Nearer the end it costs
+// more than the positions it saves. Measured on real games' move-11 positions: the mirror
+// from 20 empty cells gives 4 % fewer instructions a position than from 12 (on generated
+// 16-ball positions) for 0.6 % more positions.
 constexpr int MirrorEmpty = 20;
-constexpr int ChildProbeEmpty = 4;
+
+// Positions with at most EndgameEmpty empty cells are searched by Endgame: more than half of
+// all positions are within 11 cells of the end, and there the shared table's cache misses
+// cost more than the positions it saves. From EndgameTableEmpty empty cells, Endgame keeps
+// what it proves in the thread's small table of 2^EndgameTableLog2 slots (256 KB). Measured
+// on the bench's strong games, moves 12 and 13, one thread: 40 % less time for 35 % more
+// positions; from 8 or 9 empty cells without a table of its own, 15 to 25 % less time; from
+// 10 to 16 cells, 2^12 to 2^16 slots, and a table from 4 to 8 cells all within the noise.
+constexpr int EndgameEmpty = 12;
+constexpr int EndgameTableEmpty = 6;
+constexpr int EndgameTableLog2 = 15;
 
 // Plies below the root within which a helper thread orders moves its own way. Measured on a
 // balanced 11-ball position with 15 threads: 2 or 6 plies explore a quarter more positions
@@ -57,31 +62,82 @@ struct TTableKey {
     int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
 };
 
+// At most Upper, or less when the opponent can answer every move on top of it: the mover then
+// cannot win, or loses at the latest with the board's last ball. Measured on the bench's
+// strong games, moves 12 and 13: 4 % fewer positions.
+int FollowUpUpper(const TPosition& P, int Upper) {
+    switch (P.FollowUp()) {
+    case TPosition::TFollowUp::None:
+        return Upper;
+    case TPosition::TFollowUp::MoverCannotWin:
+        return std::min(Upper, 0);
+    case TPosition::TFollowUp::MoverLoses:
+        return std::min(Upper, -1);
+    }
+    return Upper;
+}
+
+// A move to search, and the opponent's threats once it is played.
+struct TMove {
+    std::uint64_t Cell;
+    std::uint64_t Threats;
+    int Order;
+};
+
+// Moves (landing cells of P) into List, best first; returns how many. First the moves that
+// open the most fours, those the opponent cannot fill at once counting half as much again: a
+// four that can be played next is blocked next, one that waits for its column to fill stays.
+// Between moves that open as many, the nearer the centre first. Measured on real games'
+// move-11 positions: 15 % fewer positions than counting every four alike (the mover's or the
+// opponent's rows, or a bonus for a four to play at once, did not pay; nor did a bonus for
+// fours on the rows of the mover's parity, or ordering by the moves that cut off before).
+int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
+    const std::uint64_t Playable = P.PossibleMoves();
+    int Count = 0;
+    for (std::uint64_t Rest = Moves; Rest; Rest &= Rest - 1) {
+        const std::uint64_t Cell = Rest & -Rest;
+        const std::uint64_t After = P.ThreatsAfter(Cell);
+        const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
+        const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
+        const TMove M{Cell, After, Fours * 8 + Centrality[ColumnOf(Cell)]};
+        int J = Count++;
+        for (; J > 0 && List[J - 1].Order < M.Order; --J)
+            List[J] = List[J - 1];
+        List[J] = M;
+    }
+    return Count;
+}
+
 } // namespace
 
 TSolver::TSolver(int TableLog2, bool UseBook)
-    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable), UseBook(UseBook),
-      BookMoves(UseBook ? BookDepth() : -1) {}
+    : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable),
+      EndgameTable(EndgameTableLog2), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
 
 TSolver::TSolver(TTransTable& Shared, bool UseBook)
-    : Table(Shared), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
+    : Table(Shared), EndgameTable(EndgameTableLog2), UseBook(UseBook),
+      BookMoves(UseBook ? BookDepth() : -1) {}
+
+inline void TSolver::CountPosition() {
+    if ((++ExploredCount & 4095) == 0 && (StopRaised() || ExploredCount >= ExploredLimit ||
+                                          (Race && Race->load(std::memory_order_relaxed))))
+        throw ESearchStopped{};
+}
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
 // bound of the score, one at or above Beta a lower bound, one between them the score.
 QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
                                            int Beta) {
-    if ((++ExploredCount & 4095) == 0 && (StopRaised() || ExploredCount >= ExploredLimit ||
-                                          (Race && Race->load(std::memory_order_relaxed))))
-        throw ESearchStopped{};
+    if (P.MoveCount() >= TPosition::Cells - EndgameEmpty)
+        return Endgame(P, Threats, Alpha, Beta);
+    CountPosition();
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
         return LoseNext(P);
-    if (P.MoveCount() >= TPosition::Cells - 2)
-        return 0; // neither side can make four with the last two balls
 
-    // Far from the end, the children's table slots are fetched at once, while this node's own
-    // entry is read and its moves ordered: most of them miss the cache.
-    const bool ProbeChildren = P.MoveCount() <= TPosition::Cells - ChildProbeEmpty;
+    // Unless they are Endgame's, the children's table slots are fetched at once, while this
+    // node's own entry is read and its moves ordered: most of them miss the cache.
+    const bool ProbeChildren = P.MoveCount() < TPosition::Cells - EndgameEmpty - 1;
     std::uint64_t ChildKeys[TPosition::Width];
     if (ProbeChildren) {
         int Count = 0;
@@ -95,7 +151,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
 
     // The opponent cannot win with its next ball, nor the mover with this one.
     int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    int Upper = FollowUpUpper(P, (TPosition::Cells - 1 - P.MoveCount()) / 2);
     int BestColumn = 0;
     const TTableKey Key(P);
     TBounds Known;
@@ -137,30 +193,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     // The table's best move first, then the others in order.
     const std::uint64_t BestCell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0;
     const std::uint64_t Others = Next ^ BestCell;
-    // Then the moves that open the most fours, those the opponent cannot fill at once counting
-    // half as much again: a four that can be played next is blocked next, one that waits for
-    // its column to fill stays. Measured on real games' move-11 positions: 15 % fewer
-    // positions than counting every four alike (the mover's or the opponent's rows, or a
-    // bonus for a four to play at once, did not pay).
-    const std::uint64_t Playable = P.PossibleMoves();
-    struct TMove {
-        std::uint64_t Cell;
-        std::uint64_t Threats; // the opponent's, once the move is played
-        int Order;
-    };
     TMove List[TPosition::Width];
-    int Count = 0;
-    for (std::uint64_t Rest = Others; Rest; Rest &= Rest - 1) {
-        const std::uint64_t Cell = Rest & -Rest;
-        const std::uint64_t After = P.ThreatsAfter(Cell);
-        const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
-        const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
-        const TMove M{Cell, After, Fours * 8 + Centrality[ColumnOf(Cell)]};
-        int J = Count++;
-        for (; J > 0 && List[J - 1].Order < M.Order; --J)
-            List[J] = List[J - 1];
-        List[J] = M;
-    }
+    const int Count = OrderMoves(P, Others, List);
     // A child already known to lose by enough cuts this node off without a search. Nearer the
     // end, the probes cost more than they save.
     if (ProbeChildren) {
@@ -205,6 +239,52 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     } else {
         Table.Store(Key.Key, {Best, Best, Key.Column(Chosen)});
     }
+    return Best;
+}
+
+// Negamax without the shared table, and so without the best move it keeps, the children's
+// probes and the helpers' own order; with the solver's own small table while enough cells
+// are empty.
+QUORVEL_SEARCH_CLONES int TSolver::Endgame(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                           int Beta) {
+    CountPosition();
+    const std::uint64_t Next = P.NonLosingMoves(Threats);
+    if (Next == 0)
+        return LoseNext(P);
+    if (P.MoveCount() >= TPosition::Cells - 2)
+        return 0; // neither side can make four with the last two balls
+    int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
+    int Upper = FollowUpUpper(P, (TPosition::Cells - 1 - P.MoveCount()) / 2);
+    const bool Keep = P.MoveCount() <= TPosition::Cells - EndgameTableEmpty;
+    const std::uint64_t Key = P.Key();
+    if (Keep)
+        EndgameTable.Narrow(Key, Lower, Upper);
+    if (Lower >= Upper || Lower >= Beta)
+        return Lower;
+    if (Upper <= Alpha)
+        return Upper;
+    const int A0 = std::max(Alpha, Lower);
+    int A = A0;
+    const int B = std::min(Beta, Upper);
+
+    TMove List[TPosition::Width];
+    const int Count = OrderMoves(P, Next, List);
+    int Best = -TPosition::Cells;
+    for (int I = 0; I < Count; ++I) {
+        TPosition Child = P;
+        Child.PlayCell(List[I].Cell);
+        const int Score = -Endgame(Child, List[I].Threats, -B, -A);
+        if (Score >= B) {
+            if (Keep)
+                EndgameTable.Store(Key, Score, Upper);
+            return Score;
+        }
+        Best = std::max(Best, Score);
+        A = std::max(A, Score);
+    }
+    Best = std::max(Best, Lower);
+    if (Keep)
+        EndgameTable.Store(Key, Best <= A0 ? Lower : Best, Best);
     return Best;
 }
 

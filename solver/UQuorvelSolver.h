@@ -60,7 +60,10 @@ public:
 
     std::uint64_t Explored() const { return ExploredCount; } // calls of the search so far
     void ResetExplored() { ExploredCount = 0; }
-    void ClearTable() { Table.Clear(); }
+    void ClearTable() {
+        Table.Clear();
+        EndgameTable.Clear();
+    }
     std::size_t TableBytes() const { return Table.Bytes(); }
     // While *Flag is true, searches throw ESearchStopped within a few thousand positions.
     void SetStopFlag(const std::atomic<bool>* Flag) { Stop = Flag; }
@@ -101,6 +104,7 @@ private:
 
     std::unique_ptr<TTransTable> OwnTable;
     TTransTable& Table;
+    TLocalTable EndgameTable; // this solver's own, for the positions Endgame searches
     bool UseBook;
     int BookMoves; // BookDepth(), -1 without the book: read once, not at every table miss
     std::uint64_t ExploredCount = 0;
@@ -113,6 +117,10 @@ private:
     // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
     QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,
                                       int Beta);
+    // Negamax for the positions near the end.
+    QUORVEL_SEARCH_CLONES int Endgame(const TPosition& P, std::uint64_t Threats, int Alpha,
+                                      int Beta);
+    void CountPosition(); // throws ESearchStopped when the search must stop
 };
 
 } // namespace Quorvel

@@ -102,4 +102,12 @@ void TTransTable::Store(std::uint64_t Key, TBounds In) {
                std::memory_order_relaxed);
 }
 
+TLocalTable::TLocalTable(int SizeLog2)
+    : Slots(std::size_t{1} << std::clamp(SizeLog2, 1, 32)),
+      Shift(64 - std::clamp(SizeLog2, 1, 32)) {}
+
+void TLocalTable::Clear() {
+    std::fill(Slots.begin(), Slots.end(), 0);
+}
+
 } // namespace Quorvel

@@ -3,9 +3,11 @@
 
 // The solver's memory of positions already searched: one 8-byte entry a slot.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Quorvel {
 
@@ -88,6 +90,33 @@ private:
         return {static_cast<int>((E >> 9) & 63) - Offset, static_cast<int>((E >> 3) & 63) - Offset,
                 static_cast<int>(E & 7)};
     }
+};
+
+// One thread's small table, for positions near the end: one entry a slot, each replacing the
+// last, small enough to stay in the processor's own cache. Not to be shared.
+class TLocalTable {
+public:
+    explicit TLocalTable(int SizeLog2); // 2^SizeLog2 slots of 8 bytes; SizeLog2 1..32
+    void Clear();
+    // Narrows Lower..Upper by what is stored for Key; Key from TPosition::Key(), not 0.
+    void Narrow(std::uint64_t Key, int& Lower, int& Upper) const {
+        const std::uint64_t E = Slots[Index(Key)];
+        if ((E >> KeyShift) == Key) {
+            Lower = std::max(Lower, static_cast<int>((E >> 6) & 63) - Offset);
+            Upper = std::min(Upper, static_cast<int>(E & 63) - Offset);
+        }
+    }
+    void Store(std::uint64_t Key, int Lower, int Upper) {
+        Slots[Index(Key)] = Key << KeyShift | static_cast<std::uint64_t>(Lower + Offset) << 6 |
+                            static_cast<std::uint64_t>(Upper + Offset);
+    }
+
+private:
+    static constexpr int KeyShift = 12; // the key's 49 bits above Lower + 32 and Upper + 32
+    static constexpr int Offset = 32;
+    std::vector<std::uint64_t> Slots; // 0 is empty: the key of the empty board, never stored
+    int Shift;
+    std::size_t Index(std::uint64_t Key) const { return (Key * 0x9E3779B97F4A7C15ull) >> Shift; }
 };
 
 } // namespace Quorvel

@@ -129,7 +129,7 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"74352264575446722627", TLevel::Perfect, "33333333"},
         // Ten balls: the two lower levels' searches stop at their limits.
         {"4444443265", TLevel::Beginner, "621"},
-        {"4444443265", TLevel::Medium, "551"},
+        {"4444443265", TLevel::Medium, "557"},
         {"4444443265", TLevel::Strong, "515"},
     };
     TSolver solver(22);

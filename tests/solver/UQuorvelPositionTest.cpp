@@ -82,4 +82,46 @@ TEST(PositionTest, CellsAndHeightsFollowThePlay) {
     EXPECT_EQ(P.Mirror().MirrorKey(), P.Key());
 }
 
+// With every column even, the opponent answering each move on top of it leaves the mover the
+// odd rows' empty cells: whether it then has no four (and the opponent one), on fixed
+// positions of each kind.
+TEST(PositionTest, FollowUpTellsWhoHasAFourOnTheirRows) {
+    using F = TPosition::TFollowUp;
+    const struct {
+        const char* Moves;
+        F Expected;
+    } Cases[] = {
+        {"", F::None},                                   // the bottom row is the mover's
+        {"1", F::None},                                  // column 1 is odd
+        {"2266124611462323231767337756371557", F::None}, // a four on the mover's rows
+        {"355563312456414342665751671446", F::MoverCannotWin},
+        {"1665526446265276115411321324254547", F::MoverCannotWin},
+        {"42451422673114337236122375143147", F::MoverLoses},
+        {"1414273574553745533471325423272271", F::MoverLoses},
+    };
+    for (const auto& C : Cases) {
+        TPosition P;
+        ASSERT_EQ(ParseMoves(C.Moves, P), 0) << C.Moves;
+        EXPECT_EQ(P.FollowUp(), C.Expected) << C.Moves;
+    }
+}
+
+// What the follow-up promises holds under perfect play, on random positions near the end.
+TEST(PositionTest, FollowUpBoundsThePlainMinimaxScore) {
+    std::mt19937 Random(20261226);
+    int Checked[3] = {};
+    while (Checked[1] < 40 || Checked[2] < 40) {
+        std::string Moves;
+        const TPosition P =
+            Quorvel::Test::RandomPosition(Random, 32 + 2 * static_cast<int>(Random() % 2), &Moves);
+        const TPosition::TFollowUp F = P.FollowUp();
+        const int Kind = static_cast<int>(F);
+        if (F == TPosition::TFollowUp::None || Checked[Kind] >= 40)
+            continue;
+        ++Checked[Kind];
+        EXPECT_LE(Quorvel::Test::PlainMinimax(P), F == TPosition::TFollowUp::MoverLoses ? -1 : 0)
+            << Moves;
+    }
+}
+
 } // namespace

@@ -10,6 +10,13 @@ namespace Quorvel {
 
 namespace {
 
+// The search's helpers go into each copy of the search, so that they count bits as it does.
+#if defined(__GNUC__)
+#define QUORVEL_IN_SEARCH __attribute__((always_inline)) inline
+#else
+#define QUORVEL_IN_SEARCH inline
+#endif
+
 // Between moves that open as many fours, the nearer the centre first (and 3 before 5).
 constexpr TIndexedArray<int, 1, TPosition::Width> Centrality{{{2, 4, 6, 7, 5, 3, 1}}};
 
@@ -65,7 +72,7 @@ struct TTableKey {
 // At most Upper, or less when the opponent can answer every move on top of it: the mover then
 // cannot win, or loses at the latest with the board's last ball. Measured on the bench's
 // strong games, moves 12 and 13: 4 % fewer positions.
-int FollowUpUpper(const TPosition& P, int Upper) {
+QUORVEL_IN_SEARCH int FollowUpUpper(const TPosition& P, int Upper) {
     switch (P.FollowUp()) {
     case TPosition::TFollowUp::None:
         return Upper;
@@ -91,7 +98,7 @@ struct TMove {
 // move-11 positions: 15 % fewer positions than counting every four alike (the mover's or the
 // opponent's rows, or a bonus for a four to play at once, did not pay; nor did a bonus for
 // fours on the rows of the mover's parity, or ordering by the moves that cut off before).
-int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
+QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
     const std::uint64_t Playable = P.PossibleMoves();
     int Count = 0;
     for (std::uint64_t Rest = Moves; Rest; Rest &= Rest - 1) {

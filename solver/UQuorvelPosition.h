@@ -74,7 +74,6 @@ public:
     // the opponent has one, so that the mover loses), or neither, or the columns are not even.
     enum class TFollowUp { None, MoverCannotWin, MoverLoses };
     TFollowUp FollowUp() const {
-        constexpr std::uint64_t OddRows = Bottom * 0b010101;
         if ((Mask + Bottom) & Playable & ~OddRows)
             return TFollowUp::None; // a column's next cell is on an even row
         const std::uint64_t Empty = Playable & ~Mask;
@@ -83,6 +82,12 @@ public:
         return Aligned((Current ^ Mask) | (Empty & ~OddRows)) ? TFollowUp::MoverLoses
                                                               : TFollowUp::MoverCannotWin;
     }
+    // The landing cell after which every column holds an even number of balls, when there is
+    // one: when exactly one column holds an odd number. 0 otherwise.
+    std::uint64_t EvenUpMove() const {
+        const std::uint64_t Odd = (Mask + Bottom) & Playable & ~OddRows;
+        return Odd & (Odd - 1) ? 0 : Odd;
+    }
     static constexpr std::uint64_t ColumnMask(int Column) {
         return ((std::uint64_t{1} << Height) - 1) << ((Column - 1) * ColumnBits);
     }
@@ -90,6 +95,7 @@ public:
 private:
     static constexpr std::uint64_t Bottom = 0x40810204081ull; // bit 0 of every column
     static constexpr std::uint64_t Playable = Bottom * ((std::uint64_t{1} << Height) - 1);
+    static constexpr std::uint64_t OddRows = Bottom * 0b010101; // rows 1, 3 and 5 from the bottom
 
     std::uint64_t Current = 0; // balls of the side to move
     std::uint64_t Mask = 0;    // all balls

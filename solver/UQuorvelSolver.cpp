@@ -69,19 +69,38 @@ struct TTableKey {
     int Column(int C) const { return Mirrored && C ? TPosition::Width + 1 - C : C; }
 };
 
-// At most Upper, or less when the opponent can answer every move on top of it: the mover then
-// cannot win, or loses at the latest with the board's last ball. Measured on the bench's
-// strong games, moves 12 and 13: 4 % fewer positions.
-QUORVEL_IN_SEARCH int FollowUpUpper(const TPosition& P, int Upper) {
+// Narrows Lower..Upper by the follow-up: when every column is even, the opponent can answer
+// each move on top of it, and the mover then cannot win, or loses at the latest with the
+// board's last ball; when one column is odd, the mover's ball there evens them and the
+// follow-up is its own. Measured on the bench's strong games, moves 12 and 13: 4 % fewer
+// positions from the first, 8 % fewer again and 3 % less time from the second.
+QUORVEL_IN_SEARCH void FollowUpBounds(const TPosition& P, int& Lower, int& Upper) {
+    using F = TPosition::TFollowUp;
     switch (P.FollowUp()) {
-    case TPosition::TFollowUp::None:
-        return Upper;
-    case TPosition::TFollowUp::MoverCannotWin:
-        return std::min(Upper, 0);
-    case TPosition::TFollowUp::MoverLoses:
-        return std::min(Upper, -1);
+    case F::None:
+        break;
+    case F::MoverCannotWin:
+        Upper = std::min(Upper, 0);
+        return;
+    case F::MoverLoses:
+        Upper = std::min(Upper, -1);
+        return;
     }
-    return Upper;
+    const std::uint64_t Cell = P.EvenUpMove();
+    if (!Cell)
+        return;
+    TPosition Child = P;
+    Child.PlayCell(Cell);
+    switch (Child.FollowUp()) {
+    case F::None:
+        break;
+    case F::MoverCannotWin:
+        Lower = std::max(Lower, 0);
+        break;
+    case F::MoverLoses:
+        Lower = std::max(Lower, 1);
+        break;
+    }
 }
 
 // A move to search, and the opponent's threats once it is played.
@@ -158,7 +177,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
 
     // The opponent cannot win with its next ball, nor the mover with this one.
     int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    int Upper = FollowUpUpper(P, (TPosition::Cells - 1 - P.MoveCount()) / 2);
+    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    FollowUpBounds(P, Lower, Upper);
     int BestColumn = 0;
     const TTableKey Key(P);
     TBounds Known;
@@ -261,7 +281,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Endgame(const TPosition& P, std::uint64_t Thr
     if (P.MoveCount() >= TPosition::Cells - 2)
         return 0; // neither side can make four with the last two balls
     int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    int Upper = FollowUpUpper(P, (TPosition::Cells - 1 - P.MoveCount()) / 2);
+    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    FollowUpBounds(P, Lower, Upper);
     const bool Keep = P.MoveCount() <= TPosition::Cells - EndgameTableEmpty;
     const std::uint64_t Key = P.Key();
     if (Keep)

@@ -106,21 +106,34 @@ TEST(PositionTest, FollowUpTellsWhoHasAFourOnTheirRows) {
     }
 }
 
-// What the follow-up promises holds under perfect play, on random positions near the end.
+// What the follow-up promises holds under perfect play, on random positions near the end: for
+// the mover when every column is even, and for the mover whose ball evens them.
 TEST(PositionTest, FollowUpBoundsThePlainMinimaxScore) {
+    using F = TPosition::TFollowUp;
     std::mt19937 Random(20261226);
-    int Checked[3] = {};
-    while (Checked[1] < 40 || Checked[2] < 40) {
+    int Checked[2][3] = {};
+    const auto Enough = [&](int Side, F Kind) {
+        return Checked[Side][static_cast<int>(Kind)] >= 30;
+    };
+    while (!Enough(0, F::MoverCannotWin) || !Enough(0, F::MoverLoses) ||
+           !Enough(1, F::MoverCannotWin) || !Enough(1, F::MoverLoses)) {
         std::string Moves;
         const TPosition P =
-            Quorvel::Test::RandomPosition(Random, 32 + 2 * static_cast<int>(Random() % 2), &Moves);
-        const TPosition::TFollowUp F = P.FollowUp();
-        const int Kind = static_cast<int>(F);
-        if (F == TPosition::TFollowUp::None || Checked[Kind] >= 40)
+            Quorvel::Test::RandomPosition(Random, 31 + static_cast<int>(Random() % 4), &Moves);
+        const std::uint64_t Cell = P.EvenUpMove();
+        const int Side = Cell ? 1 : 0;
+        TPosition Evened = P;
+        if (Cell)
+            Evened.PlayCell(Cell);
+        const F Kind = Evened.FollowUp();
+        if (Kind == F::None || Enough(Side, Kind))
             continue;
-        ++Checked[Kind];
-        EXPECT_LE(Quorvel::Test::PlainMinimax(P), F == TPosition::TFollowUp::MoverLoses ? -1 : 0)
-            << Moves;
+        ++Checked[Side][static_cast<int>(Kind)];
+        const int Score = Quorvel::Test::PlainMinimax(P);
+        if (Side == 0)
+            EXPECT_LE(Score, Kind == F::MoverLoses ? -1 : 0) << Moves;
+        else
+            EXPECT_GE(Score, Kind == F::MoverLoses ? 1 : 0) << Moves;
     }
 }
 

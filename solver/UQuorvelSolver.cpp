@@ -54,6 +54,13 @@ constexpr int EndgameTableLog2 = 15;
 // than 4, 10 plies four times as many, and the same order in every thread as many too.
 constexpr int HelperPlies = 4;
 
+// Plies below the root within which a thread of a pool leaves for later the moves another
+// thread is searching, so that the threads part instead of searching the same subtree.
+// Measured on the bench's hard 11-ball position, 15 threads: 95 to 120 ms instead of 150 to
+// 190 ms with 14 plies, as fast with 10 or 18, slower with every ply; the bench games'
+// reviews on 15 threads a fifth less time in all, on two as long as without.
+constexpr int DeferPlies = 14;
+
 // A position and its mirror share one table entry, under the smaller of their keys, while
 // enough cells are empty for mirror positions to meet in one search.
 struct TTableKey {
@@ -257,9 +264,38 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         const int Shift = static_cast<int>((Mix >> 59) % static_cast<std::uint64_t>(Count));
         std::rotate(List, List + Shift, List + Count);
     }
-    for (int I = 0; I < Count; ++I)
-        if (Try(List[I].Cell, List[I].Threats))
-            return Best;
+    if (Race && P.MoveCount() < RootMoves + DeferPlies) {
+        int Deferred[TPosition::Width];
+        int DeferredCount = 0;
+        for (int I = 0; I < Count; ++I) {
+            std::uint64_t ChildKey;
+            if (ProbeChildren) {
+                ChildKey = ChildKeys[std::popcount(Next & (List[I].Cell - 1))];
+            } else {
+                TPosition Child = P;
+                Child.PlayCell(List[I].Cell);
+                ChildKey = TTableKey(Child).Key;
+            }
+            // The first move is always searched at once.
+            if ((I > 0 || BestCell) && Table.Busy(ChildKey)) {
+                Deferred[DeferredCount++] = I;
+                continue;
+            }
+            Table.Enter(ChildKey);
+            Entered[EnteredCount++] = ChildKey;
+            const bool Cut = Try(List[I].Cell, List[I].Threats);
+            Table.Leave(Entered[--EnteredCount]);
+            if (Cut)
+                return Best;
+        }
+        for (int J = 0; J < DeferredCount; ++J)
+            if (Try(List[Deferred[J]].Cell, List[Deferred[J]].Threats))
+                return Best;
+    } else {
+        for (int I = 0; I < Count; ++I)
+            if (Try(List[I].Cell, List[I].Threats))
+                return Best;
+    }
     if (Best <= A0) {
         Best = std::max(Best, Lower);
         Table.Store(Key.Key, {Lower, Best, Key.Column(Chosen)});
@@ -336,8 +372,21 @@ int TSolver::MostScore(const TPosition& P) {
 }
 
 int TSolver::Probe(const TPosition& P, int Value) {
+    LeaveEntered();
     RootMoves = P.MoveCount();
     return Negamax(P, P.OpponentThreats(), Value, Value + 1);
+}
+
+// What a stopped search had entered. Not from a handler around the search: GCC takes calls
+// through the chooser of the search's copies not to throw, so a handler in this file around
+// one is never run and a cleanup there ends the program.
+void TSolver::LeaveEntered() {
+    while (EnteredCount > 0)
+        Table.Leave(Entered[--EnteredCount]);
+}
+
+TSolver::~TSolver() {
+    LeaveEntered();
 }
 
 int TSolver::ProbeValue(int Min, int Max) {

@@ -49,6 +49,7 @@ public:
     explicit TSolver(int TableLog2 = 24, bool UseBook = true);
     // Searches with a table that other solvers may use at the same time.
     TSolver(TTransTable& Shared, bool UseBook);
+    ~TSolver();
 
     // P must not hold a four already. A full board scores 0.
     int Solve(const TPosition& P);
@@ -113,6 +114,11 @@ private:
     unsigned HelperNumber = 0;
     const std::atomic<bool>* Race = nullptr;
     int RootMoves = 0; // balls of the position Solve was called on
+    // The positions this solver told the table it is searching, innermost last; a stopped
+    // search leaves them entered until the next probe or the solver's end.
+    std::uint64_t Entered[TPosition::Cells];
+    int EnteredCount = 0;
+    void LeaveEntered();
 
     // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
     QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,

@@ -50,6 +50,21 @@ public:
     // Narrows what is stored for Key by the new bounds, or replaces another position's entry.
     void Store(std::uint64_t Key, TBounds In);
 
+    // The positions some thread is searching now, as a hint for the others to search
+    // something else first: a key that pushed out another only hides that one. Enter when a
+    // search of Key starts, Leave when it ends; Busy tells whether one is running.
+    bool Busy(std::uint64_t Key) const {
+        return Searching[BusyIndex(Key)].load(std::memory_order_relaxed) == Key;
+    }
+    void Enter(std::uint64_t Key) {
+        Searching[BusyIndex(Key)].store(Key, std::memory_order_relaxed);
+    }
+    void Leave(std::uint64_t Key) {
+        std::atomic<std::uint64_t>& Slot = Searching[BusyIndex(Key)];
+        if (Slot.load(std::memory_order_relaxed) == Key) // another's entry may go: only a hint
+            Slot.store(0, std::memory_order_relaxed);
+    }
+
 private:
     // A key is hashed by an invertible map on its 49 bits; the hash's high bits choose a
     // bucket of two slots (one cache line), and the entry keeps the rest of it, so the entry
@@ -75,6 +90,12 @@ private:
     int BucketShift;    // hash >> BucketShift is the bucket
     int GenerationBits; // at most the bucket's bits, so the entry holds what the bucket does not
     std::uint64_t Generation = 1;
+    static constexpr int BusyLog2 = 12; // far more than the positions searched near roots
+    std::unique_ptr<std::atomic<std::uint64_t>[]> Searching =
+        std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t{1} << BusyLog2);
+    static std::size_t BusyIndex(std::uint64_t Key) {
+        return (Key * 0x9E3779B97F4A7C15ull) >> (64 - BusyLog2);
+    }
 
     TSlot Locate(std::uint64_t Key) const {
         const std::uint64_t Hash = (Key * Multiplier) & KeyMask;

@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -209,9 +211,18 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     int running = 0;
     std::exception_ptr failure;
 
+    std::atomic<int> refused = 0; // threads that had no memory for their solver
+    int started = 0;              // threads that searched, or the calling one
     auto work = [&] {
         try {
-            TSolver solver(*table, Options.UseBook);
+            std::optional<TSolver> own;
+            try {
+                own.emplace(*table, Options.UseBook);
+            } catch (const std::bad_alloc&) {
+                ++refused; // as a thread the system refused: the others search without it
+                return;
+            }
+            TSolver& solver = *own;
             solver.SetStopFlag(Options.Stop);
             pool.Work(solver, [&](std::size_t task, int score) {
                 const std::size_t m = taskMove(static_cast<int>(task));
@@ -259,6 +270,7 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
                 }
             }
         }
+        started = std::max<int>(static_cast<int>(workers.size()), 1);
         if (workers.empty()) {
             work(); // no thread to be had: the calling thread searches alone
         }
@@ -280,6 +292,9 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (started > 0 && refused == started) {
+        throw std::bad_alloc(); // no thread could search
     }
     review.Complete = movesDone == total;
     if (Options.Progress && review.Complete) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
+#include <optional>
 
 #include "UQuorvelBook.h"
 
@@ -465,7 +467,13 @@ void TSolver::SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
             Pool.Work(*this, Done);
             return;
         }
-        TSolver Helper(Table, UseBook);
+        std::optional<TSolver> Own;
+        try {
+            Own.emplace(Table, UseBook);
+        } catch (const std::bad_alloc&) {
+            return; // as a thread the system refused: this one searches on without it
+        }
+        TSolver& Helper = *Own;
         Helper.SetStopFlag(Stop);
         Helper.SetExploredLimit(ExploredLimit);
         try {

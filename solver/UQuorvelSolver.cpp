@@ -83,33 +83,49 @@ struct TTableKey {
 // board's last ball; when one column is odd, the mover's ball there evens them and the
 // follow-up is its own. Measured on the bench's strong games, moves 12 and 13: 4 % fewer
 // positions from the first, 8 % fewer again and 3 % less time from the second.
+QUORVEL_IN_SEARCH int MostAgainstFollowUp(TPosition::TFollowUp F) {
+    switch (F) {
+    case TPosition::TFollowUp::None:
+        break;
+    case TPosition::TFollowUp::MoverCannotWin:
+        return 0;
+    case TPosition::TFollowUp::MoverLoses:
+        return -1;
+    }
+    return TPosition::Cells; // no bound
+}
 QUORVEL_IN_SEARCH void FollowUpBounds(const TPosition& P, int& Lower, int& Upper) {
-    using F = TPosition::TFollowUp;
-    switch (P.FollowUp()) {
-    case F::None:
-        break;
-    case F::MoverCannotWin:
-        Upper = std::min(Upper, 0);
-        return;
-    case F::MoverLoses:
-        Upper = std::min(Upper, -1);
+    if (const TPosition::TFollowUp F = P.FollowUp(); F != TPosition::TFollowUp::None) {
+        Upper = std::min(Upper, MostAgainstFollowUp(F));
         return;
     }
-    const std::uint64_t Cell = P.EvenUpMove();
-    if (!Cell)
-        return;
-    TPosition Child = P;
-    Child.PlayCell(Cell);
-    switch (Child.FollowUp()) {
-    case F::None:
-        break;
-    case F::MoverCannotWin:
-        Lower = std::max(Lower, 0);
-        break;
-    case F::MoverLoses:
-        Lower = std::max(Lower, 1);
-        break;
+    if (const std::uint64_t Cell = P.EvenUpMove()) {
+        TPosition Evened = P;
+        Evened.PlayCell(Cell);
+        Lower = std::max(Lower, -MostAgainstFollowUp(Evened.FollowUp()));
     }
+}
+
+// What is known of the score of P before any look-up: the opponent cannot win with its next
+// ball, nor the mover with this one, and the follow-up.
+QUORVEL_IN_SEARCH void FirstBounds(const TPosition& P, int& Lower, int& Upper) {
+    Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
+    Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    FollowUpBounds(P, Lower, Upper);
+}
+
+// Whether a score in Lower..Upper answers the window Alpha..Beta without a search, and the
+// answer (fail-soft) in Settled.
+QUORVEL_IN_SEARCH bool Settles(int Lower, int Upper, int Alpha, int Beta, int& Settled) {
+    if (Lower >= Upper || Lower >= Beta) {
+        Settled = Lower;
+        return true;
+    }
+    if (Upper <= Alpha) {
+        Settled = Upper;
+        return true;
+    }
+    return false;
 }
 
 // A move to search, and the opponent's threats once it is played.
@@ -184,10 +200,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         }
     }
 
-    // The opponent cannot win with its next ball, nor the mover with this one.
-    int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
-    FollowUpBounds(P, Lower, Upper);
+    int Lower, Upper;
+    FirstBounds(P, Lower, Upper);
     int BestColumn = 0;
     const TTableKey Key(P);
     TBounds Known;
@@ -200,10 +214,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         if (BookScore(P, Score))
             return Score;
     }
-    if (Lower >= Upper || Lower >= Beta)
-        return Lower;
-    if (Upper <= Alpha)
-        return Upper;
+    if (int Settled; Settles(Lower, Upper, Alpha, Beta, Settled))
+        return Settled;
     const int A0 = std::max(Alpha, Lower);
     int A = A0;
     const int B = std::min(Beta, Upper);
@@ -318,17 +330,14 @@ QUORVEL_SEARCH_CLONES int TSolver::Endgame(const TPosition& P, std::uint64_t Thr
         return LoseNext(P);
     if (P.MoveCount() >= TPosition::Cells - 2)
         return 0; // neither side can make four with the last two balls
-    int Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    int Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
-    FollowUpBounds(P, Lower, Upper);
+    int Lower, Upper;
+    FirstBounds(P, Lower, Upper);
     const bool Keep = P.MoveCount() <= TPosition::Cells - EndgameTableEmpty;
     const std::uint64_t Key = P.Key();
     if (Keep)
         EndgameTable.Narrow(Key, Lower, Upper);
-    if (Lower >= Upper || Lower >= Beta)
-        return Lower;
-    if (Upper <= Alpha)
-        return Upper;
+    if (int Settled; Settles(Lower, Upper, Alpha, Beta, Settled))
+        return Settled;
     const int A0 = std::max(Alpha, Lower);
     int A = A0;
     const int B = std::min(Beta, Upper);

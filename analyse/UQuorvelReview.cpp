@@ -212,7 +212,7 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     std::exception_ptr failure;
 
     std::atomic<int> refused = 0; // threads that had no memory for their solver
-    int started = 0;              // threads that searched, or the calling one
+    int started = 0;              // threads started, or 1 for the calling one
     auto work = [&] {
         try {
             std::optional<TSolver> own;

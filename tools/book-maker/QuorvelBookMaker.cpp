@@ -59,7 +59,7 @@
 #include "UQuorvelBook.h"
 #include "UQuorvelErrorText.h"
 #include "UQuorvelRWFile.h"
-#include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;

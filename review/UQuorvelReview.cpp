@@ -30,14 +30,9 @@ void JudgeMove(TMoveReview& Move) {
     for (int c = 1; c <= ColumnCount; ++c) {
         Move.Forced = std::max(Move.Forced, Move.Scores[c]);
     }
-    if (Move.Score == Move.Forced) {
-        Move.Verdict = TVerdict::Best;
-    } else if (Outcome(Move.Score) == Outcome(Move.Forced)) {
-        Move.Verdict = TVerdict::Good;
-    } else {
-        Move.Verdict = TVerdict::Mistake;
-    }
-    Move.Grade = GradeOf(Move.Scores, Move.Column, Move.Number - 1);
+    const TJudgement judged = JudgeColumn(Move.Scores, Move.Column, Move.Number - 1);
+    Move.Verdict = judged.Verdict;
+    Move.Grade = judged.Grade;
 }
 
 // The largest table of at most Bytes that can be had, halving down to a small one.
@@ -81,7 +76,7 @@ void JudgeMoves(TGameReview& Review) {
             continue;
         }
         JudgeMove(*move);
-        if (move->Verdict == TVerdict::Mistake && laterKnown) {
+        if (move->Verdict == TVerdict::Changed && laterKnown) {
             move->Verdict = TVerdict::Decisive;
             Review.Decisive = move->Number;
             laterKnown = false;
@@ -130,7 +125,7 @@ TGameReview StartReview(const TGame& Game) {
     for (std::size_t i = 0; i < Game.Moves.size(); ++i) {
         TMoveReview move;
         move.Number = static_cast<int>(i) + 1;
-        move.Player = i % 2 == 0 ? 1 : 2;
+        move.Player = TPosition::MoverAfter(static_cast<int>(i));
         move.Column = Game.Moves[i];
         // A loaded game holds only moves the engine placed, so this fails only on a broken list.
         over = over || !p.CanPlay(move.Column);
@@ -438,8 +433,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
         if (!Options.Score) {
             // the answer alone
         } else if (p.HasFour()) {
-            // The game is over: the player who moved last won with the ball just dropped.
-            const int score = -(BallsPerPlayer + 1 - (p.MoveCount() + 1) / 2);
+            const int score = LostScore(p.MoveCount());
             if (Options.Columns) {
                 Out << " - - - - - - -";
             } else {

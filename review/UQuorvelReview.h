@@ -20,14 +20,6 @@
 
 namespace Quorvel {
 
-enum class TVerdict {
-    Best,     // one of the best columns
-    Good,     // keeps the outcome the mover could force, only slower or longer
-    Mistake,  // gives away a win or a draw
-    Decisive, // the last mistake: the outcome that could be forced never changed again
-    AfterEnd, // played after a four, not analysed
-};
-
 enum class TReviewResult { Player1, Player2, Draw, Unfinished };
 
 // A game to review: the column of each move in order, and the names as the game keeps them
@@ -62,11 +54,6 @@ struct TGameReview {
     int Decisive = 0;      // number of the decisive mistake, 0 if none or not known yet
     bool Complete = false; // every move before the end is scored
 };
-
-// -1, 0 or 1: the outcome a score stands for, from the same side.
-inline int Outcome(int Score) {
-    return (Score > 0) - (Score < 0);
-}
 
 // Columns of Move scoring Move.Forced; empty after the end.
 std::vector<int> BestColumns(const TMoveReview& Move);

@@ -27,9 +27,9 @@ namespace {
 // keys at once however busy they are.
 constexpr int ReviewNice = 10;
 
-// What Page Up and Page Down jump between: the moves that changed the outcome.
+// What Page Up and Page Down jump between: the moves graded erreur or gaffe.
 bool IsMistake(const TMoveReview& Move) {
-    return Move.Scored && (Move.Grade == TGrade::Mistake || Move.Grade == TGrade::Blunder);
+    return Move.Scored && Quorvel::IsMistake(Move.Grade);
 }
 
 } // namespace

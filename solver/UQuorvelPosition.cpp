@@ -14,12 +14,10 @@ int TPosition::ColumnHeight(int Column) const {
 }
 
 int TPosition::CellOwner(int Column, int H) const {
-    const std::uint64_t Cell = std::uint64_t{1} << ((Column - 1) * ColumnBits + H);
-    if (!(Mask & Cell))
+    if (!(Mask & Cell(Column, H)))
         return 0;
-    const bool Mover = Current & Cell;
-    const bool Player1ToMove = Moves % 2 == 0;
-    return Mover == Player1ToMove ? 1 : 2;
+    const bool Mover = Current & Cell(Column, H);
+    return Mover ? PlayerToMove() : 3 - PlayerToMove();
 }
 
 TPosition TPosition::Mirror() const {

@@ -249,7 +249,7 @@ void AnswerLines(TOptions& Options) {
     if (Options.Line) {
         Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
             Out << ' ';
-            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+            if (P.IsOver()) {
                 Out << '-';
                 return;
             }
@@ -260,7 +260,7 @@ void AnswerLines(TOptions& Options) {
         Options.Lines.Score = false;
         Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
                                    std::ostream& Out, TSolver& Solver, const TPosition& P) {
-            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+            if (P.IsOver()) {
                 Out << " -";
             } else {
                 Out << ' ' << LevelColumn(Solver, P, Level, Seed);

@@ -16,6 +16,7 @@
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelRWFile.h"
+#include "UQuorvelReason.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueText.h"
 
@@ -284,6 +285,9 @@ QString TQuorvelRevueModel::MoveText() const {
                                   : QString::fromUtf8(" ; les meilleures étaient les colonnes ")) +
                 QString::fromStdString(ColumnList(best)) + ", " +
                 QString::fromStdString(OutcomeSentence(move.Forced, balls));
+    }
+    if (const std::string reason = MoveReason(Reviewed.Game, move); !reason.empty()) {
+        text += QString::fromUtf8(" — ") + QString::fromStdString(reason);
     }
     return text;
 }

@@ -39,14 +39,6 @@ bool IsControl(char32_t C) {
     return C < 0x20 || (C >= 0x7F && C < 0xA0);
 }
 
-int BestScore(const TColumnScores& Scores) {
-    int best = NoScore;
-    for (int c = 1; c <= ColumnCount; ++c) {
-        best = std::max(best, Scores[c]);
-    }
-    return best;
-}
-
 // What playing Column kept of the best, 0..1: nothing for a mistake or a blunder.
 double Kept(const TColumnScores& Scores, int Column, int BallsOnBoard) {
     if (IsMistake(GradeOf(Scores, Column, BallsOnBoard))) {
@@ -62,6 +54,36 @@ double Kept(const TColumnScores& Scores, int Column, int BallsOnBoard) {
 }
 
 } // namespace
+
+int BestScore(const TColumnScores& Scores) {
+    int best = NoScore;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        best = std::max(best, Scores[c]);
+    }
+    return best;
+}
+
+std::vector<int> BestColumns(const TColumnScores& Scores) {
+    const int best = BestScore(Scores);
+    std::vector<int> columns;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (best != NoScore && Scores[c] == best) {
+            columns.push_back(c);
+        }
+    }
+    return columns;
+}
+
+std::vector<int> KeepingColumns(const TColumnScores& Scores) {
+    const int best = BestScore(Scores);
+    std::vector<int> columns;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (Scores[c] != NoScore && Outcome(Scores[c]) == Outcome(best)) {
+            columns.push_back(c);
+        }
+    }
+    return columns;
+}
 
 bool AllowsFourAtOnce(int Score, int BallsOnBoard) {
     return Score != NoScore && Score < 0 && MovesToEnd(Score, BallsOnBoard) == 1;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "UQuorvelSolver.h"
 
@@ -37,6 +38,12 @@ inline constexpr int GoodMargin = 2;
 // A loss at least FarMoves of the mover's moves away is far, one at most NearMoves away near.
 inline constexpr int FarMoves = 10;
 inline constexpr int NearMoves = 3;
+
+// The best of Scores (NoScore for a full column), NoScore when every column is full.
+int BestScore(const TColumnScores& Scores);
+// The columns scoring it, and those keeping its outcome, left to right.
+std::vector<int> BestColumns(const TColumnScores& Scores);
+std::vector<int> KeepingColumns(const TColumnScores& Scores);
 
 // The verdict (Best, Kept or Changed; Decisive needs the moves after) and the grade of one
 // move, decided together so that they never disagree: Best is both or neither, and a verdict

@@ -47,15 +47,10 @@ TPlayOn StartPlayOn(const TGame& Game, int Start, int Computer) {
     playOn.Game.Player1Name = Game.Player1Name;
     playOn.Game.Player2Name = Game.Player2Name;
     playOn.Computer = Computer;
-    for (const int column : Game.Moves) {
-        if (Played(playOn) >= Start || playOn.Position.HasFour() ||
-            !playOn.Position.CanPlay(column)) {
-            break;
-        }
-        playOn.Game.Moves.push_back(column);
-        playOn.Position.Play(column);
-    }
-    playOn.Start = Played(playOn);
+    const TReplay replay = Replay(Game.Moves, Start, /*StopAtFour=*/true);
+    playOn.Game.Moves.assign(Game.Moves.begin(), Game.Moves.begin() + replay.Played);
+    playOn.Position = replay.Position;
+    playOn.Start = replay.Played;
     return playOn;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "UQuorvelPlayOn.h"
 #include "UQuorvelReport.h"
 
 namespace Quorvel {
@@ -125,7 +126,7 @@ std::string KeepingNote(const TReason& Reason) {
         const std::string several = "un des " + Plural(n, "coup gagnant", "coups gagnants");
         return Reason.PlayedKeeps
                    ? " Le coup joué était " + several + "."
-                   : " La colonne " + std::to_string(Reason.Best[0]) + " était " + several + ".";
+                   : " La colonne " + std::to_string(Reason.BestColumn) + " était " + several + ".";
     }
     return " Les colonnes " + ColumnList(Reason.Keeping) + " gardaient le nul.";
 }
@@ -140,21 +141,10 @@ TReason ReasonOf(const TPosition& Before, const TColumnScores& Scores, int Colum
     }
     reason.Score = Scores[Column];
     reason.Balls = balls;
-    reason.Forced = NoScore;
-    for (int c = 1; c <= TPosition::Width; ++c) {
-        reason.Forced = std::max(reason.Forced, Scores[c]);
-    }
-    for (const int c : TPosition::CentreFirst) {
-        if (Scores[c] == reason.Forced) {
-            reason.Best.push_back(c);
-        }
-    }
-    for (int c = 1; c <= TPosition::Width; ++c) {
-        if (Scores[c] != NoScore && Outcome(Scores[c]) == Outcome(reason.Forced)) {
-            reason.Keeping.push_back(c);
-            reason.PlayedKeeps = reason.PlayedKeeps || c == Column;
-        }
-    }
+    reason.Forced = BestScore(Scores);
+    reason.BestColumn = ComputerColumn(Scores);
+    reason.Keeping = KeepingColumns(Scores);
+    reason.PlayedKeeps = Outcome(reason.Score) == Outcome(reason.Forced);
     reason.Kind = KindOf(Before, Column, reason.Score, reason);
     return reason;
 }

@@ -34,7 +34,7 @@ struct TReason {
     int Forced = 0;
     int Balls = 0;            // before the move
     std::vector<int> Keeping; // the columns that kept what the mover could force
-    std::vector<int> Best;    // the best columns
+    int BestColumn = 0;       // the best, as the computer picks it
     bool PlayedKeeps = false; // the column played is one of Keeping
 };
 

@@ -60,9 +60,18 @@ std::vector<int> BestColumns(const TMoveReview& Move);
 // Columns of Move that keep the outcome the mover could force.
 std::vector<int> KeepingColumns(const TMoveReview& Move);
 
-// Position after the first Count moves of Game, 0 <= Count <= its moves, replayed without
-// judging: moves after a four are played too, but a column off the board or full ends the
-// replay there.
+// A move list replayed from the empty board: the one replay every face of the review uses.
+struct TReplay {
+    TPosition Position; // after the moves played
+    int Played = 0;     // moves played
+    int EndMove = 0;    // the move that made the first four, 0 if none did
+};
+// Plays the first Count moves of Moves (all of them when it has fewer): a column off the board
+// or full ends the replay there, and so does the first four when StopAtFour.
+TReplay Replay(const std::vector<int>& Moves, int Count, bool StopAtFour);
+
+// Position after the first Count moves of Game, replayed without judging: moves after a four
+// are played too, as the board after them shows them.
 TPosition PositionAfter(const TGame& Game, int Count);
 
 // The moves of Game with its result and the moves after its end, nothing scored yet.

@@ -120,15 +120,7 @@ void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) 
     TColumnChoices choices;
     choices.Scores = *Scores;
     choices.BallsOnBoard = Shown.MoveCount();
-    int forced = NoScore;
-    for (int c = 1; c <= ColumnCount; ++c) {
-        forced = std::max(forced, (*Scores)[c]);
-    }
-    for (int c = 1; c <= ColumnCount; ++c) {
-        if ((*Scores)[c] == forced && forced != NoScore) {
-            choices.Best.push_back(c);
-        }
-    }
+    choices.Best = BestColumns(*Scores);
     ShowChoices(choices);
 }
 

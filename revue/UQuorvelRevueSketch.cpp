@@ -287,7 +287,7 @@ QString TQuorvelRevueSketch::ShownMoves() const {
 
 QString TQuorvelRevueSketch::VariationStatus() const {
     const TPosition& p = Variation.Position();
-    const int mover = p.MoveCount() % 2 + 1; // to move; the other one made the last move
+    const int mover = p.PlayerToMove(); // the other one made the last move
     if (p.HasFour()) {
         return QString::fromUtf8("Variante : %1 gagne").arg(Model->PlayerName(3 - mover));
     }

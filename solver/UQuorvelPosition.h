@@ -33,6 +33,8 @@ public:
     }
     bool CanWinNext() const { return WinningCells() & PossibleMoves(); }
     bool HasFour() const; // the player who moved last has four in a line
+    // The cells of the fours through the top ball of Column, a bit each; 0 when there is none.
+    std::uint64_t FourThrough(int Column) const;
     // A four made or the board full: nothing more is played.
     bool IsOver() const { return Moves == Cells || HasFour(); }
     // 1 or 2: the player whose ball drops next, were the game not over.

@@ -180,7 +180,11 @@ std::string MoveGradeMark(const TMoveReview& Move) {
 }
 
 std::string Plural(int N, std::string_view One, std::string_view Many) {
-    return std::to_string(N) + ' ' + std::string(N < 2 ? One : Many);
+    return std::to_string(N) + ' ' + PluralWord(N, One, Many);
+}
+
+std::string PluralWord(int N, std::string_view One, std::string_view Many) {
+    return std::string(N < 2 ? One : Many);
 }
 
 std::string Ordinal(int N) {

@@ -87,6 +87,8 @@ std::string MoveGradeMark(const TMoveReview& Move);
 
 // "0 erreur", "1 erreur", "2 erreurs": French keeps the singular below two.
 std::string Plural(int N, std::string_view One, std::string_view Many);
+// The word alone, by the same rule: "colonne", "colonnes".
+std::string PluralWord(int N, std::string_view One, std::string_view Many);
 
 // "1re", "2e", "18e".
 std::string Ordinal(int N);

@@ -34,7 +34,8 @@ std::vector<int> ColumnsOf(std::uint64_t Cells) {
 
 // "en colonne 5", "en colonnes 3 et 5": one plural rule.
 std::string InColumns(const std::vector<int>& Columns) {
-    return std::string(Columns.size() < 2 ? "en colonne " : "en colonnes ") + ColumnList(Columns);
+    return "en " + PluralWord(static_cast<int>(Columns.size()), "colonne", "colonnes") + ' ' +
+           ColumnList(Columns);
 }
 
 // The lowest of the opponent's threats on its own rows, when the mover holds none on its own

@@ -97,5 +97,17 @@ TEST(Reason, EveryMoveBelowGoodHasOne) {
               "gagnants.");
 }
 
+// A lost position's move that leaves a four at once: the outcome is kept (verdict Kept, the
+// JSON's "good"), the grade is a gaffe, the window marks it as a mistake, and it says why.
+TEST(Reason, KeptLossWithAFourLeftIsAGaffeThatSaysSo) {
+    const TGame game{{2, 5, 5, 2, 3, 5, 4, 6}, "", ""};
+    const TGameReview review = ReviewGame(game);
+    const TMoveReview& move = review.Moves[7];
+    EXPECT_EQ(move.Verdict, TVerdict::Kept);
+    EXPECT_EQ(move.Grade, TGrade::Blunder);
+    EXPECT_TRUE(IsMistake(move.Grade));
+    EXPECT_EQ(MoveReason(game, move), "Ne bloque pas le quatre de l'adversaire en colonne 1.");
+}
+
 } // namespace
 } // namespace Quorvel

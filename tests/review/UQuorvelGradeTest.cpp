@@ -127,6 +127,37 @@ TEST(Grade, NearConsequencesWeighMore) {
     }
 }
 
+// The same on positions, each on one side of a threshold: the best column's distance, the
+// column played's, and the grade.
+TEST(Grade, NearConsequencesOnPositions) {
+    struct Case {
+        const char* Moves;
+        int Column;
+        int Forced, Played; // signed distances: wins above 0, losses below, 0 a draw
+        TGrade Grade;
+    };
+    const Case cases[] = {
+        {"563226244", 4, -10, -3, TGrade::Mistake},
+        {"377422772373", 1, -9, -3, TGrade::Inaccuracy},
+        {"1751132174654251172", 2, -10, -4, TGrade::Inaccuracy},
+        {"371471115635474", 2, 0, -3, TGrade::Blunder},
+        {"371471115635474", 1, 0, -4, TGrade::Mistake},
+        {"263472246517534", 2, 1, 2, TGrade::Inaccuracy},
+    };
+    TSolver solver(20);
+    auto distance = [](int Score, int Balls) { return Outcome(Score) * MovesToEnd(Score, Balls); };
+    for (const Case& c : cases) {
+        TPosition p;
+        ASSERT_EQ(ParseMoves(c.Moves, p), 0) << c.Moves;
+        const TColumnScores scores = solver.ScoreMoves(p);
+        const int balls = p.MoveCount();
+        SCOPED_TRACE(std::string(c.Moves) + " then " + std::to_string(c.Column));
+        EXPECT_EQ(distance(BestScore(scores), balls), c.Forced);
+        EXPECT_EQ(distance(scores[c.Column], balls), c.Played);
+        EXPECT_EQ(GradeOf(scores, c.Column, balls), c.Grade);
+    }
+}
+
 // The same on played games: a loss brought from 16 moves to 2 is an erreur, a draw thrown to
 // a loss in 2 a gaffe, and each keeps its verdict on the outcome alone.
 TEST(Grade, NearConsequencesInPlayedGames) {

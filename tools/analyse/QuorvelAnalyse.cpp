@@ -43,8 +43,8 @@ constexpr const char* Usage =
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
     "pouvait forcer avant de le jouer, la ou les meilleures colonnes, et une note\n"
-    "(! meilleur coup, = bon coup, ?! imprécision, ? erreur, ?? gaffe) ; puis la\n"
-    "précision de chaque joueur.\n"
+    "(! meilleur coup, = bon coup, ?! imprécision, ? erreur, ?? gaffe) avec, pour\n"
+    "les trois dernières, ce que le coup a permis ; puis la précision de chaque joueur.\n"
     "\n"
     "FICHIER - lit la partie sur l'entrée standard.\n"
     "\n"

@@ -39,17 +39,9 @@ bool IsControl(char32_t C) {
     return C < 0x20 || (C >= 0x7F && C < 0xA0);
 }
 
-int BestScore(const TColumnScores& Scores) {
-    int best = NoScore;
-    for (int c = 1; c <= ColumnCount; ++c) {
-        best = std::max(best, Scores[c]);
-    }
-    return best;
-}
-
 // What playing Column kept of the best, 0..1: nothing for a mistake or a blunder.
 double Kept(const TColumnScores& Scores, int Column, int BallsOnBoard) {
-    if (GradeOf(Scores, Column, BallsOnBoard) >= TGrade::Mistake) {
+    if (IsMistake(GradeOf(Scores, Column, BallsOnBoard))) {
         return 0;
     }
     const int forced = BestScore(Scores);
@@ -63,43 +55,71 @@ double Kept(const TColumnScores& Scores, int Column, int BallsOnBoard) {
 
 } // namespace
 
-int MovesToEnd(int Score, int BallsOnBoard) {
-    const int own = BallsOnBoard / 2; // the mover's balls on the board
-    const int opponent = BallsOnBoard - own;
-    if (Score > 0) {
-        return BallsPerPlayer + 1 - Score - own;
+int BestScore(const TColumnScores& Scores) {
+    int best = NoScore;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        best = std::max(best, Scores[c]);
     }
-    if (Score < 0) {
-        return BallsPerPlayer + 1 + Score - opponent;
+    return best;
+}
+
+std::vector<int> BestColumns(const TColumnScores& Scores) {
+    const int best = BestScore(Scores);
+    std::vector<int> columns;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (best != NoScore && Scores[c] == best) {
+            columns.push_back(c);
+        }
     }
-    return 0;
+    return columns;
+}
+
+std::vector<int> KeepingColumns(const TColumnScores& Scores) {
+    const int best = BestScore(Scores);
+    std::vector<int> columns;
+    for (int c = 1; c <= ColumnCount; ++c) {
+        if (Scores[c] != NoScore && Outcome(Scores[c]) == Outcome(best)) {
+            columns.push_back(c);
+        }
+    }
+    return columns;
 }
 
 bool AllowsFourAtOnce(int Score, int BallsOnBoard) {
     return Score != NoScore && Score < 0 && MovesToEnd(Score, BallsOnBoard) == 1;
 }
 
-TGrade GradeOf(const TColumnScores& Scores, int Column, int BallsOnBoard) {
+TJudgement JudgeColumn(const TColumnScores& Scores, int Column, int BallsOnBoard) {
     const int forced = BestScore(Scores);
     const int score = Scores[Column];
     if (score == forced) {
-        return TGrade::Best;
-    }
-    // Some column scored better, so it did not hand over a four at once.
-    if (AllowsFourAtOnce(score, BallsOnBoard)) {
-        return TGrade::Blunder;
+        return {TVerdict::Best, TGrade::Best};
     }
     const int drop = Outcome(forced) - Outcome(score);
-    if (drop == 2) {
-        return TGrade::Blunder;
+    const TVerdict verdict = drop == 0 ? TVerdict::Kept : TVerdict::Changed;
+    const int played = MovesToEnd(score, BallsOnBoard);
+    const int best = MovesToEnd(forced, BallsOnBoard);
+    // Some column scored better, so it did not hand over a four at once.
+    if (AllowsFourAtOnce(score, BallsOnBoard) || drop == 2 ||
+        (drop == 1 && score < 0 && played <= NearMoves)) {
+        return {verdict, TGrade::Blunder};
     }
-    if (drop == 1) {
-        return TGrade::Mistake;
+    if (drop == 1 || (forced < 0 && best >= FarMoves && played <= NearMoves)) {
+        return {verdict, TGrade::Mistake};
     }
-    const int later = forced > 0
-                          ? MovesToEnd(score, BallsOnBoard) - MovesToEnd(forced, BallsOnBoard)
-                          : MovesToEnd(forced, BallsOnBoard) - MovesToEnd(score, BallsOnBoard);
-    return later <= GoodMargin ? TGrade::Good : TGrade::Inaccuracy;
+    if (forced > 0 && best == 1) {
+        return {verdict, TGrade::Inaccuracy}; // the four at once missed
+    }
+    const int later = forced > 0 ? played - best : best - played;
+    return {verdict, later <= GoodMargin ? TGrade::Good : TGrade::Inaccuracy};
+}
+
+TGrade GradeOf(const TColumnScores& Scores, int Column, int BallsOnBoard) {
+    return JudgeColumn(Scores, Column, BallsOnBoard).Grade;
+}
+
+bool IsMistake(TGrade Grade) {
+    return Grade >= TGrade::Mistake;
 }
 
 std::string GradeWord(TGrade Grade) {
@@ -160,7 +180,15 @@ std::string MoveGradeMark(const TMoveReview& Move) {
 }
 
 std::string Plural(int N, std::string_view One, std::string_view Many) {
-    return std::to_string(N) + ' ' + std::string(N < 2 ? One : Many);
+    return std::to_string(N) + ' ' + PluralWord(N, One, Many);
+}
+
+std::string PluralWord(int N, std::string_view One, std::string_view Many) {
+    return std::string(N < 2 ? One : Many);
+}
+
+std::string Ordinal(int N) {
+    return std::to_string(N) + (N == 1 ? "re" : "e");
 }
 
 std::string ShortOutcome(int Score, int BallsOnBoard) {

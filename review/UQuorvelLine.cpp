@@ -10,7 +10,7 @@ std::vector<int> PerfectLine(TSolver& Solver, const TPosition& P,
                              const std::atomic<bool>* Stop) {
     std::vector<int> line;
     TPosition p = P;
-    while (!p.HasFour() && p.MoveCount() < TPosition::Cells) {
+    while (!p.IsOver()) {
         const int column = ComputerColumn(SearchScores(Solver, p, Stop));
         p.Play(column);
         line.push_back(column);
@@ -19,17 +19,6 @@ std::vector<int> PerfectLine(TSolver& Solver, const TPosition& P,
         }
     }
     return line;
-}
-
-int LineLength(int Moves, int Score) {
-    constexpr int BallsEach = TPosition::Cells / 2;
-    if (Score > 0) { // the mover drops its last ball as its (22 - Score)th
-        return 2 * (BallsEach + 1 - Score - Moves / 2) - 1;
-    }
-    if (Score < 0) {
-        return 2 * (BallsEach + 1 + Score - (Moves + 1) / 2);
-    }
-    return TPosition::Cells - Moves;
 }
 
 } // namespace Quorvel

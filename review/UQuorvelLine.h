@@ -21,8 +21,4 @@ std::vector<int> PerfectLine(TSolver& Solver, const TPosition& P,
                              const std::function<void(int Column)>& OnMove = {},
                              const std::atomic<bool>* Stop = nullptr);
 
-// How many moves the perfect continuation of a position with Moves balls and score Score
-// has: to the winning ball, or to the full board for a draw.
-int LineLength(int Moves, int Score);
-
 } // namespace Quorvel

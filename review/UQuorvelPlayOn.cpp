@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelPlayOn.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,13 +10,6 @@
 namespace Quorvel {
 
 namespace {
-
-constexpr std::array<int, ColumnCount> CentreFirst = {4, 3, 5, 2, 6, 1, 7};
-
-// The player to move once Count moves are played.
-int MoverAfter(int Count) {
-    return Count % 2 == 0 ? 1 : 2;
-}
 
 int Played(const TPlayOn& PlayOn) {
     return static_cast<int>(PlayOn.Game.Moves.size());
@@ -31,7 +23,8 @@ void CutTo(TPlayOn& PlayOn, int Count) {
 // The moves after Start that undo takes back, 0 when none may be.
 int UndoCount(const TPlayOn& PlayOn) {
     int count = Played(PlayOn) - 1;
-    while (count >= PlayOn.Start && PlayOn.Computer != 0 && MoverAfter(count) == PlayOn.Computer) {
+    while (count >= PlayOn.Start && PlayOn.Computer != 0 &&
+           TPosition::MoverAfter(count) == PlayOn.Computer) {
         --count;
     }
     return count >= PlayOn.Start ? Played(PlayOn) - count : 0;
@@ -41,7 +34,7 @@ int UndoCount(const TPlayOn& PlayOn) {
 
 int ComputerColumn(const TColumnScores& Scores) {
     int chosen = 0;
-    for (const int c : CentreFirst) {
+    for (const int c : TPosition::CentreFirst) {
         if (Scores[c] != NoScore && (chosen == 0 || Scores[c] > Scores[chosen])) {
             chosen = c;
         }
@@ -54,22 +47,18 @@ TPlayOn StartPlayOn(const TGame& Game, int Start, int Computer) {
     playOn.Game.Player1Name = Game.Player1Name;
     playOn.Game.Player2Name = Game.Player2Name;
     playOn.Computer = Computer;
-    for (const int column : Game.Moves) {
-        if (Played(playOn) >= Start || playOn.Position.HasFour() ||
-            !playOn.Position.CanPlay(column)) {
-            break;
-        }
-        playOn.Game.Moves.push_back(column);
-        playOn.Position.Play(column);
-    }
-    playOn.Start = Played(playOn);
+    const TReplay replay = Replay(Game.Moves, Start, /*StopAtFour=*/true);
+    playOn.Game.Moves.assign(Game.Moves.begin(), Game.Moves.begin() + replay.Played);
+    playOn.Position = replay.Position;
+    playOn.Start = replay.Played;
     return playOn;
 }
 
 TReviewResult PlayOnResult(const TPlayOn& PlayOn) {
     if (PlayOn.Position.HasFour()) {
         // The last mover made it.
-        return MoverAfter(Played(PlayOn)) == 2 ? TReviewResult::Player1 : TReviewResult::Player2;
+        return TPosition::MoverAfter(Played(PlayOn)) == 2 ? TReviewResult::Player1
+                                                          : TReviewResult::Player2;
     }
     return PlayOn.Position.MoveCount() == TPosition::Cells ? TReviewResult::Draw
                                                            : TReviewResult::Unfinished;
@@ -80,7 +69,7 @@ bool PlayOnOver(const TPlayOn& PlayOn) {
 }
 
 int PlayerToMove(const TPlayOn& PlayOn) {
-    return PlayOnOver(PlayOn) ? 0 : MoverAfter(Played(PlayOn));
+    return PlayOnOver(PlayOn) ? 0 : TPosition::MoverAfter(Played(PlayOn));
 }
 
 bool ComputerToMove(const TPlayOn& PlayOn) {
@@ -145,7 +134,7 @@ void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName) {
 
 TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {
     Solver.SetStopFlag(Stop);
-    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+    if (P.IsOver()) {
         TColumnScores none;
         none.Fill(NoScore);
         return none;

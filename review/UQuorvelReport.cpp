@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "UQuorvelReason.h"
+
 namespace Quorvel {
 
 namespace {
@@ -25,14 +27,10 @@ std::string Padded(const std::string& Text, std::size_t Width, std::size_t Wante
     return Text + std::string(Wanted > Width ? Wanted - Width : 0, ' ');
 }
 
-std::string Ordinal(int N) {
-    return std::to_string(N) + (N == 1 ? "re" : "e");
-}
-
 // "?? gaffe : perd en 1 coup", "!  meilleur coup", "après la fin de la partie".
 std::string VerdictText(const TMoveReview& Move) {
     if (!Move.Scored) {
-        return VerdictWord(Move.Verdict);
+        return std::string(Move.Verdict == TVerdict::AfterEnd ? AfterEndWord : "non analysé");
     }
     const std::string mark = MoveGradeMark(Move);
     std::string text = mark + std::string(mark.size() < 2 || mark == DecisiveMark ? 2 : 1, ' ') +
@@ -47,9 +45,9 @@ const char* VerdictKey(TVerdict Verdict) {
     switch (Verdict) {
     case TVerdict::Best:
         return "best";
-    case TVerdict::Good:
+    case TVerdict::Kept:
         return "good";
-    case TVerdict::Mistake:
+    case TVerdict::Changed:
         return "mistake";
     case TVerdict::Decisive:
         return "decisive";
@@ -154,10 +152,10 @@ std::string ColumnList(const std::vector<int>& Columns) {
 
 std::string OutcomeText(int Score) {
     if (Score > 0) {
-        return "gagne avec sa " + Ordinal(BallsPerPlayer + 1 - Score) + " boule";
+        return "gagne avec sa " + Ordinal(WinningBall(Score)) + " boule";
     }
     if (Score < 0) {
-        return "perd avec la " + Ordinal(BallsPerPlayer + 1 + Score) + " boule adverse";
+        return "perd avec la " + Ordinal(WinningBall(Score)) + " boule adverse";
     }
     return "nul";
 }
@@ -224,7 +222,11 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
             Out << Padded(forced, forced.size(), ForcedWidth) << "  "
                 << Padded(best, best.size(), BestWidth) << "  ";
         }
-        Out << VerdictText(move) << '\n';
+        Out << VerdictText(move);
+        if (const std::string reason = MoveReason(Review.Game, move); !reason.empty()) {
+            Out << " — " << reason;
+        }
+        Out << '\n';
     }
 
     Out << "\nRésultat : " << ResultText(Review, name1, name2) << '\n';
@@ -287,6 +289,12 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
         } else {
             Out << "null";
         }
+        Out << ", \"reason\": ";
+        if (const std::string reason = MoveReason(Review.Game, move); !reason.empty()) {
+            WriteJsonString(Out, reason);
+        } else {
+            Out << "null";
+        }
         Out << '}';
     }
     Out << (Review.Moves.empty() ? "" : "\n  ") << "],\n  \"result\": \"";
@@ -315,22 +323,6 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
     Out << ", ";
     WriteJsonAccuracy(Out, Accuracy(Review, 2));
     Out << "]\n}\n";
-}
-
-std::string VerdictWord(TVerdict Verdict) {
-    switch (Verdict) {
-    case TVerdict::Best:
-        return "meilleur coup";
-    case TVerdict::Good:
-        return "bon coup";
-    case TVerdict::Mistake:
-        return "erreur";
-    case TVerdict::Decisive:
-        return "erreur décisive";
-    case TVerdict::AfterEnd:
-        break;
-    }
-    return "après la fin de la partie";
 }
 
 std::string PlayerText(const TGame& Game, int Player) {

@@ -33,9 +33,6 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
 void WriteJsonReview(std::ostream& Out, const TGameReview& Review);
 
 // The words of the text review, for other faces of it.
-// The verdict without its outcome: "meilleur coup", "bon coup", "erreur", "erreur décisive",
-// "après la fin de la partie".
-std::string VerdictWord(TVerdict Verdict);
 // Player 1 or 2's name as the text shows it, "Joueur N" when it has none.
 std::string PlayerText(const TGame& Game, int Player);
 // "Zoé gagne au coup 21", "match nul", "partie inachevée après 12 coups".

@@ -26,18 +26,10 @@ constexpr std::size_t MinimumTableBytes = std::size_t{1} << 20;
 // What the scores alone say of Move; Decisive needs the moves after it.
 void JudgeMove(TMoveReview& Move) {
     Move.Score = Move.Scores[Move.Column];
-    Move.Forced = NoScore;
-    for (int c = 1; c <= ColumnCount; ++c) {
-        Move.Forced = std::max(Move.Forced, Move.Scores[c]);
-    }
-    if (Move.Score == Move.Forced) {
-        Move.Verdict = TVerdict::Best;
-    } else if (Outcome(Move.Score) == Outcome(Move.Forced)) {
-        Move.Verdict = TVerdict::Good;
-    } else {
-        Move.Verdict = TVerdict::Mistake;
-    }
-    Move.Grade = GradeOf(Move.Scores, Move.Column, Move.Number - 1);
+    Move.Forced = BestScore(Move.Scores);
+    const TJudgement judged = JudgeColumn(Move.Scores, Move.Column, Move.Number - 1);
+    Move.Verdict = judged.Verdict;
+    Move.Grade = judged.Grade;
 }
 
 // The largest table of at most Bytes that can be had, halving down to a small one.
@@ -81,7 +73,7 @@ void JudgeMoves(TGameReview& Review) {
             continue;
         }
         JudgeMove(*move);
-        if (move->Verdict == TVerdict::Mistake && laterKnown) {
+        if (move->Verdict == TVerdict::Changed && laterKnown) {
             move->Verdict = TVerdict::Decisive;
             Review.Decisive = move->Number;
             laterKnown = false;
@@ -90,65 +82,54 @@ void JudgeMoves(TGameReview& Review) {
 }
 
 std::vector<int> BestColumns(const TMoveReview& Move) {
-    std::vector<int> columns;
-    if (Move.Verdict != TVerdict::AfterEnd) {
-        for (int c = 1; c <= ColumnCount; ++c) {
-            if (Move.Scores[c] != NoScore && Move.Scores[c] == Move.Forced) {
-                columns.push_back(c);
-            }
-        }
-    }
-    return columns;
+    return Move.Verdict == TVerdict::AfterEnd ? std::vector<int>{} : BestColumns(Move.Scores);
 }
 
 std::vector<int> KeepingColumns(const TMoveReview& Move) {
-    std::vector<int> columns;
-    if (Move.Verdict != TVerdict::AfterEnd) {
-        for (int c = 1; c <= ColumnCount; ++c) {
-            if (Move.Scores[c] != NoScore && Outcome(Move.Scores[c]) == Outcome(Move.Forced)) {
-                columns.push_back(c);
-            }
+    return Move.Verdict == TVerdict::AfterEnd ? std::vector<int>{} : KeepingColumns(Move.Scores);
+}
+
+TReplay Replay(const std::vector<int>& Moves, int Count, bool StopAtFour) {
+    TReplay replay;
+    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Moves.size());
+    for (std::size_t i = 0; i < moves; ++i) {
+        // A loaded game holds only moves the engine placed, so this fails only on a broken list.
+        if (!replay.Position.CanPlay(Moves[i]) || (StopAtFour && replay.EndMove != 0)) {
+            break;
+        }
+        replay.Position.Play(Moves[i]);
+        ++replay.Played;
+        if (replay.EndMove == 0 && replay.Position.HasFour()) {
+            replay.EndMove = replay.Played;
         }
     }
-    return columns;
+    return replay;
 }
 
 TPosition PositionAfter(const TGame& Game, int Count) {
-    TPosition p;
-    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Game.Moves.size());
-    for (std::size_t i = 0; i < moves && p.CanPlay(Game.Moves[i]); ++i) {
-        p.Play(Game.Moves[i]);
-    }
-    return p;
+    return Replay(Game.Moves, Count, false).Position;
 }
 
 TGameReview StartReview(const TGame& Game) {
     TGameReview review;
     review.Game = Game;
-    TPosition p;
-    bool over = false;
+    const TReplay replay =
+        Replay(Game.Moves, static_cast<int>(Game.Moves.size()), /*StopAtFour=*/true);
     for (std::size_t i = 0; i < Game.Moves.size(); ++i) {
         TMoveReview move;
         move.Number = static_cast<int>(i) + 1;
-        move.Player = i % 2 == 0 ? 1 : 2;
+        move.Player = TPosition::MoverAfter(static_cast<int>(i));
         move.Column = Game.Moves[i];
-        // A loaded game holds only moves the engine placed, so this fails only on a broken list.
-        over = over || !p.CanPlay(move.Column);
-        if (!over) {
+        if (move.Number <= replay.Played) {
             move.Verdict = TVerdict::Best; // judged once scored
-            p.Play(move.Column);
-            if (p.HasFour()) {
-                review.EndMove = move.Number;
-                over = true;
-            }
         }
         review.Moves.push_back(move);
     }
+    review.EndMove = replay.EndMove;
     if (review.EndMove != 0) {
-        review.Result = review.Moves[static_cast<std::size_t>(review.EndMove - 1)].Player == 1
-                            ? TReviewResult::Player1
-                            : TReviewResult::Player2;
-    } else if (p.MoveCount() == TPosition::Cells) {
+        review.Result = TPosition::MoverAfter(review.EndMove - 1) == 1 ? TReviewResult::Player1
+                                                                       : TReviewResult::Player2;
+    } else if (replay.Position.MoveCount() == TPosition::Cells) {
         review.Result = TReviewResult::Draw;
     }
     return review;
@@ -438,8 +419,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
         if (!Options.Score) {
             // the answer alone
         } else if (p.HasFour()) {
-            // The game is over: the player who moved last won with the ball just dropped.
-            const int score = -(BallsPerPlayer + 1 - (p.MoveCount() + 1) / 2);
+            const int score = LostScore(p.MoveCount());
             if (Options.Columns) {
                 Out << " - - - - - - -";
             } else {

@@ -20,14 +20,6 @@
 
 namespace Quorvel {
 
-enum class TVerdict {
-    Best,     // one of the best columns
-    Good,     // keeps the outcome the mover could force, only slower or longer
-    Mistake,  // gives away a win or a draw
-    Decisive, // the last mistake: the outcome that could be forced never changed again
-    AfterEnd, // played after a four, not analysed
-};
-
 enum class TReviewResult { Player1, Player2, Draw, Unfinished };
 
 // A game to review: the column of each move in order, and the names as the game keeps them
@@ -63,19 +55,23 @@ struct TGameReview {
     bool Complete = false; // every move before the end is scored
 };
 
-// -1, 0 or 1: the outcome a score stands for, from the same side.
-inline int Outcome(int Score) {
-    return (Score > 0) - (Score < 0);
-}
-
 // Columns of Move scoring Move.Forced; empty after the end.
 std::vector<int> BestColumns(const TMoveReview& Move);
 // Columns of Move that keep the outcome the mover could force.
 std::vector<int> KeepingColumns(const TMoveReview& Move);
 
-// Position after the first Count moves of Game, 0 <= Count <= its moves, replayed without
-// judging: moves after a four are played too, but a column off the board or full ends the
-// replay there.
+// A move list replayed from the empty board: the one replay every face of the review uses.
+struct TReplay {
+    TPosition Position; // after the moves played
+    int Played = 0;     // moves played
+    int EndMove = 0;    // the move that made the first four, 0 if none did
+};
+// Plays the first Count moves of Moves (all of them when it has fewer): a column off the board
+// or full ends the replay there, and so does the first four when StopAtFour.
+TReplay Replay(const std::vector<int>& Moves, int Count, bool StopAtFour);
+
+// Position after the first Count moves of Game, replayed without judging: moves after a four
+// are played too, as the board after them shows them.
 TPosition PositionAfter(const TGame& Game, int Count);
 
 // The moves of Game with its result and the moves after its end, nothing scored yet.

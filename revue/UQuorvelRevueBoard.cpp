@@ -42,26 +42,13 @@ QString LabelStyle(int Score, bool Played) {
 // After the words, so that "gagne en 14" keeps to its two lines in a narrow column.
 // The cells of every four in a line through the top ball of Column, which may be 0.
 std::vector<std::pair<int, int>> FourThrough(const TPosition& P, int Column) {
+    const std::uint64_t four = P.FourThrough(Column);
     std::vector<std::pair<int, int>> cells;
-    if (Column < 1 || Column > ColumnCount || P.ColumnHeight(Column) == 0) {
-        return cells;
-    }
-    const int height = P.ColumnHeight(Column) - 1;
-    const int owner = P.CellOwner(Column, height);
-    const auto ownerAt = [&P](int C, int H) {
-        return C >= 1 && C <= ColumnCount && H >= 0 && H < TPosition::Height ? P.CellOwner(C, H)
-                                                                             : 0;
-    };
-    for (const auto& [dc, dh] :
-         {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}, std::pair{1, -1}}) {
-        std::vector<std::pair<int, int>> line{{Column, height}};
-        for (const int sign : {1, -1}) {
-            for (int k = 1; ownerAt(Column + sign * k * dc, height + sign * k * dh) == owner; ++k) {
-                line.emplace_back(Column + sign * k * dc, height + sign * k * dh);
+    for (int c = 1; c <= ColumnCount; ++c) {
+        for (int h = 0; h < TPosition::Height; ++h) {
+            if (four & TPosition::Cell(c, h)) {
+                cells.emplace_back(c, h);
             }
-        }
-        if (line.size() >= 4) {
-            cells.insert(cells.end(), line.begin(), line.end());
         }
     }
     return cells;
@@ -120,15 +107,7 @@ void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) 
     TColumnChoices choices;
     choices.Scores = *Scores;
     choices.BallsOnBoard = Shown.MoveCount();
-    int forced = NoScore;
-    for (int c = 1; c <= ColumnCount; ++c) {
-        forced = std::max(forced, (*Scores)[c]);
-    }
-    for (int c = 1; c <= ColumnCount; ++c) {
-        if ((*Scores)[c] == forced && forced != NoScore) {
-            choices.Best.push_back(c);
-        }
-    }
+    choices.Best = BestColumns(*Scores);
     ShowChoices(choices);
 }
 

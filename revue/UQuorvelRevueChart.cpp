@@ -153,7 +153,7 @@ void TQuorvelRevueChart::ShowReview(const TGameReview& Review) {
         // After the move: what its column gave the mover.
         const QPointF point(move.Number, BandValue(player1Score(move, move.Score)));
         points << point;
-        if (move.Grade >= TGrade::Mistake) {
+        if (IsMistake(move.Grade)) {
             mistakes << point;
         }
         if (move.Verdict == TVerdict::Decisive) {

@@ -33,7 +33,7 @@ void TQuorvelRevueLine::Start(const TPosition& P) {
     Start_ = P;
     Found.clear();
     Step = 0;
-    Complete = P.HasFour() || P.MoveCount() == TPosition::Cells;
+    Complete = P.IsOver();
     if (!Complete) {
         Work.Start([this, P](int Generation) {
             try {
@@ -92,7 +92,7 @@ std::vector<TLineBall> ShownBalls(const TQuorvelRevueLine& Line) {
     TPosition p = Line.From();
     for (int i = 0; i < Line.Shown(); ++i) {
         const int column = Line.Moves()[static_cast<std::size_t>(i)];
-        balls.push_back({column, p.ColumnHeight(column), p.MoveCount() % 2 + 1, i + 1});
+        balls.push_back({column, p.ColumnHeight(column), p.PlayerToMove(), i + 1});
         p.Play(column);
     }
     return balls;

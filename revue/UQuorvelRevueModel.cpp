@@ -16,6 +16,7 @@
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelRWFile.h"
+#include "UQuorvelReason.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueText.h"
 
@@ -27,9 +28,9 @@ namespace {
 // keys at once however busy they are.
 constexpr int ReviewNice = 10;
 
-// What Page Up and Page Down jump between: the moves that changed the outcome.
+// What Page Up and Page Down jump between: the moves graded erreur or gaffe.
 bool IsMistake(const TMoveReview& Move) {
-    return Move.Scored && (Move.Grade == TGrade::Mistake || Move.Grade == TGrade::Blunder);
+    return Move.Scored && Quorvel::IsMistake(Move.Grade);
 }
 
 } // namespace
@@ -284,6 +285,9 @@ QString TQuorvelRevueModel::MoveText() const {
                                   : QString::fromUtf8(" ; les meilleures étaient les colonnes ")) +
                 QString::fromStdString(ColumnList(best)) + ", " +
                 QString::fromStdString(OutcomeSentence(move.Forced, balls));
+    }
+    if (const std::string reason = MoveReason(Reviewed.Game, move); !reason.empty()) {
+        text += QString::fromUtf8(" — ") + QString::fromStdString(reason);
     }
     return text;
 }

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "UQuorvelErrorText.h"
 #include "UQuorvelMain.h"
+#include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueModel.h"
@@ -287,7 +287,7 @@ QString TQuorvelRevueSketch::ShownMoves() const {
 
 QString TQuorvelRevueSketch::VariationStatus() const {
     const TPosition& p = Variation.Position();
-    const int mover = p.MoveCount() % 2 + 1; // to move; the other one made the last move
+    const int mover = p.PlayerToMove(); // the other one made the last move
     if (p.HasFour()) {
         return QString::fromUtf8("Variante : %1 gagne").arg(Model->PlayerName(3 - mover));
     }
@@ -331,23 +331,18 @@ bool TQuorvelRevueSketch::SavePicture(const QString& File) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Board->grab().save(&buffer, "PNG");
-    const QByteArray path = QFile::encodeName(File);
-    errno = 0;
-    std::FILE* out = std::fopen(path.constData(), "wb");
-    bool written = out && std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()),
-                                      out) == static_cast<std::size_t>(bytes.size());
-    int error = errno;
-    if (out && std::fclose(out) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
+    const std::string path = QFile::encodeName(File).toStdString();
+    try {
+        // Whole or not at all, as games are saved: never a cut picture over the old one.
+        WriteWholeFile(path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    } catch (const EInOutError& Error) {
         ShowErrorBox(this, QString::fromUtf8("Impossible d'enregistrer « %1 » : %2")
                                .arg(QFileInfo(File).fileName(),
                                     QString::fromStdString(FileErrorText(
-                                        path.toStdString(), error != 0 ? error : EIO))));
+                                        path, Error.SystemError != 0 ? Error.SystemError : EIO))));
+        return false;
     }
-    return written;
+    return true;
 }
 
 void TQuorvelRevueSketch::PictureClick() {

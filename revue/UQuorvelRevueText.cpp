@@ -72,7 +72,7 @@ QString MoveOutcome(const TMoveReview& Move, int Score) {
 
 QString RowVerdict(const TMoveReview& Move) {
     if (Move.Verdict == TVerdict::AfterEnd) {
-        return QString::fromStdString(VerdictWord(Move.Verdict));
+        return QString::fromUtf8(AfterEndWord.data(), static_cast<qsizetype>(AfterEndWord.size()));
     }
     if (!Move.Scored) {
         return QString::fromUtf8("en cours d'analyse");

@@ -14,7 +14,7 @@ namespace {
 constexpr int VariationTableLog2 = 22; // 32 MiB: one position at a time, close to the last
 
 bool PositionOver(const TPosition& P) {
-    return P.HasFour() || P.MoveCount() == TPosition::Cells;
+    return P.IsOver();
 }
 
 } // namespace

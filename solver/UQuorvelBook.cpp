@@ -128,7 +128,7 @@ const TLoadedBook& Book() {
 }
 
 std::uint32_t Code(const TPosition& P, bool Mirrored) {
-    const bool Player1ToMove = P.MoveCount() % 2 == 0;
+    const bool Player1ToMove = P.PlayerToMove() == 1;
     std::uint32_t Code = 1;
     for (int I = 1; I <= TPosition::Width; ++I) {
         const int C = Mirrored ? TPosition::Width + 1 - I : I;

@@ -9,17 +9,31 @@ bool TPosition::HasFour() const {
     return Aligned(Current ^ Mask);
 }
 
+std::uint64_t TPosition::FourThrough(int Column) const {
+    const int H = Column >= 1 && Column <= Width ? ColumnHeight(Column) : 0;
+    if (H == 0)
+        return 0;
+    const std::uint64_t Ball = Cell(Column, H - 1);
+    const std::uint64_t Balls = Current & Ball ? Current : Current ^ Mask;
+    std::uint64_t Fours = 0;
+    for (const int S : {1, ColumnBits, ColumnBits - 1, ColumnBits + 1}) {
+        // The first cells of the lines of four, then those of them that reach Ball.
+        std::uint64_t Starts = Balls & (Balls >> S) & (Balls >> 2 * S) & (Balls >> 3 * S);
+        Starts &= Ball | (Ball >> S) | (Ball >> 2 * S) | (Ball >> 3 * S);
+        Fours |= Starts | (Starts << S) | (Starts << 2 * S) | (Starts << 3 * S);
+    }
+    return Fours;
+}
+
 int TPosition::ColumnHeight(int Column) const {
     return std::popcount(Mask & ColumnMask(Column));
 }
 
 int TPosition::CellOwner(int Column, int H) const {
-    const std::uint64_t Cell = std::uint64_t{1} << ((Column - 1) * ColumnBits + H);
-    if (!(Mask & Cell))
+    if (!(Mask & Cell(Column, H)))
         return 0;
-    const bool Mover = Current & Cell;
-    const bool Player1ToMove = Moves % 2 == 0;
-    return Mover == Player1ToMove ? 1 : 2;
+    const bool Mover = Current & Cell(Column, H);
+    return Mover ? PlayerToMove() : 3 - PlayerToMove();
 }
 
 TPosition TPosition::Mirror() const {

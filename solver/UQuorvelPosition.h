@@ -4,6 +4,7 @@
 // A position as two bitboards, seen from the side to move. Columns count 1..7 from the left.
 // The search calls the small functions here at every node: they are inline.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,8 @@ public:
     static constexpr int Height = 6;
     static constexpr int Cells = Width * Height;
     static constexpr int ColumnBits = Height + 1;
+    // The columns from the centre out, 3 before 5: the order every tie is broken in.
+    static constexpr std::array<int, Width> CentreFirst = {4, 3, 5, 2, 6, 1, 7};
 
     bool CanPlay(int Column) const { // Column 1..7; false for a full column
         return Column >= 1 && Column <= Width &&
@@ -30,6 +33,14 @@ public:
     }
     bool CanWinNext() const { return WinningCells() & PossibleMoves(); }
     bool HasFour() const; // the player who moved last has four in a line
+    // The cells of the fours through the top ball of Column, a bit each; 0 when there is none.
+    std::uint64_t FourThrough(int Column) const;
+    // A four made or the board full: nothing more is played.
+    bool IsOver() const { return Moves == Cells || HasFour(); }
+    // 1 or 2: the player whose ball drops next, were the game not over.
+    int PlayerToMove() const { return MoverAfter(Moves); }
+    // 1 or 2: the player of the move after Count moves.
+    static constexpr int MoverAfter(int Count) { return Count % 2 + 1; }
     int MoveCount() const { return Moves; }
     int ColumnHeight(int Column) const;          // balls in Column, 0..6
     int CellOwner(int Column, int Height) const; // 0 empty, 1 player 1, 2 player 2; Height 0..5
@@ -54,6 +65,14 @@ public:
     }
     // Empty cells that would give the opponent four.
     std::uint64_t OpponentThreats() const { return FourCells(Current ^ Mask) & ~Mask; }
+    // Empty cells that would give Player (1 or 2) four: the one geometry of a four.
+    std::uint64_t ThreatCells(int Player) const {
+        return Player == PlayerToMove() ? WinningCells() : OpponentThreats();
+    }
+    // The bit of the cell of Column (1..7) at Height (0 the bottom, 0..5).
+    static constexpr std::uint64_t Cell(int Column, int Height) {
+        return std::uint64_t{1} << ((Column - 1) * ColumnBits + Height);
+    }
     // Empty cells that would give the mover four once it has played Move: OpponentThreats()
     // of the position after Move.
     std::uint64_t ThreatsAfter(std::uint64_t Move) const {

@@ -19,19 +19,17 @@ namespace {
 #define QUORVEL_IN_SEARCH inline
 #endif
 
-// Between moves that open as many fours, the nearer the centre first (and 3 before 5).
-constexpr TIndexedArray<int, 1, TPosition::Width> Centrality{{{2, 4, 6, 7, 5, 3, 1}}};
+// Between moves that open as many fours, the nearer the centre first: 7 for the first of
+// CentreFirst down to 1 for its last.
+constexpr TIndexedArray<int, 1, TPosition::Width> Centrality = [] {
+    TIndexedArray<int, 1, TPosition::Width> Rank{};
+    for (int I = 0; I < TPosition::Width; ++I)
+        Rank[TPosition::CentreFirst[static_cast<std::size_t>(I)]] = TPosition::Width - I;
+    return Rank;
+}();
 
 int ColumnOf(std::uint64_t Cell) {
     return std::countr_zero(Cell) / TPosition::ColumnBits + 1;
-}
-
-// Score of a win with the mover's next ball, and of a loss to the opponent's next ball.
-int WinNow(const TPosition& P) {
-    return (TPosition::Cells + 1 - P.MoveCount()) / 2;
-}
-int LoseNext(const TPosition& P) {
-    return -(TPosition::Cells - P.MoveCount()) / 2;
 }
 
 // Empty cells from which a position shares its entry with its mirror. Nearer the end it costs
@@ -109,8 +107,8 @@ QUORVEL_IN_SEARCH void FollowUpBounds(const TPosition& P, int& Lower, int& Upper
 // What is known of the score of P before any look-up: the opponent cannot win with its next
 // ball, nor the mover with this one, and the follow-up.
 QUORVEL_IN_SEARCH void FirstBounds(const TPosition& P, int& Lower, int& Upper) {
-    Lower = -(TPosition::Cells - 2 - P.MoveCount()) / 2;
-    Upper = (TPosition::Cells - 1 - P.MoveCount()) / 2;
+    Lower = LoseNextScore(P.MoveCount() + 2);
+    Upper = WinNowScore(P.MoveCount() + 2);
     FollowUpBounds(P, Lower, Upper);
 }
 
@@ -184,7 +182,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     CountPosition();
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
-        return LoseNext(P);
+        return LoseNextScore(P.MoveCount());
 
     // Unless they are Endgame's, the children's table slots are fetched at once, while this
     // node's own entry is read and its moves ordered: most of them miss the cache.
@@ -327,7 +325,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Endgame(const TPosition& P, std::uint64_t Thr
     CountPosition();
     const std::uint64_t Next = P.NonLosingMoves(Threats);
     if (Next == 0)
-        return LoseNext(P);
+        return LoseNextScore(P.MoveCount());
     if (P.MoveCount() >= TPosition::Cells - 2)
         return 0; // neither side can make four with the last two balls
     int Lower, Upper;
@@ -368,18 +366,18 @@ bool TSolver::Immediate(const TPosition& P, int& Score) {
     if (P.MoveCount() >= TPosition::Cells)
         return true;
     if (P.CanWinNext()) {
-        Score = WinNow(P);
+        Score = WinNowScore(P.MoveCount());
         return true;
     }
     return P.MoveCount() <= BookMoves && BookScore(P, Score);
 }
 
 int TSolver::LeastScore(const TPosition& P) {
-    return LoseNext(P);
+    return LoseNextScore(P.MoveCount());
 }
 
 int TSolver::MostScore(const TPosition& P) {
-    return WinNow(P) - 1;
+    return WinNowScore(P.MoveCount()) - 1;
 }
 
 int TSolver::Probe(const TPosition& P, int Value) {
@@ -441,7 +439,7 @@ int TSolver::ScoreMove(const TPosition& P, int Column) {
     if (!P.CanPlay(Column))
         return NoScore;
     if (P.IsWinningMove(Column))
-        return WinNow(P);
+        return WinNowScore(P.MoveCount());
     TPosition Child = P;
     Child.Play(Column);
     return -Solve(Child);

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Exact scores of positions under perfect play by both sides.
-//
-// A score is seen from the side to move: 0 a draw; when the side to move can force a win,
-// 22 minus its own balls on the board once its winning ball has dropped; when the opponent
-// can, the same count for the opponent, negated. The empty board scores +1.
+// Exact scores of positions under perfect play by both sides, as UQuorvelScore.h defines them.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +11,7 @@
 
 #include "UQuorvelIndexedArray.h"
 #include "UQuorvelPosition.h"
+#include "UQuorvelScore.h"
 #include "UQuorvelSearchPool.h"
 #include "UQuorvelTransTable.h"
 
@@ -37,7 +34,6 @@
 
 namespace Quorvel {
 
-inline constexpr int NoScore = -100; // a full column in TColumnScores
 using TColumnScores = TIndexedArray<int, 1, TPosition::Width>;
 
 // Thrown out of a search once its stop flag is raised; the table keeps only what was proved.

@@ -328,10 +328,11 @@ void SyncFolder(const std::string& Path) {
     }
 }
 
-// Writes Record to a new file beside Target and moves it over Target; the new file keeps
-// Old's owner and permissions when Old is given. False, with nothing changed, when Target
-// exists but its folder refuses new files.
-bool ReplaceFile(const std::string& Target, const TGameRecord& Record, const struct stat* Old) {
+// Writes the Size bytes of Data to a new file beside Target and moves it over Target; the new
+// file keeps Old's owner and permissions when Old is given. False, with nothing changed, when
+// Target exists but its folder refuses new files.
+bool ReplaceFile(const std::string& Target, const void* Data, std::size_t Size,
+                 const struct stat* Old) {
     const std::string folder = FolderOf(Target);
     TTempFile temp = CreateTemp(folder);
     if (temp.Fd < 0) {
@@ -349,7 +350,7 @@ bool ReplaceFile(const std::string& Target, const TGameRecord& Record, const str
         }
         const mode_t mode = Old ? Old->st_mode & 07777 : NewFileMode();
         file.Check(Retried([&] { return FileCalls.Fchmod(file.Fd(), mode); }));
-        WriteAll(file, &Record, sizeof Record);
+        WriteAll(file, Data, Size);
         file.Check(Retried([&] { return FileCalls.Fsync(file.Fd()); }));
         if (temp.Path.empty()) {
             NameTemp(temp, file, folder);
@@ -394,11 +395,11 @@ private:
     bool FWasPending;
 };
 
-// Writes Record over the start of File and only then cuts what follows: a failed write
-// leaves the old record, and a failure after it leaves a file that loads as the new game.
-void WriteInPlace(TOpenFile& File, const TGameRecord& Record) {
-    WriteAll(File, &Record, sizeof Record);
-    File.Check(Retried([&] { return FileCalls.Ftruncate(File.Fd(), sizeof Record); }));
+// Writes Data over the start of File and only then cuts what follows: a failed write leaves
+// the old record, and a failure after it leaves a file that loads as the new game.
+void WriteInPlace(TOpenFile& File, const void* Data, std::size_t Size) {
+    WriteAll(File, Data, Size);
+    File.Check(Retried([&] { return FileCalls.Ftruncate(File.Fd(), static_cast<off_t>(Size)); }));
     File.Check(Retried([&] { return FileCalls.Fsync(File.Fd()); }));
     File.Close();
 }
@@ -425,6 +426,10 @@ void SaveGame(const std::string& FileName) {
 }
 
 void WriteGameRecord(const std::string& FileName, const TGameRecord& Record) {
+    WriteWholeFile(FileName, &Record, sizeof Record);
+}
+
+void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t Size) {
     const std::string target = FollowLinks(FileName);
 
     // Opened for writing first, as by any program that writes to it: a file the user may
@@ -435,7 +440,7 @@ void WriteGameRecord(const std::string& FileName, const TGameRecord& Record) {
         if (errno != ENOENT) {
             RaiseSystemError(errno, target);
         }
-        ReplaceFile(target, Record, nullptr);
+        ReplaceFile(target, Data, Size, nullptr);
         return;
     }
 
@@ -443,11 +448,11 @@ void WriteGameRecord(const std::string& FileName, const TGameRecord& Record) {
     struct stat info {};
     existing.Check(Retried([&] { return FileCalls.Fstat(fd, &info); }));
     if (!S_ISREG(info.st_mode)) {
-        const TPipeSignalHeld held; // a pipe whose reader left must not end the program
-        WriteAll(existing, &Record, sizeof Record); // a device or a pipe cannot be replaced
+        const TPipeSignalHeld held;     // a pipe whose reader left must not end the program
+        WriteAll(existing, Data, Size); // a device or a pipe cannot be replaced
         existing.Close();
-    } else if (!ReplaceFile(target, Record, &info)) {
-        WriteInPlace(existing, Record); // the folder is closed but the file is not
+    } else if (!ReplaceFile(target, Data, Size, &info)) {
+        WriteInPlace(existing, Data, Size); // the folder is closed but the file is not
     }
 }
 

@@ -54,6 +54,9 @@ TGameRecord ReadGameRecordWaiting(int Fd);
 
 // Writes Record to FileName by the rules of SaveGame, which is this with the record in force.
 void WriteGameRecord(const std::string& FileName, const TGameRecord& Record);
+// The same rules for any Size bytes at Data: written whole to a new file beside FileName and
+// renamed over it once on disk; a pipe or a device written as it is. Throws EInOutError.
+void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t Size);
 
 // Writes the moves in force and both names to FileName, replacing it only once the new
 // record is safely on disk. A file the user may not write is refused (5), and a pipe or

@@ -99,6 +99,101 @@ TEST(Grade, GradeFromTheScores) {
     }
 }
 
+// How near the consequence is, on each side of every threshold: at 10 balls, a loss or a win
+// N of the mover's moves away.
+TEST(Grade, NearConsequencesWeighMore) {
+    auto win = [](int Moves) { return WinScore(Moves, 10); };
+    auto loss = [](int Moves) { return LossScore(Moves, 10); };
+    struct Case {
+        TColumnScores Scores;
+        TGrade Grade;
+        const char* Why;
+    };
+    const Case cases[] = {
+        {Scores({loss(10), loss(3)}), TGrade::Mistake, "a loss from 10 moves brought to 3"},
+        {Scores({loss(9), loss(3)}), TGrade::Inaccuracy, "from 9 moves: not far"},
+        {Scores({loss(10), loss(4)}), TGrade::Inaccuracy, "to 4 moves: not near"},
+        {Scores({loss(14), loss(2)}), TGrade::Mistake, "from 14 to 2"},
+        {Scores({loss(10), loss(1)}), TGrade::Blunder, "to a four at once, still the worst"},
+        {Scores({0, loss(3)}), TGrade::Blunder, "a draw lost in 3"},
+        {Scores({0, loss(4)}), TGrade::Mistake, "a draw lost in 4"},
+        {Scores({win(5), loss(4)}), TGrade::Blunder, "a win lost in 4: a win lost"},
+        {Scores({win(1), win(2)}), TGrade::Inaccuracy, "a four at once missed, the win kept"},
+        {Scores({win(2), win(3)}), TGrade::Good, "no four at once to miss"},
+        {Scores({win(1), 0}), TGrade::Mistake, "a four at once missed for a draw"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GradeOf(c.Scores, 2, 10), c.Grade) << c.Why;
+    }
+}
+
+// The same on positions, each on one side of a threshold: the best column's distance, the
+// column played's, and the grade.
+TEST(Grade, NearConsequencesOnPositions) {
+    struct Case {
+        const char* Moves;
+        int Column;
+        int Forced, Played; // signed distances: wins above 0, losses below, 0 a draw
+        TGrade Grade;
+    };
+    const Case cases[] = {
+        {"563226244", 4, -10, -3, TGrade::Mistake},
+        {"377422772373", 1, -9, -3, TGrade::Inaccuracy},
+        {"1751132174654251172", 2, -10, -4, TGrade::Inaccuracy},
+        {"371471115635474", 2, 0, -3, TGrade::Blunder},
+        {"371471115635474", 1, 0, -4, TGrade::Mistake},
+        {"263472246517534", 2, 1, 2, TGrade::Inaccuracy},
+    };
+    TSolver solver(20);
+    auto distance = [](int Score, int Balls) { return Outcome(Score) * MovesToEnd(Score, Balls); };
+    for (const Case& c : cases) {
+        TPosition p;
+        ASSERT_EQ(ParseMoves(c.Moves, p), 0) << c.Moves;
+        const TColumnScores scores = solver.ScoreMoves(p);
+        const int balls = p.MoveCount();
+        SCOPED_TRACE(std::string(c.Moves) + " then " + std::to_string(c.Column));
+        EXPECT_EQ(distance(BestScore(scores), balls), c.Forced);
+        EXPECT_EQ(distance(scores[c.Column], balls), c.Played);
+        EXPECT_EQ(GradeOf(scores, c.Column, balls), c.Grade);
+    }
+}
+
+// The same on played games: a loss brought from 16 moves to 2 is an erreur, a draw thrown to
+// a loss in 2 a gaffe, and each keeps its verdict on the outcome alone.
+TEST(Grade, NearConsequencesInPlayedGames) {
+    struct Case {
+        std::vector<int> Moves;
+        TVerdict Verdict;
+        TGrade Grade;
+    };
+    const Case cases[] = {
+        {{4, 2, 5, 2, 2, 2}, TVerdict::Kept, TGrade::Mistake},
+        {{4, 2, 5, 2}, TVerdict::Decisive, TGrade::Blunder},
+    };
+    for (const Case& c : cases) {
+        const TGameReview review = ReviewGame({c.Moves, "", ""});
+        const TMoveReview& last = review.Moves.back();
+        EXPECT_EQ(last.Verdict, c.Verdict) << c.Moves.size();
+        EXPECT_EQ(last.Grade, c.Grade) << c.Moves.size();
+    }
+}
+
+// Verdict and grade come from one judgement: they never disagree, whatever the scores.
+TEST(Grade, VerdictAndGradeAgree) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> score(-17, 17);
+    for (int trial = 0; trial < 20000; ++trial) {
+        const TColumnScores scores = Scores({score(random), score(random), score(random)});
+        for (int c = 1; c <= 3; ++c) {
+            const TJudgement judged = JudgeColumn(scores, c, 10);
+            EXPECT_EQ(judged.Verdict == TVerdict::Best, judged.Grade == TGrade::Best);
+            if (judged.Verdict == TVerdict::Changed) {
+                EXPECT_TRUE(IsMistake(judged.Grade));
+            }
+        }
+    }
+}
+
 TEST(Grade, NamesAsShown) {
     const std::pair<std::string, std::string> cases[] = {
         {"Zo\xe9", "Zoé"},       {"\x80\x9c\xff", "€œÿ"}, {"B\x81ob", "B?ob"},

@@ -33,9 +33,10 @@ TEST(Practice, MistakesOfTheChosenPlayersInMoveOrder) {
         std::vector<int> Numbers;
     };
     const Case cases[] = {
-        {TPracticePlayers::Player1, {3, 7, 9, 11, 13}},
+        // 17 and 19 miss a four at once: imprécisions.
+        {TPracticePlayers::Player1, {3, 7, 9, 11, 13, 17, 19}},
         {TPracticePlayers::Player2, {6, 8, 10, 12, 14}},
-        {TPracticePlayers::Both, {3, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+        {TPracticePlayers::Both, {3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Players));
@@ -50,7 +51,7 @@ TEST(Practice, MistakesOfTheChosenPlayersInMoveOrder) {
             EXPECT_EQ(q.Player, move.Player);
             EXPECT_EQ(q.Played, move.Column);
             EXPECT_EQ(q.Scores, move.Scores);
-            EXPECT_TRUE(q.KeepWin) << "every mistake here threw a win away";
+            EXPECT_TRUE(q.KeepWin) << "every question here is from a won position";
             EXPECT_EQ(QuestionText(q), "Trouvez une colonne qui garde la victoire");
             EXPECT_FALSE(q.RightAtFirstTry);
         }

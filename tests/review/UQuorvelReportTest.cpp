@@ -24,11 +24,11 @@ TEST(AnalyseUnit, OutcomeTexts) {
 
 // The window says the verdicts and the summary in the words of the text review.
 TEST(AnalyseUnit, WordsForOtherFaces) {
-    EXPECT_EQ(VerdictWord(TVerdict::Best), "meilleur coup");
-    EXPECT_EQ(VerdictWord(TVerdict::Good), "bon coup");
-    EXPECT_EQ(VerdictWord(TVerdict::Mistake), "erreur");
-    EXPECT_EQ(VerdictWord(TVerdict::Decisive), "erreur décisive");
-    EXPECT_EQ(VerdictWord(TVerdict::AfterEnd), "après la fin de la partie");
+    EXPECT_EQ(AfterEndWord, "après la fin de la partie");
+    TMoveReview decisive;
+    decisive.Verdict = TVerdict::Decisive;
+    decisive.Grade = TGrade::Mistake;
+    EXPECT_EQ(MoveGradeWord(decisive), "erreur décisive");
 
     TGameReview none = StartReview({{}, "", "Zo\xe9"});
     EXPECT_EQ(PlayerText(none.Game, 1), "Joueur 1");

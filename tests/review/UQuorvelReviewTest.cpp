@@ -126,6 +126,33 @@ TEST(ReviewGame, ColumnsThatCannotBePlayedEndTheReplay) {
     }
 }
 
+// The one replay: up to the count, never past a column that cannot be played, and past the
+// first four only when asked (the board after moves a file holds after the end).
+TEST(Replay, StopsWhereItsRulesSay) {
+    struct Case {
+        std::vector<int> Moves;
+        int Count;
+        bool StopAtFour;
+        int Played, EndMove;
+    };
+    const Case cases[] = {
+        {OpenColumn.Moves, 8, false, 8, 7},
+        {OpenColumn.Moves, 8, true, 7, 7},
+        {OpenColumn.Moves, 5, true, 5, 0},
+        {OpenColumn.Moves, 99, false, 8, 7},
+        {{4, 8, 4}, 3, false, 1, 0},
+        {{1, 1, 1, 1, 1, 1, 1, 2}, 8, false, 6, 0},
+        {{}, 3, true, 0, 0},
+        {{4, 4}, -1, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TReplay replay = Replay(c.Moves, c.Count, c.StopAtFour);
+        EXPECT_EQ(replay.Played, c.Played) << c.Moves.size() << ' ' << c.Count;
+        EXPECT_EQ(replay.EndMove, c.EndMove) << c.Moves.size() << ' ' << c.Count;
+        EXPECT_EQ(replay.Position.MoveCount(), c.Played);
+    }
+}
+
 TEST(ReviewGame, AvailableCpusIsTheAffinity) {
     cpu_set_t one;
     CPU_ZERO(&one);

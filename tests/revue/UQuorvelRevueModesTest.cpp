@@ -340,10 +340,10 @@ private slots:
         // Both players, then left with Terminer: the review as it was.
         Combo("PracticeCombo")->setCurrentIndex(2);
         Button("PracticeBtn")->click();
-        QCOMPARE(practice->Questions().Questions.size(), 10u);
+        QCOMPARE(practice->Questions().Questions.size(), 12u); // Zoé's two imprécisions too
         CheckModeBoard(PositionAfter(Form->Model().Game(), 2));
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeTitle")->text(),
-                 QString::fromUtf8("Question 1 sur 10 : coup 3, Zoé"));
+                 QString::fromUtf8("Question 1 sur 12 : coup 3, Zoé"));
         Test::Find<QPushButton>(practice, "PracticeEndBtn")->click();
         CheckReviewBack(17);
     }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "RevueTestHelpers.h"
 #include "UQuorvelLevel.h"
@@ -624,6 +627,23 @@ private slots:
         const QRect label = Board()->ScoreLabel(4)->geometry();
         const QColor inLabel = image.pixelColor(label.center() * image.devicePixelRatio());
         QVERIFY(inLabel != Board()->palette().color(QPalette::Window));
+        // Written beside and renamed over the old file, never into it: a second name of the old
+        // file keeps its bytes, and no temporary file is left in the folder.
+        {
+            QFile old(picture);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(old.write("old"), 3);
+        }
+        const QString second = Folder.filePath("autre-nom.png");
+        QCOMPARE(
+            ::link(QFile::encodeName(picture).constData(), QFile::encodeName(second).constData()),
+            0);
+        QVERIFY(Sketch()->SavePicture(picture));
+        QVERIFY(!QImage(picture).isNull());
+        QFile kept(second);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(Folder.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).size(), 0);
 
         TModalAnswers answers;
         answers.PushKey(Qt::Key_Return);

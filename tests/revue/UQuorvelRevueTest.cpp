@@ -67,9 +67,9 @@ const TRow ZoeMarcRows[] = {
     {"Marc", "gaffe décisive", "perd en 2 ; la colonne 3 gagnait en 14"},
     {"Zoé", "meilleur coup", "gagne en 2"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "bon coup", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
     {"Marc", "meilleur coup", "perd en 1"},
     {"Zoé", "meilleur coup", "gagne en 1"},
 };
@@ -165,7 +165,7 @@ private slots:
                  QString::fromUtf8("Marc tenait la victoire jusqu'au coup 14 ; erreur décisive : "
                                    "coup 14, colonne 4 ; la colonne 3 gardait la victoire"));
         QCOMPARE(Label("CountLabel1")->text(),
-                 QString::fromUtf8("Zoé : 4 meilleurs coups, 2 bons coups, 0 imprécision, 0 "
+                 QString::fromUtf8("Zoé : 4 meilleurs coups, 0 bon coup, 2 imprécisions, 0 "
                                    "erreur, 5 gaffes ; précision 35,6 %"));
         QCOMPARE(Label("CountLabel2")->text(),
                  QString::fromUtf8("Marc : 5 meilleurs coups, 0 bon coup, 0 imprécision, 0 "
@@ -326,7 +326,10 @@ private slots:
         Form->Model().Select(14);
         QCOMPARE(Label("MoveLabel")->text(),
                  QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
-                                   "la meilleure était la colonne 3, gagne en 14 coups"));
+                                   "la meilleure était la colonne 3, gagne en 14 coups — "
+                                   "Permet une double menace en colonne 4 : deux quatre à la "
+                                   "fois, un seul peut être bloqué. Seul coup : la colonne 3 "
+                                   "gardait la victoire."));
         Form->Model().Select(5);
         QVERIFY(Board()->accessibleDescription().endsWith(
             QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,32 @@ TEST(PositionTest, CellsAndHeightsFollowThePlay) {
 // With every column even, the opponent answering each move on top of it leaves the mover the
 // odd rows' empty cells: whether it then has no four (and the opponent one), on fixed
 // positions of each kind.
+// The cells of the four through a column's top ball, in every direction; none through a ball
+// that is in no four.
+TEST(PositionTest, FourThroughTheTopBall) {
+    struct Case {
+        const char* Moves;
+        int Column;
+        std::vector<std::pair<int, int>> Cells; // column, height from 0
+    };
+    const Case cases[] = {
+        {"1212121", 1, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        {"1122334", 4, {{1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+        {"112244553", 3, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+        {"12233434474", 4, {{1, 0}, {2, 1}, {3, 2}, {4, 3}}},
+        {"1122334", 2, {}},
+        {"1122334", 6, {}},
+    };
+    for (const Case& c : cases) {
+        TPosition P;
+        ASSERT_EQ(ParseMoves(c.Moves, P), 0) << c.Moves;
+        std::uint64_t Expected = 0;
+        for (const auto& [Column, Height] : c.Cells)
+            Expected |= TPosition::Cell(Column, Height);
+        EXPECT_EQ(P.FourThrough(c.Column), Expected) << c.Moves << " through " << c.Column;
+    }
+}
+
 TEST(PositionTest, FollowUpTellsWhoHasAFourOnTheirRows) {
     using F = TPosition::TFollowUp;
     const struct {

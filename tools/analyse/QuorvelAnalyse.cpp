@@ -43,8 +43,8 @@ constexpr const char* Usage =
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
     "pouvait forcer avant de le jouer, la ou les meilleures colonnes, et une note\n"
-    "(! meilleur coup, = bon coup, ?! imprécision, ? erreur, ?? gaffe) ; puis la\n"
-    "précision de chaque joueur.\n"
+    "(! meilleur coup, = bon coup, ?! imprécision, ? erreur, ?? gaffe) avec, pour\n"
+    "les trois dernières, ce que le coup a permis ; puis la précision de chaque joueur.\n"
     "\n"
     "FICHIER - lit la partie sur l'entrée standard.\n"
     "\n"
@@ -249,7 +249,7 @@ void AnswerLines(TOptions& Options) {
     if (Options.Line) {
         Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
             Out << ' ';
-            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+            if (P.IsOver()) {
                 Out << '-';
                 return;
             }
@@ -260,7 +260,7 @@ void AnswerLines(TOptions& Options) {
         Options.Lines.Score = false;
         Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
                                    std::ostream& Out, TSolver& Solver, const TPosition& P) {
-            if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+            if (P.IsOver()) {
                 Out << " -";
             } else {
                 Out << ' ' << LevelColumn(Solver, P, Level, Seed);

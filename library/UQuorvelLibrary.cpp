@@ -2,6 +2,7 @@
 #include "UQuorvelLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "UQuorvelGrade.h"
+#include "UQuorvelReport.h"
 
 namespace Quorvel {
 
@@ -206,20 +208,6 @@ TGame GameOf(const std::string& Moves, std::string Player1, std::string Player2)
     return game;
 }
 
-const char* ResultKey(TReviewResult Result) {
-    switch (Result) {
-    case TReviewResult::Player1:
-        return "player1";
-    case TReviewResult::Player2:
-        return "player2";
-    case TReviewResult::Draw:
-        return "draw";
-    case TReviewResult::Unfinished:
-        break;
-    }
-    return "unfinished";
-}
-
 // The review of a recorded game from its stored scores, judged again now.
 TGameReview StoredReview(sqlite3* Db, std::int64_t Id, const TGame& Game) {
     TGameReview review = StartReview(Game);
@@ -332,16 +320,21 @@ std::string TLibrary::OpenChecked() {
     sqlite3_extended_result_codes(Db, 1);
     try {
         std::vector<std::string> check;
-        TStatement integrity(Db, "PRAGMA integrity_check");
-        while (integrity.Step()) {
-            check.push_back(integrity.Text(0));
+        {
+            TStatement integrity(Db, "PRAGMA integrity_check");
+            while (integrity.Step()) {
+                check.push_back(integrity.Text(0));
+            }
         }
         if (check != std::vector<std::string>{"ok"}) {
             return fail(TOpen::Damaged, "fichier endommagé");
         }
-        TStatement version(Db, "PRAGMA user_version");
-        version.Step();
-        const std::int64_t found = version.Int(0);
+        std::int64_t found = 0;
+        {
+            TStatement version(Db, "PRAGMA user_version");
+            version.Step();
+            found = version.Int(0);
+        }
         if (found > LibrarySchemaVersion) {
             return fail(TOpen::Newer, "");
         }
@@ -350,16 +343,20 @@ std::string TLibrary::OpenChecked() {
         Exec(Db, "PRAGMA foreign_keys = ON");
         if (found == 0) {
             TTransaction transaction(Db);
-            TStatement tables(Db, "SELECT count(*) FROM sqlite_master");
-            tables.Step();
-            if (tables.Int(0) != 0) {
+            std::int64_t tables = 0;
+            {
+                TStatement count(Db, "SELECT count(*) FROM sqlite_master");
+                count.Step();
+                tables = count.Int(0);
+            }
+            if (tables != 0) {
                 return fail(TOpen::Damaged, "ce n'est pas une bibliothèque de Quorvel");
             }
             Exec(Db, Schema);
             Exec(Db, ("PRAGMA user_version = " + std::to_string(LibrarySchemaVersion)).c_str());
             transaction.Commit();
         }
-    } catch (const ELibraryError& Error) {
+    } catch (const ELibraryError&) {
         const int code = sqlite3_extended_errcode(Db) & 0xFF;
         const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
         return fail(damaged ? TOpen::Damaged : TOpen::Unavailable,
@@ -449,7 +446,7 @@ std::int64_t TLibrary::RecordGame(const TGameReview& Review, const std::string& 
             .Bind(4, DisplayName(game.Player1Name, 1))
             .Bind(5, DisplayName(game.Player2Name, 2))
             .Bind(6, When.empty() ? NowUtc() : When)
-            .Bind(7, std::string(ResultKey(Review.Result)));
+            .Bind(7, ResultKey(Review.Result));
         insert.Step();
     }
     const std::int64_t id = *GameId(db, game);
@@ -629,6 +626,40 @@ void TLibrary::SetKeyboardName(const std::string& Name) {
     TStatement store(db, "INSERT OR REPLACE INTO settings (key, value) VALUES ('keyboard', ?)");
     store.Bind(1, Name).Step();
     transaction.Commit();
+}
+
+TGameReview ReviewRecorded(TLibrary& Library, const TGame& Game, TReviewOptions Options,
+                           int* Searched) {
+    std::atomic<int> scored = 0;
+    const auto count = [&] {
+        if (Searched) {
+            *Searched = scored;
+        }
+    };
+    if (Library.Usable()) {
+        try {
+            if (std::optional<TGameReview> recorded = Library.RecordedReview(Game)) {
+                count();
+                return *recorded;
+            }
+        } catch (const ELibraryError&) {
+        }
+    }
+    Options.MoveScored = [&scored, then = std::move(Options.MoveScored)](const TMoveReview& M) {
+        ++scored;
+        if (then) {
+            then(M);
+        }
+    };
+    TGameReview review = ReviewGame(Game, Options);
+    count();
+    if (review.Complete && Library.Usable()) {
+        try {
+            Library.RecordGame(review);
+        } catch (const ELibraryError&) {
+        }
+    }
+    return review;
 }
 
 } // namespace Quorvel

@@ -123,4 +123,11 @@ private:
     void Close();
 };
 
+// The review of Game: the recorded one when complete, with no search at all; otherwise
+// ReviewGame's with Options, recorded once complete. Searched, when given, counts the moves
+// the solver scored (0 for a recorded review). A library that is not usable, or refuses the
+// write, only means the review is not kept.
+TGameReview ReviewRecorded(TLibrary& Library, const TGame& Game, TReviewOptions Options = {},
+                           int* Searched = nullptr);
+
 } // namespace Quorvel

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -274,7 +276,17 @@ std::string TLibrary::DefaultPath() {
 }
 
 TLibrary::TLibrary(std::string Path) : FPath(std::move(Path)) {
-    if (const std::string why = OpenChecked(); !why.empty()) {
+    // Another process making or converting the file holds locks that SQLite's own wait does
+    // not cover: tried again a while.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyMilliseconds);
+    std::string why = OpenChecked();
+    while (!Db && Busy && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        FNotice.clear();
+        why = OpenChecked();
+    }
+    if (!why.empty()) {
         MoveAside(why);
     }
 }
@@ -289,6 +301,7 @@ void TLibrary::Close() {
 }
 
 std::string TLibrary::OpenChecked() {
+    Busy = false;
     const std::size_t slash = FPath.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeFolders(FPath.substr(0, slash))) {
         FNotice = "La bibliothèque de parties ne peut pas être créée : dossier " +
@@ -342,22 +355,36 @@ std::string TLibrary::OpenChecked() {
         Exec(Db, "PRAGMA synchronous = FULL");
         Exec(Db, "PRAGMA foreign_keys = ON");
         if (found == 0) {
-            TTransaction transaction(Db);
-            std::int64_t tables = 0;
+            // Another process may have made it since: looked at again under the write lock.
+            bool foreign = false;
             {
-                TStatement count(Db, "SELECT count(*) FROM sqlite_master");
-                count.Step();
-                tables = count.Int(0);
+                TTransaction transaction(Db);
+                TStatement version(Db, "PRAGMA user_version");
+                version.Step();
+                found = version.Int(0);
+                version.Reset();
+                if (found == 0) {
+                    TStatement count(Db, "SELECT count(*) FROM sqlite_master");
+                    count.Step();
+                    foreign = count.Int(0) != 0;
+                }
+                if (found == 0 && !foreign) {
+                    Exec(Db, Schema);
+                    Exec(Db,
+                         ("PRAGMA user_version = " + std::to_string(LibrarySchemaVersion)).c_str());
+                    transaction.Commit();
+                }
             }
-            if (tables != 0) {
+            if (foreign) {
                 return fail(TOpen::Damaged, "ce n'est pas une bibliothèque de Quorvel");
             }
-            Exec(Db, Schema);
-            Exec(Db, ("PRAGMA user_version = " + std::to_string(LibrarySchemaVersion)).c_str());
-            transaction.Commit();
+            if (found > LibrarySchemaVersion) {
+                return fail(TOpen::Newer, "");
+            }
         }
     } catch (const ELibraryError&) {
         const int code = sqlite3_extended_errcode(Db) & 0xFF;
+        Busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
         return fail(damaged ? TOpen::Damaged : TOpen::Unavailable,
                     damaged ? "fichier endommagé" : Words(code));

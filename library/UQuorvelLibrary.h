@@ -116,6 +116,7 @@ private:
     std::string FNotice;
     std::string FMovedAside;
     sqlite3* Db = nullptr;
+    bool Busy = false; // the last open failed on another process's lock
 
     // The reason the database at FPath cannot be used, empty when it can.
     std::string OpenChecked();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,9 @@ TChild TryInChild(const std::string& Path, const std::string& Player, int Tries,
         int status = 0;
         try {
             TLibrary library(Path);
+            if (!library.Notice().empty()) {
+                std::fprintf(stderr, "%s\n", library.Notice().c_str());
+            }
             for (int i = 0; i < Tries; ++i) {
                 library.RecordTry(Player, {"112233", 4, 18}, i % 3 != 0, i);
                 const char one = 1;
@@ -268,6 +272,7 @@ TChild TryInChild(const std::string& Path, const std::string& Player, int Tries,
             }
         } catch (const ELibraryError& Error) {
             const std::string what = Error.what();
+            std::fprintf(stderr, "%s\n", what.c_str());
             status = what.find("bibliothèque de parties : ") == 0 ? 4 : 5;
         }
         _exit(status);
@@ -326,9 +331,9 @@ TEST_F(LibraryTest, FullDiskKeepsWhatWasCommitted) {
     EXPECT_EQ(library.Tries("Zoé").size(), static_cast<std::size_t>(committed));
 }
 
-// Two processes writing at once: every try of each is kept, and each rating follows its own.
+// Two processes making the library and writing to it at once: every try of each is kept, and
+// neither takes the other's new file for a damaged one.
 TEST_F(LibraryTest, TwoProcessesShareTheFile) {
-    { TLibrary library(Path); }
     TChild zoe = TryInChild(Path, "Zoé", 60);
     TChild marc = TryInChild(Path, "Marc", 60);
     for (TChild* child : {&zoe, &marc}) {
@@ -336,9 +341,10 @@ TEST_F(LibraryTest, TwoProcessesShareTheFile) {
         close(child->Committed);
         int status = 0;
         waitpid(child->Pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     TLibrary library(Path);
+    EXPECT_TRUE(Aside().empty());
     EXPECT_EQ(library.Tries("Zoé").size(), 60u);
     EXPECT_EQ(library.Tries("Marc").size(), 60u);
 }

@@ -114,11 +114,16 @@ std::vector<TPuzzle> PuzzlesOf(TSolver& Solver, const std::vector<int>& Moves) {
     return puzzles;
 }
 
-// The games already finished in Progress, whose whole lines it keeps; a cut line is dropped.
+// Game numbers: the bench's games together are game -1, with shard 1; none finished yet is
+// below that.
+constexpr int BenchGames = -1;
+constexpr int NoGame = -2;
+
+// The last game finished in Progress, whose whole lines it keeps; a cut line is dropped.
 int FinishedGames(const std::string& Progress, std::string& Kept) {
     std::ifstream in(Progress, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int finished = -1;
+    int finished = NoGame;
     std::size_t keep = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -165,8 +170,7 @@ int Shard(int K, int N, int Games, const std::string& Output) {
         out << GameMark << Number << '\n';
         return static_cast<bool>(out.flush());
     };
-    // The bench's games are numbered -1 and before, with shard 1.
-    if (K == 1 && finished < -1) {
+    if (K == 1 && finished < BenchGames) {
         const std::vector<TBenchGame> bench = MakeBenchGames();
         std::vector<TPuzzle> puzzles;
         for (const TBenchGame& game : bench) {
@@ -174,7 +178,7 @@ int Shard(int K, int N, int Games, const std::string& Output) {
                 puzzles.push_back(std::move(puzzle));
             }
         }
-        if (!write(puzzles, -1)) {
+        if (!write(puzzles, BenchGames)) {
             return Fail("écriture impossible de " + progress);
         }
     }
@@ -188,9 +192,17 @@ int Shard(int K, int N, int Games, const std::string& Output) {
     FinishedGames(progress, all);
     std::ostringstream lines;
     std::istringstream in(all);
+    int levelGames = 0;
+    int benchGames = 0;
+    int puzzles = 0;
     for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with(GameMark)) {
+        if (line == GameMark + std::to_string(BenchGames)) {
+            benchGames = BenchGameCount;
+        } else if (line.starts_with(GameMark)) {
+            ++levelGames;
+        } else {
             lines << line << '\n';
+            ++puzzles;
         }
     }
     const std::string next = Output + ".new";
@@ -205,6 +217,10 @@ int Shard(int K, int N, int Games, const std::string& Output) {
         return Fail("écriture impossible de " + Output);
     }
     std::remove(progress.c_str());
+    std::cerr << "quorvel-puzzle-maker: part " << K << '/' << N << " : " << levelGames
+              << (levelGames < 2 ? " partie" : " parties") << " des niveaux, " << benchGames
+              << (benchGames < 2 ? " partie" : " parties") << " du banc d'essai, " << puzzles
+              << (puzzles < 2 ? " problème" : " problèmes") << '\n';
     return 0;
 }
 

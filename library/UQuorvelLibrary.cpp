@@ -340,7 +340,7 @@ std::string TLibrary::OpenChecked() {
             }
         }
         if (check != std::vector<std::string>{"ok"}) {
-            return fail(TOpen::Damaged, "fichier endommagé");
+            return fail(TOpen::Damaged, "sa vérification d'intégrité a échoué");
         }
         std::int64_t found = 0;
         {
@@ -385,9 +385,13 @@ std::string TLibrary::OpenChecked() {
     } catch (const ELibraryError&) {
         const int code = sqlite3_extended_errcode(Db) & 0xFF;
         Busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-        const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-        return fail(damaged ? TOpen::Damaged : TOpen::Unavailable,
-                    damaged ? "fichier endommagé" : Words(code));
+        if (code == SQLITE_NOTADB) {
+            return fail(TOpen::Damaged, "ce n'est pas une base de données");
+        }
+        if (code == SQLITE_CORRUPT) {
+            return fail(TOpen::Damaged, "pages illisibles");
+        }
+        return fail(TOpen::Unavailable, Words(code));
     }
     return "";
 }

@@ -101,7 +101,7 @@ TEST(ProvePuzzle, RefusesAWrongColumnOrScore) {
 }
 
 // The collection's own promises: its size, every band, each position once whatever its
-// mirror, sorted as the maker sorts.
+// mirror and with a choice of columns, sorted as the maker sorts.
 TEST(PuzzleCollection, HoldsItsCountBandsAndNoRepeatOrMirror) {
     const std::vector<TPuzzle>& puzzles = PuzzleCollection();
     EXPECT_GE(puzzles.size(), 5000u);
@@ -110,6 +110,13 @@ TEST(PuzzleCollection, HoldsItsCountBandsAndNoRepeatOrMirror) {
     for (const TPuzzle& puzzle : puzzles) {
         EXPECT_TRUE(keys.insert(CanonicalKey(puzzle)).second) << PuzzleLine(puzzle);
         distances.insert(BandOf(puzzle).Distance);
+        TPosition p;
+        ParseMoves(puzzle.Moves, p);
+        int playable = 0;
+        for (int c = 1; c <= TPosition::Width; ++c) {
+            playable += p.CanPlay(c) ? 1 : 0;
+        }
+        EXPECT_GE(playable, 2) << PuzzleLine(puzzle); // a choice to make
     }
     for (int distance = 0; distance <= FarthestBand; ++distance) {
         EXPECT_TRUE(distances.contains(distance)) << BandName({distance, 0});

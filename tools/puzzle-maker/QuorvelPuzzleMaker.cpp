@@ -95,14 +95,18 @@ std::vector<int> LevelGame(TSolver& Solver, int Number) {
     return moves;
 }
 
-// The puzzles of every position of Moves before its end, each proved by Solver's scores.
+// The puzzles of every position of Moves before its end with a choice of columns, each proved
+// by Solver's scores.
 std::vector<TPuzzle> PuzzlesOf(TSolver& Solver, const std::vector<int>& Moves) {
     std::vector<TPuzzle> puzzles;
     TPosition p;
     std::string played;
     for (const int column : Moves) {
         const TColumnScores scores = Solver.ScoreMoves(p);
-        if (const int only = OnlyColumn(scores)) {
+        // A position with one column left to play asks nothing.
+        const int playable = static_cast<int>(std::count_if(
+            scores.Items.begin(), scores.Items.end(), [](int Score) { return Score != NoScore; }));
+        if (const int only = OnlyColumn(scores); only != 0 && playable >= 2) {
             puzzles.push_back({played, only, scores[only]});
         }
         if (p.IsWinningMove(column)) {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <csignal>
 #include <sqlite3.h>
@@ -169,17 +171,31 @@ TEST_F(LibraryTest, RatesTriesAndKeepsTheNameAtTheKeyboard) {
 }
 
 TEST(LibraryPath, FollowsXdgDataHome) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string keep = saved ? saved : "";
+    // The variables as they were, put back at the end.
+    struct TSaved {
+        const char* Name;
+        std::optional<std::string> Value;
+    };
+    std::vector<TSaved> saved;
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
     setenv("XDG_DATA_HOME", "/data/here", 1);
     EXPECT_EQ(TLibrary::DefaultPath(), "/data/here/quorvel/quorvel.sqlite");
-    setenv("XDG_DATA_HOME", "relative", 1); // not absolute: ignored, as the XDG rules say
     setenv("HOME", "/home/zoe", 1);
+    for (const char* ignored : {"relative", ""}) { // not absolute: ignored, as XDG says
+        setenv("XDG_DATA_HOME", ignored, 1);
+        EXPECT_EQ(TLibrary::DefaultPath(), "/home/zoe/.local/share/quorvel/quorvel.sqlite");
+    }
+    unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(TLibrary::DefaultPath(), "/home/zoe/.local/share/quorvel/quorvel.sqlite");
-    if (saved) {
-        setenv("XDG_DATA_HOME", keep.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
+    for (const TSaved& variable : saved) {
+        if (variable.Value) {
+            setenv(variable.Name, variable.Value->c_str(), 1);
+        } else {
+            unsetenv(variable.Name);
+        }
     }
 }
 

@@ -5,7 +5,7 @@ SAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
           LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
           UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: help deps run test format-check build-release package bench book
+.PHONY: help deps run test format-check build-release package bench book puzzles
 
 help:
 	@echo "make run    install what is missing, build, and start Quorvel"
@@ -55,3 +55,9 @@ BOOK_DEPTH ?= 11
 BOOK_SHARDS ?= 600
 book: build-release
 	scripts/build-book --depth $(BOOK_DEPTH) --shards $(BOOK_SHARDS)
+
+# The puzzle collection, in shards as the book is (scripts/build-puzzles); a stopped run goes on.
+PUZZLE_GAMES ?= 6000
+PUZZLE_SHARDS ?= 120
+puzzles: build-release
+	scripts/build-puzzles --games $(PUZZLE_GAMES) --shards $(PUZZLE_SHARDS)

@@ -16,6 +16,8 @@ struct TBenchGame {
 };
 
 inline constexpr int BenchGamesPerLevel = 10;
+// The beginners', the strong players' and the game of perfect play.
+inline constexpr int BenchGameCount = 2 * BenchGamesPerLevel + 1;
 
 // Every bench game, made in parallel: the beginners', the strong players', then perfect play.
 std::vector<TBenchGame> MakeBenchGames();

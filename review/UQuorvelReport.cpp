@@ -92,7 +92,8 @@ std::string DecisiveText(const TMoveReview& Move, const TShownName& Mover) {
     return text + held;
 }
 
-// Control characters escaped, the C1 ones (U+0080..U+009F, 0xC2 0x80..0x9F in UTF-8) too.
+} // namespace
+
 void WriteJsonString(std::ostream& Out, const std::string& Utf8) {
     Out << '"';
     for (std::size_t i = 0; i < Utf8.size(); ++i) {
@@ -118,7 +119,20 @@ void WriteJsonString(std::ostream& Out, const std::string& Utf8) {
     Out << '"';
 }
 
-// 87.5, 100.0; null for nothing.
+std::string ResultKey(TReviewResult Result) {
+    switch (Result) {
+    case TReviewResult::Player1:
+        return "player1";
+    case TReviewResult::Player2:
+        return "player2";
+    case TReviewResult::Draw:
+        return "draw";
+    case TReviewResult::Unfinished:
+        break;
+    }
+    return "unfinished";
+}
+
 void WriteJsonAccuracy(std::ostream& Out, std::optional<double> Percent) {
     if (!Percent) {
         Out << "null";
@@ -128,6 +142,8 @@ void WriteJsonAccuracy(std::ostream& Out, std::optional<double> Percent) {
     std::snprintf(text, sizeof text, "%.1f", std::round(*Percent * 10) / 10);
     Out << text;
 }
+
+namespace {
 
 void WriteJsonColumns(std::ostream& Out, const std::vector<int>& Columns) {
     Out << '[';
@@ -298,21 +314,7 @@ void WriteJsonReview(std::ostream& Out, const TGameReview& Review) {
         Out << '}';
     }
     Out << (Review.Moves.empty() ? "" : "\n  ") << "],\n  \"result\": \"";
-    switch (Review.Result) {
-    case TReviewResult::Player1:
-        Out << "player1";
-        break;
-    case TReviewResult::Player2:
-        Out << "player2";
-        break;
-    case TReviewResult::Draw:
-        Out << "draw";
-        break;
-    case TReviewResult::Unfinished:
-        Out << "unfinished";
-        break;
-    }
-    Out << "\",\n  \"decisive\": ";
+    Out << ResultKey(Review.Result) << "\",\n  \"decisive\": ";
     if (Review.Decisive != 0) {
         Out << Review.Decisive;
     } else {

@@ -3,6 +3,7 @@
 
 // The review written out: a French text with a picture of the board, or JSON.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
 
 // The same review as one JSON object: players, moves, result, decisive, accuracy.
 void WriteJsonReview(std::ostream& Out, const TGameReview& Review);
+
+// A JSON string of UTF-8 text, control characters escaped, the C1 ones (U+0080..U+009F) too.
+void WriteJsonString(std::ostream& Out, const std::string& Utf8);
+// "player1", "player2", "draw" or "unfinished": the JSON key.
+std::string ResultKey(TReviewResult Result);
+// A précision as JSON: 87.5, 100.0; null for nothing.
+void WriteJsonAccuracy(std::ostream& Out, std::optional<double> Percent);
 
 // The words of the text review, for other faces of it.
 // Player 1 or 2's name as the text shows it, "Joueur N" when it has none.

@@ -157,6 +157,7 @@ private slots:
         QVERIFY(Home.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", Home.path());
+        env.insert("XDG_DATA_HOME", Home.path() + "/data"); // never the user's own
         env.insert("QT_QPA_PLATFORM", "xcb");
         Game.setProcessEnvironment(env);
         Game.setWorkingDirectory(Home.path());

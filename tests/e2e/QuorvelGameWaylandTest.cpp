@@ -41,6 +41,7 @@ class GameWaylandTest : public QObject {
         env.insert("XDG_RUNTIME_DIR", Runtime.path());
         env.insert("WAYLAND_DISPLAY", Socket);
         env.insert("HOME", Home.path());
+        env.insert("XDG_DATA_HOME", Home.path() + "/data"); // never the user's own
         return env;
     }
 

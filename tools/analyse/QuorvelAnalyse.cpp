@@ -26,7 +26,10 @@
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelLevel.h"
+#include "UQuorvelLibrary.h"
 #include "UQuorvelLine.h"
+#include "UQuorvelPuzzle.h"
+#include "UQuorvelPuzzleCollection.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
 
@@ -38,7 +41,10 @@ constexpr const char* Usage =
     "Usage : quorvel-analyse [--json] [--coup N] [--no-book] FICHIER.QRV\n"
     "        quorvel-analyse --positions [--columns] [--stats] [--no-book] < LIGNES\n"
     "        quorvel-analyse --positions --line [--no-book] < LIGNES\n"
-    "        quorvel-analyse --positions --computer NIVEAU[:GRAINE] [--no-book] < LIGNES\n";
+    "        quorvel-analyse --positions --computer NIVEAU[:GRAINE] [--no-book] < LIGNES\n"
+    "        quorvel-analyse --puzzles [--json] [--no-book] FICHIER.QRV\n"
+    "        quorvel-analyse --puzzles --collection [--json]\n"
+    "        quorvel-analyse --library [--json]\n";
 
 constexpr const char* Help =
     "Revoit une partie enregistrée en jeu parfait : pour chaque coup, ce que le joueur\n"
@@ -61,18 +67,27 @@ constexpr const char* Help =
     "               avec --positions : la colonne que l'ordinateur joue au niveau debutant,\n"
     "               moyen, fort ou parfait (- si la partie est finie) ; GRAINE (0 sans\n"
     "               elle) fixe ses choix\n"
+    "  --puzzles    les problèmes de la partie : les positions où le joueur avait une\n"
+    "               seule colonne pour gagner (ou, sans victoire, pour le nul) et en a\n"
+    "               joué une autre, une ligne chacune : POSITION COLONNE SCORE\n"
+    "  --collection avec --puzzles : les problèmes de la collection, au même format\n"
+    "  --library    les parties enregistrées dans la bibliothèque de parties\n"
     "  --no-book    cherche chaque position jusqu'au bout, sans la bibliothèque d'ouvertures\n"
     "  -h, --help   cette aide\n"
     "  --version    la version\n"
     "\n"
     "Exemples :\n"
     "  quorvel-analyse GAME.QRV\n"
-    "  echo 4453 | quorvel-analyse --positions --columns\n";
+    "  echo 4453 | quorvel-analyse --positions --columns\n"
+    "  quorvel-analyse --puzzles GAME.QRV\n";
 
 struct TOptions {
     bool Json = false;
     std::optional<int> BoardMove;
     bool Positions = false;
+    bool Puzzles = false;
+    bool Collection = false;
+    bool Library = false;
     bool UseBook = true;
     bool Line = false;
     std::optional<TLevel> Computer;
@@ -269,6 +284,26 @@ void AnswerLines(TOptions& Options) {
     }
 }
 
+// --puzzles, --collection and --library: what goes with them.
+std::optional<int> CheckPuzzleOptions(const TOptions& Options, bool File) {
+    const bool others = Options.Positions || Options.BoardMove || Options.Lines.Columns ||
+                        Options.Lines.Stats || Options.Line || Options.Computer;
+    if (Options.Library &&
+        (others || Options.Puzzles || Options.Collection || File || !Options.UseBook)) {
+        return UsageError("--library va seul, avec --json au plus");
+    }
+    if (Options.Collection && !Options.Puzzles) {
+        return UsageError("--collection va avec --puzzles");
+    }
+    if (Options.Puzzles && others) {
+        return UsageError("--puzzles va avec --json, --collection et --no-book seulement");
+    }
+    if (Options.Collection && File) {
+        return UsageError("--puzzles --collection ne lit pas de fichier");
+    }
+    return std::nullopt;
+}
+
 // Returns an exit status when the program must stop here.
 std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
     bool files = false; // after "--" every argument is a file
@@ -292,6 +327,12 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
             Options.Json = true;
         } else if (arg == "--positions") {
             Options.Positions = true;
+        } else if (arg == "--puzzles") {
+            Options.Puzzles = true;
+        } else if (arg == "--collection") {
+            Options.Collection = true;
+        } else if (arg == "--library") {
+            Options.Library = true;
         } else if (arg == "--columns") {
             Options.Lines.Columns = true;
         } else if (arg == "--stats") {
@@ -327,6 +368,12 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& Options) {
         }
     }
     Options.Lines.UseBook = Options.UseBook;
+    if (const auto status = CheckPuzzleOptions(Options, file.has_value())) {
+        return status;
+    }
+    if (Options.Collection || Options.Library) {
+        return std::nullopt;
+    }
     if (Options.Positions) {
         if (file || Options.Json || Options.BoardMove) {
             return UsageError("--positions lit l'entrée standard, sans fichier ni autre option");
@@ -472,6 +519,119 @@ int ReadFailure(const std::string& Shown, const std::string& Why) {
     return 2;
 }
 
+// One JSON object a puzzle, a line each, in an array.
+void WriteJsonPuzzle(const TPuzzle& Puzzle, const std::optional<TGamePuzzle>& Found,
+                     const TGame& Game, bool First) {
+    Out << (First ? "\n  " : ",\n  ") << "{\"position\": \""
+        << (Puzzle.Moves.empty() ? "-" : Puzzle.Moves) << "\", \"column\": " << Puzzle.Column
+        << ", \"score\": " << Puzzle.Score;
+    if (Found) {
+        Out << ", \"number\": " << Found->Number << ", \"player\": ";
+        WriteJsonString(
+            Out, Utf8FromWindows1252(Found->Player == 1 ? Game.Player1Name : Game.Player2Name));
+        Out << ", \"played\": " << Found->Played;
+    } else {
+        const TPuzzleBand band = BandOf(Puzzle);
+        Out << ", \"distance\": " << band.Distance << ", \"tempting\": " << band.Tempting;
+    }
+    Out << '}';
+}
+
+// --puzzles FILE: the puzzles of a game, found by its review.
+int GamePuzzleLines(const TOptions& Options, const TGame& Game) {
+    TReviewOptions reviewOptions;
+    reviewOptions.UseBook = Options.UseBook;
+    if (isatty(STDERR_FILENO)) {
+        reviewOptions.Progress = TProgressBar();
+    }
+    const std::vector<TGamePuzzle> puzzles = GamePuzzles(ReviewGame(Game, reviewOptions));
+    if (Options.Json) {
+        Out << '[';
+        for (std::size_t i = 0; i < puzzles.size(); ++i) {
+            WriteJsonPuzzle(puzzles[i].Puzzle, puzzles[i], Game, i == 0);
+        }
+        Out << (puzzles.empty() ? "]\n" : "\n]\n");
+    } else {
+        for (const TGamePuzzle& found : puzzles) {
+            Out << PuzzleLine(found.Puzzle) << '\n';
+        }
+    }
+    return 0;
+}
+
+// --puzzles --collection: the collection built in, as it is sorted.
+int CollectionLines(const TOptions& Options) {
+    const std::vector<TPuzzle>& puzzles = PuzzleCollection();
+    if (Options.Json) {
+        Out << '[';
+        for (std::size_t i = 0; i < puzzles.size(); ++i) {
+            WriteJsonPuzzle(puzzles[i], std::nullopt, TGame(), i == 0);
+        }
+        Out << (puzzles.empty() ? "]\n" : "\n]\n");
+    } else {
+        for (const TPuzzle& puzzle : puzzles) {
+            Out << PuzzleLine(puzzle) << '\n';
+        }
+    }
+    return 0;
+}
+
+// --library: the games recorded, newest first; nothing is made when there is no library yet.
+int LibraryLines(const TOptions& Options) {
+    const std::string path = TLibrary::DefaultPath();
+    std::vector<TLibraryGame> games;
+    if (access(path.c_str(), F_OK) == 0) {
+        TLibrary library(path);
+        if (!library.Notice().empty()) {
+            std::cerr << "quorvel-analyse: " << library.Notice() << '\n';
+        }
+        if (!library.Usable()) {
+            return 2;
+        }
+        try {
+            games = library.Games();
+        } catch (const ELibraryError& Error) {
+            std::cerr << "quorvel-analyse: " << Error.what() << '\n';
+            return 2;
+        }
+    }
+    if (Options.Json) {
+        Out << '[';
+    }
+    bool first = true;
+    for (const TLibraryGame& entry : games) {
+        std::string moves;
+        for (const int column : entry.Game.Moves) {
+            moves += static_cast<char>('0' + column);
+        }
+        if (Options.Json) {
+            Out << (first ? "\n  " : ",\n  ") << "{\"id\": " << entry.Id << ", \"recorded\": ";
+            WriteJsonString(Out, entry.FirstRecorded);
+            Out << ", \"players\": [";
+            WriteJsonString(Out, Utf8FromWindows1252(entry.Game.Player1Name));
+            Out << ", ";
+            WriteJsonString(Out, Utf8FromWindows1252(entry.Game.Player2Name));
+            Out << "], \"moves\": \"" << moves << "\", \"result\": \"" << ResultKey(entry.Result)
+                << "\", \"accuracy\": [";
+            WriteJsonAccuracy(Out, entry.Accuracy[0]);
+            Out << ", ";
+            WriteJsonAccuracy(Out, entry.Accuracy[1]);
+            Out << "]}";
+        } else {
+            TGameReview review = StartReview(entry.Game);
+            Out << entry.FirstRecorded << "  " << PlayerText(entry.Game, 1) << " contre "
+                << PlayerText(entry.Game, 2) << "  " << ResultSentence(review) << "  "
+                << AccuracyText(entry.Accuracy[0]) << "  " << AccuracyText(entry.Accuracy[1])
+                << "  " << (moves.empty() ? "-" : moves) << '\n';
+        }
+        first = false;
+    }
+    if (Options.Json) {
+        Out << (first ? "]\n" : "\n]\n");
+    }
+    return 0;
+}
+
 int Review(const TOptions& Options) {
     const bool fromInput = Options.File == "-";
     const std::string shown = fromInput ? std::string(StandardInput) : Escaped(Options.File);
@@ -486,6 +646,9 @@ int Review(const TOptions& Options) {
                                                    std::to_string(sizeof(TGameRecord)) + " octets)"
                                   : fromInput ? ErrorText(error)
                                               : FileErrorText(Options.File, error));
+    }
+    if (Options.Puzzles) {
+        return GamePuzzleLines(Options, game);
     }
     const int moves = static_cast<int>(game.Moves.size());
     const int boardMove = Options.BoardMove.value_or(moves);
@@ -533,7 +696,10 @@ int main(int argc, char** argv) {
     }
     int status;
     try {
-        status = options.Positions ? Positions(options) : Review(options);
+        status = options.Library      ? LibraryLines(options)
+                 : options.Collection ? CollectionLines(options)
+                 : options.Positions  ? Positions(options)
+                                      : Review(options);
     } catch (const std::bad_alloc&) {
         std::cerr << "quorvel-analyse: mémoire insuffisante\n";
         return 2;

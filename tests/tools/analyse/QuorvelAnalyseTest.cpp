@@ -175,8 +175,10 @@ protected:
         }
         const std::string output = Setup.OutputPath.empty() ? out.string() : Setup.OutputPath;
         std::vector<char*> argv = ArgumentList(Args);
+        const std::string data = (Folder / "data").string(); // never the user's own
         const pid_t child = fork();
         if (child == 0) {
+            setenv("XDG_DATA_HOME", data.c_str(), 1);
             for (const auto& [number, fd] : Setup.MoreFds) {
                 dup2(fd, number);
             }

@@ -28,6 +28,7 @@ constexpr double Target = 0.1;  // seconds at the slowest, every level
 constexpr int Again = 5;        // runs of each slowest answer
 constexpr int SlowestAgain = 8; // answers of each level timed again
 constexpr int FixedRuns = 21;
+constexpr std::size_t FixedEvery = 10; // positions between two more runs of the fixed cost
 
 // Wall seconds of Program answering Moves at Level on CPUs 0 and 1.
 double Answer(const std::string& Program, const std::string& Moves, TLevel Level) {
@@ -101,18 +102,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The fixed cost, taken again through each level's runs, so that it sees the same load.
+    std::vector<std::vector<double>> fixedRuns(n);
+    auto timeFixed = [&] {
+        for (std::size_t p = 0; p < n; ++p) {
+            fixedRuns[p].push_back(Answer(programs[p], "", TLevel::Perfect));
+        }
+    };
+    for (int r = 0; r < FixedRuns; ++r) {
+        timeFixed();
+    }
     std::vector<double> fixed(n);
     for (std::size_t p = 0; p < n; ++p) {
-        std::vector<double> runs;
-        for (int r = 0; r < FixedRuns; ++r) {
-            runs.push_back(Answer(programs[p], "", TLevel::Perfect));
-        }
-        fixed[p] = Median(runs);
+        fixed[p] = Median(fixedRuns[p]);
     }
 
     std::printf("The computer's answer beyond the process's fixed cost, on CPUs 0 and 1, every "
                 "position of the bench games (%zu); the %d slowest of each level timed %d times "
-                "again, their median kept; fixed cost %.1f ms",
+                "again, their median kept; fixed cost %.1f ms at first",
                 positions.size(), SlowestAgain, Again, fixed[0] * 1000);
     if (n > 1) {
         std::printf(" (%s: %.1f ms)", programs[1].c_str(), fixed[1] * 1000);
@@ -121,7 +128,16 @@ int main(int argc, char** argv) {
                 n > 1 ? "other's median | other's slowest | " : "", n > 1 ? "---|---|" : "");
     for (const TLevel level : AllLevels) {
         std::vector<TTimed> timed;
-        for (const std::string& moves : positions) {
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            if (i % FixedEvery == 0) {
+                timeFixed();
+                for (std::size_t p = 0; p < n; ++p) {
+                    // The latest runs: the load drifts.
+                    const auto& runs = fixedRuns[p];
+                    fixed[p] = Median({runs.end() - FixedRuns, runs.end()});
+                }
+            }
+            const std::string& moves = positions[i];
             TTimed t{moves, std::vector<double>(n)};
             for (std::size_t p = 0; p < n; ++p) {
                 t.Seconds[p] = std::max(0.0, Answer(programs[p], moves, level) - fixed[p]);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "UQuorvelBook.h"
+#include "UQuorvelBook.h" // BookDepth
 
 namespace Quorvel {
 
@@ -113,10 +113,10 @@ bool Replay(const TCells& Cells, int Balls, TPosition& P, int& Budget) {
     return false;
 }
 
-// The best lower bound of P's score that the book gives through the positions one ball
-// before P: whichever P came from, its score is at least minus that position's. NoScore
-// when none is in the book.
-int BookLowerBound(const TPosition& P) {
+// The best lower bound of P's score that Solver knows at once (from the book) through the
+// positions one ball before P: whichever P came from, its score is at least minus that
+// position's. NoScore when it knows none of them.
+int BookLowerBound(TSolver& Solver, const TPosition& P) {
     TCells cells{};
     for (int c = 1; c <= TPosition::Width; ++c) {
         for (int h = 0; h < TPosition::Height; ++h) {
@@ -135,7 +135,7 @@ int BookLowerBound(const TPosition& P) {
         TPosition parent;
         int budget = 10'000;
         int score;
-        if (Replay(before, P.MoveCount() - 1, parent, budget) && BookScore(parent, score)) {
+        if (Replay(before, P.MoveCount() - 1, parent, budget) && Solver.Immediate(parent, score)) {
             bound = std::max(bound, -score);
         }
     }
@@ -159,7 +159,7 @@ public:
             Least = std::max(Least, Known->Least);
             Most = std::min(Most, Known->Most);
         } else if (P.MoveCount() == BookDepth() + 1) {
-            Least = std::max(Least, BookLowerBound(P));
+            Least = std::max(Least, BookLowerBound(Solver, P));
         }
     }
 

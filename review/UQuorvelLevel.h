@@ -26,6 +26,10 @@ inline constexpr std::array<TLevel, 4> AllLevels = {TLevel::Beginner, TLevel::Me
 // The level offered first.
 inline constexpr TLevel DefaultLevel = TLevel::Medium;
 
+// The computer's table: 2^21 entries, 16 MiB. Its choice is the same with any table; a
+// larger one, fresh for each answer, costs more in pages filled than it saves.
+inline constexpr int ComputerTableLog2 = 21;
+
 // "Débutant", "Moyen", "Fort", "Parfait".
 std::string_view LevelName(TLevel Level);
 // The computer as a player of a game: "Ordinateur (Moyen)".

@@ -2,10 +2,9 @@
 #include "UQuorvelLevel.h"
 
 #include <algorithm>
-#include <string>
+#include <bit>
 
-#include "UQuorvelBook.h"
-#include "UQuorvelPlayOn.h"
+#include "UQuorvelBook.h" // BookDepth
 
 namespace Quorvel {
 
@@ -13,138 +12,393 @@ namespace {
 
 constexpr std::array<int, TPosition::Width> CentreFirst = {4, 3, 5, 2, 6, 1, 7};
 
+// How often, in a thousand, a level sees each thing on the board. What it does not see it
+// plays as if it were not there.
 struct TLevelRules {
     std::string_view Name;
     std::string_view Plain; // lower case, no accent
-    std::uint64_t Explored;
-    int MistakePerMille; // chance of playing another column than the best known
-    bool TakesFour;      // makes a four it can make at once
-    bool StopsFour;      // leaves no four to the opponent that could be stopped
+    bool Perfect;           // sees everything and plays the best column
+    int OwnFour;            // makes its four at once
+    int Block;              // stops the opponent's four at once
+    int OwnDouble;          // makes a double threat it can make
+    int Under;              // keeps away from a column under the opponent's four
+    int LetDouble;          // keeps away from a column that lets the opponent make one
+    int NearLoss;           // keeps away from a column lost within NearMoves of its moves
+    int NearMoves;          // from 2: a loss at the next ball is the two above
+    int Best; // then plays the best column it has not ruled out, else one near the centre
 };
 
+// Tuned by bench/LevelBench.cpp's ladder against SimpleStrategyColumn.
 constexpr std::array<TLevelRules, 4> Rules = {{
-    {"Débutant", "debutant", 200'000, 600, false, false},
-    {"Moyen", "moyen", 1'000'000, 350, true, false},
-    {"Fort", "fort", 3'500'000, 120, true, true},
-    {"Parfait", "parfait", 0, 0, true, true},
+    {"Débutant", "debutant", false, 970, 650, 250, 200, 120, 0, 0, 120},
+    {"Moyen", "moyen", false, 995, 870, 450, 700, 300, 150, 3, 280},
+    {"Fort", "fort", false, 1000, 970, 800, 850, 650, 450, 5, 600},
+    {"Parfait", "parfait", true, 1000, 1000, 1000, 1000, 1000, 1000, 42, 1000},
 }};
 
 const TLevelRules& RulesOf(TLevel Level) {
     return Rules[static_cast<std::size_t>(Level)];
 }
 
-// Positions up to this many balls are scored from the book: their columns lead into it
-// whatever its depth, so the choice does not change as the book grows.
-constexpr int FromBook = 9;
-// The bounded search's own table, emptied for every move so that what it finds depends on
-// the position alone; one a thread, kept, since emptying is cheaper than a new one.
-constexpr int BoundedTableLog2 = 21;
-
-TSolver& BoundedSolver() {
-    thread_local TSolver solver(BoundedTableLog2, false);
-    solver.ClearTable();
-    return solver;
+std::uint64_t Landing(const TPosition& P, int Column) {
+    return P.PossibleMoves() & TPosition::ColumnMask(Column);
 }
 
-bool Stopped(const std::atomic<bool>* Stop) {
-    return Stop && Stop->load(std::memory_order_relaxed);
+int WinNow(const TPosition& P) {
+    return (TPosition::Cells + 1 - P.MoveCount()) / 2;
 }
 
-// What a bounded search knows of each column, on a scale where an exact score S counts 2 S,
-// a win or a loss of unknown length 1 or -1, and a column the budget did not reach 0.
-TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
-                            const std::atomic<bool>* Stop) {
-    TSolver& solver = BoundedSolver();
-    solver.SetStopFlag(Stop);
-    TColumnScores values;
-    values.Fill(NoScore);
-    TColumnScores outcome; // 1, 0 or -1 once known
-    outcome.Fill(NoScore);
-    std::uint64_t used = 0;
-    // Tries Search on each column in turn, with an even share of what is left of Budget.
-    auto eachColumn = [&](std::uint64_t Budget, auto Wanted, auto Search) {
-        int left = 0;
-        for (const int c : CentreFirst) {
-            left += Wanted(c);
+int LoseNext(const TPosition& P) {
+    return -(TPosition::Cells - P.MoveCount()) / 2;
+}
+
+// The cell just above Column's ball would give the opponent four.
+bool UnderThreat(const TPosition& P, int Column) {
+    return (Landing(P, Column) << 1 & P.OpponentThreats()) != 0;
+}
+
+// The side to move cannot make four at once, and every move of its hands the other a four:
+// two fours at once, or a four over a four.
+bool Lost(const TPosition& P) {
+    return !P.CanWinNext() && P.NonLosingMoves() == 0;
+}
+
+// Column, not a four at once, makes a double threat.
+bool MakesDouble(const TPosition& P, int Column) {
+    if (P.IsWinningMove(Column)) {
+        return false;
+    }
+    TPosition child = P;
+    child.Play(Column);
+    return Lost(child);
+}
+
+// After Column, the opponent has no four at once but a move that makes a double threat.
+bool LetsDouble(const TPosition& P, int Column) {
+    TPosition child = P;
+    child.Play(Column);
+    if (child.CanWinNext()) {
+        return false;
+    }
+    for (int r = 1; r <= TPosition::Width; ++r) {
+        if (child.CanPlay(r) && MakesDouble(child, r)) {
+            return true;
         }
-        for (const int c : CentreFirst) {
-            if (!Wanted(c)) {
-                continue;
+    }
+    return false;
+}
+
+// Balls of each column, bottom up, as CellOwner gives them.
+using TCells = std::array<std::array<int, TPosition::Height>, TPosition::Width + 1>;
+
+// Plays into P, from where it is, the balls of Cells that are not on it yet, in some order
+// the rules allow; false when there is none within Budget tries. A part of a board with no
+// four has none, so any order will do that alternates the players and fills from the bottom.
+bool Replay(const TCells& Cells, int Balls, TPosition& P, int& Budget) {
+    if (P.MoveCount() == Balls) {
+        return true;
+    }
+    const int player = P.MoveCount() % 2 + 1;
+    for (int c = 1; c <= TPosition::Width && --Budget > 0; ++c) {
+        const int h = P.ColumnHeight(c);
+        if (h < TPosition::Height && Cells[c][static_cast<std::size_t>(h)] == player) {
+            TPosition next = P;
+            next.Play(c);
+            if (Replay(Cells, Balls, next, Budget)) {
+                P = next;
+                return true;
             }
-            const std::uint64_t share = used < Budget ? (Budget - used) / left : 0;
-            --left;
-            solver.ResetExplored();
-            solver.SetExploredLimit(std::max<std::uint64_t>(share, 1));
-            TPosition child = P;
-            child.Play(c);
-            try {
-                Search(c, child);
-            } catch (const ESearchStopped&) {
-                if (Stopped(Stop)) {
-                    throw;
+        }
+    }
+    return false;
+}
+
+// The best lower bound of P's score that Solver knows at once (from the book) through the
+// positions one ball before P: whichever P came from, its score is at least minus that
+// position's. NoScore when it knows none of them.
+int BookLowerBound(TSolver& Solver, const TPosition& P) {
+    TCells cells{};
+    for (int c = 1; c <= TPosition::Width; ++c) {
+        for (int h = 0; h < TPosition::Height; ++h) {
+            cells[c][static_cast<std::size_t>(h)] = P.CellOwner(c, h);
+        }
+    }
+    const int lastMover = 2 - P.MoveCount() % 2;
+    int bound = NoScore;
+    for (int c = 1; c <= TPosition::Width && P.MoveCount() > 0; ++c) {
+        const int top = P.ColumnHeight(c) - 1;
+        if (top < 0 || cells[c][static_cast<std::size_t>(top)] != lastMover) {
+            continue;
+        }
+        TCells before = cells;
+        before[c][static_cast<std::size_t>(top)] = 0;
+        TPosition parent;
+        int budget = 10'000;
+        int score;
+        if (Replay(before, P.MoveCount() - 1, parent, budget) && Solver.Immediate(parent, score)) {
+            bound = std::max(bound, -score);
+        }
+    }
+    return bound;
+}
+
+// The exact values of P's columns (the mover's score after each), found only as far as asked:
+// each question is one null-window probe unless the bounds already answer it.
+class TColumnSearch {
+public:
+    TColumnSearch(TSolver& Solver, const TPosition& P, int Threads,
+                  std::optional<TScoreRange> Known)
+        : Solver(Solver), P(P), Threads(Threads) {
+        if (Solver.Immediate(P, Least)) {
+            Most = Least;
+            return;
+        }
+        Least = TSolver::LeastScore(P);
+        Most = TSolver::MostScore(P);
+        if (Known) {
+            Least = std::max(Least, Known->Least);
+            Most = std::min(Most, Known->Most);
+        } else if (P.MoveCount() == BookDepth() + 1) {
+            Least = std::max(Least, BookLowerBound(Solver, P));
+        }
+    }
+
+    // P's exact score.
+    int Score() {
+        if (Least < Most && Least > TSolver::LeastScore(P)) {
+            // A bound from the move before is usually the score, since most moves keep it:
+            // one probe says so.
+            Narrow(Least);
+        }
+        if (Least < Most) {
+            const int score = Solver.SolveOnThreads(P, Threads);
+            Least = Most = score;
+        }
+        return Least;
+    }
+
+    // Whether Column's value is at least Value.
+    bool AtLeast(int Column, int Value) {
+        Touch(Column);
+        if (Low[Column] >= Value) {
+            return true;
+        }
+        if (High[Column] < Value) {
+            return false;
+        }
+        TPosition child = P;
+        child.Play(Column);
+        const int r = Solver.Probe(child, -Value);
+        if (r <= -Value) {
+            Low[Column] = -r;
+            return true;
+        }
+        High[Column] = -r;
+        return false;
+    }
+
+    int Value(int Column) {
+        Touch(Column);
+        while (Low[Column] < High[Column]) {
+            AtLeast(Column, -TSolver::ProbeValue(-High[Column], -Low[Column]));
+        }
+        return Low[Column];
+    }
+
+    // The first of Columns (bits by column) in the centre-first order with the greatest value
+    // among those not RuledOut; among all of them when every one is.
+    template <typename F> int Best(unsigned Columns, F RuledOut) {
+        const int score = Score();
+        for (const int c : CentreFirst) {
+            if ((Columns >> c & 1) != 0 && AtLeast(c, score) && !RuledOut(c)) {
+                return c;
+            }
+        }
+        unsigned open = 0;
+        for (const int c : CentreFirst) {
+            open |= (Columns >> c & 1) != 0 && !RuledOut(c) ? 1u << c : 0;
+        }
+        int best = 0;
+        for (const int c : CentreFirst) {
+            if ((open != 0 ? open : Columns) >> c & 1 && (best == 0 || AtLeast(c, Low[best] + 1))) {
+                Value(c);
+                best = c;
+            }
+        }
+        return best;
+    }
+
+    // Column is lost within Moves of the mover's moves, but not at the opponent's next ball.
+    bool LosesWithin(int Column, int Moves) {
+        TPosition child = P;
+        child.Play(Column);
+        return !P.IsWinningMove(Column) && !child.CanWinNext() &&
+               !AtLeast(Column, LoseNext(P) + Moves);
+    }
+
+    // Column's exact value once known, NoScore before.
+    int KnownValue(int Column) const { return Low[Column] == High[Column] ? Low[Column] : NoScore; }
+
+private:
+    TSolver& Solver;
+    const TPosition& P;
+    int Threads;
+    int Least = 0, Most = 0;                                                   // P's score
+    TColumnScores Low{{{1, 1, 1, 1, 1, 1, 1}}}, High{{{0, 0, 0, 0, 0, 0, 0}}}; // untouched
+
+    void Narrow(int Value) {
+        const int r = Solver.Probe(P, Value);
+        if (r <= Value) {
+            Most = std::min(Most, r);
+        } else {
+            Least = std::max(Least, r);
+        }
+    }
+
+    void Touch(int Column) {
+        if (Low[Column] <= High[Column]) {
+            return;
+        }
+        TPosition child = P;
+        child.Play(Column);
+        int score;
+        if (P.IsWinningMove(Column)) {
+            Low[Column] = High[Column] = WinNow(P);
+        } else if (Solver.Immediate(child, score)) {
+            Low[Column] = High[Column] = -score;
+        } else {
+            Low[Column] = -TSolver::MostScore(child);
+            High[Column] = std::min(-TSolver::LeastScore(child), Most);
+        }
+    }
+};
+
+// What one move's draws are made of.
+enum class TDraw { OwnFour, Block, OwnDouble, Under, LetDouble, NearLoss, Best, Pick };
+
+struct TAnswer {
+    int Column = 0;
+    int Value = NoScore; // the column's exact value when known
+};
+
+class TChoice {
+public:
+    TChoice(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed, int Threads,
+            std::optional<TScoreRange> Known)
+        : P(P), Rules(RulesOf(Level)),
+          Base(Seed ^ TRandom(P.Key() * 4 + static_cast<std::uint64_t>(Level)).Next()),
+          Search(Solver, P, Threads, Known) {}
+
+    TAnswer Answer() {
+        unsigned all = 0;
+        for (int c = 1; c <= TPosition::Width; ++c) {
+            all |= P.CanPlay(c) ? 1u << c : 0;
+        }
+        if (Rules.Perfect) {
+            return Found(Search.Best(all, [](int) { return false; }));
+        }
+        const std::uint64_t fours = P.OpponentThreats() & P.PossibleMoves();
+        bool blind = false; // missed a four at once, its own or the opponent's
+        if (P.CanWinNext()) {
+            if (Sees(TDraw::OwnFour, 0, Rules.OwnFour)) {
+                return Found(First([&](int C) { return P.IsWinningMove(C); }));
+            }
+            blind = true;
+        } else if (fours != 0) {
+            if (Sees(TDraw::Block, 0, Rules.Block)) {
+                return Found(First([&](int C) { return (Landing(P, C) & fours) != 0; }));
+            }
+            blind = true;
+        } else if (Sees(TDraw::OwnDouble, 0, Rules.OwnDouble)) {
+            if (const int c = First([&](int C) { return MakesDouble(P, C); })) {
+                return Found(c);
+            }
+        }
+        if (!blind && Sees(TDraw::Best, 0, Rules.Best)) {
+            return Found(Search.Best(all, [this](int C) { return RuledOut(C); }));
+        }
+        return Found(Pick(all));
+    }
+
+private:
+    const TPosition& P;
+    const TLevelRules& Rules;
+    std::uint64_t Base;
+    TColumnSearch Search;
+
+    // Draws the same for the same position, level, seed, thing and column.
+    bool Sees(TDraw What, int Column, int PerMille) const {
+        const std::uint64_t n = static_cast<std::uint64_t>(What) * 16 + Column;
+        return TRandom(Base + n).Below(1000) < PerMille;
+    }
+
+    template <typename F> int First(F Wanted) const {
+        for (const int c : CentreFirst) {
+            if (P.CanPlay(c) && Wanted(c)) {
+                return c;
+            }
+        }
+        return 0;
+    }
+
+    TAnswer Found(int Column) { return {Column, Search.KnownValue(Column)}; }
+
+    // Whether the level keeps away from Column, by what it sees there.
+    bool RuledOut(int Column) {
+        if (P.IsWinningMove(Column)) {
+            return false;
+        }
+        return (UnderThreat(P, Column) && Sees(TDraw::Under, Column, Rules.Under)) ||
+               (LetsDouble(P, Column) && Sees(TDraw::LetDouble, Column, Rules.LetDouble)) ||
+               (Rules.NearMoves >= 2 && Sees(TDraw::NearLoss, Column, Rules.NearLoss) &&
+                Search.LosesWithin(Column, Rules.NearMoves));
+    }
+
+    // A column near the centre at random, among those not ruled out (any when all are):
+    // drawn by weight, a column ruled out set aside and the draw made again.
+    int Pick(unsigned All) {
+        constexpr TIndexedArray<int, 1, TPosition::Width> weight{{{1, 2, 4, 6, 4, 2, 1}}};
+        unsigned left = All;
+        for (int attempt = 0;; ++attempt) {
+            const unsigned from = left != 0 ? left : All;
+            int total = 0;
+            for (int c = 1; c <= TPosition::Width; ++c) {
+                total += (from >> c & 1) != 0 ? weight[c] : 0;
+            }
+            const std::uint64_t n = static_cast<std::uint64_t>(TDraw::Pick) * 16 + attempt;
+            int draw = TRandom(Base + n).Below(total);
+            int column = 0;
+            for (int c = 1; c <= TPosition::Width && column == 0; ++c) {
+                if ((from >> c & 1) != 0 && (draw -= weight[c]) < 0) {
+                    column = c;
                 }
             }
-            used += solver.Explored();
-        }
-    };
-    for (const int c : CentreFirst) {
-        if (P.CanPlay(c) && P.IsWinningMove(c)) {
-            values[c] = 2 * solver.ScoreMove(P, c);
-        } else if (P.CanPlay(c)) {
-            values[c] = 0;
-        }
-    }
-    auto open = [&](int C) { return P.CanPlay(C) && !P.IsWinningMove(C); };
-    auto findOutcome = [&](int C, const TPosition& Child) {
-        outcome[C] = -solver.WinDrawLoss(Child);
-        values[C] = outcome[C];
-    };
-    // First the outcomes, the cheap part; then, with what is left, the outcomes not found yet
-    // (the table keeps what the first try proved) and the exact scores of wins and losses.
-    eachColumn(Limit / 2, open, findOutcome);
-    eachColumn(
-        Limit, [&](int C) { return open(C) && outcome[C] != 0; },
-        [&](int C, const TPosition& Child) {
-            if (outcome[C] == NoScore) {
-                findOutcome(C, Child);
+            if (left == 0 || !RuledOut(column)) {
+                return column;
             }
-            if (outcome[C] != 0) {
-                values[C] = -2 * solver.Solve(Child);
-            }
-        });
-    return values;
-}
-
-// The level's knowledge of P's columns, on the scale of BoundedValues.
-TColumnScores KnownValues(TSolver& Solver, const TPosition& P, const TLevelRules& Level,
-                          const std::atomic<bool>* Stop) {
-    if (Level.Explored != 0 && !(P.MoveCount() <= FromBook && BookDepth() > FromBook)) {
-        return BoundedValues(P, Level.Explored, Stop);
-    }
-    TColumnScores values;
-    if (Level.Explored == 0) {
-        values = SearchScores(Solver, P, Stop);
-    } else {
-        TSolver book(16, true); // every column's position is in the book: nothing is searched
-        values = SearchScores(book, P, Stop);
-    }
-    for (int c = 1; c <= TPosition::Width; ++c) {
-        if (values[c] != NoScore) {
-            values[c] *= 2;
+            left &= ~(1u << column);
         }
     }
-    return values;
-}
+};
 
-// Weight of a column that gives away Gap (on the scale of BoundedValues) in a mistake.
-int MistakeWeight(int Gap) {
-    return 16 >> std::min(Gap / 4, 4);
+TAnswer Answer(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
+               const std::atomic<bool>* Stop, int Threads, std::optional<TScoreRange> Known) {
+    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+        return {};
+    }
+    Solver.SetStopFlag(Stop);
+    Solver.SetExploredLimit(UINT64_MAX);
+    return TChoice(Solver, P, Level, Seed, Threads, Known).Answer();
 }
 
 } // namespace
 
 std::string_view LevelName(TLevel Level) {
     return RulesOf(Level).Name;
+}
+
+std::string ComputerPlayerName(TLevel Level) {
+    return "Ordinateur (" + std::string(LevelName(Level)) + ")";
 }
 
 std::optional<TLevel> LevelFromName(std::string_view Name) {
@@ -178,62 +432,92 @@ int TRandom::Below(int N) {
     return static_cast<int>(Next() % static_cast<std::uint64_t>(N));
 }
 
-std::uint64_t LevelExploredLimit(TLevel Level) {
-    return RulesOf(Level).Explored;
+int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
+                const std::atomic<bool>* Stop, int Threads, std::optional<TScoreRange> Known) {
+    return Answer(Solver, P, Level, Seed, Stop, Threads, Known).Column;
 }
 
-int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
-                const std::atomic<bool>* Stop) {
+int TComputer::Play(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {
+    std::optional<TScoreRange> known;
+    for (int c = 1; c <= TPosition::Width && LeftScore != NoScore; ++c) {
+        TPosition reply = Left;
+        if (!reply.CanPlay(c)) {
+            continue;
+        }
+        reply.Play(c);
+        if (reply.Key() == P.Key() && !reply.HasFour()) {
+            // Whatever the person played, the computer's score is at least what its own
+            // move kept.
+            known = TScoreRange{-LeftScore, -NoScore};
+        }
+    }
+    const TAnswer answer = Answer(Solver, P, Level, Seed, Stop, Threads, known);
+    LeftScore = NoScore;
+    if (answer.Column != 0 && answer.Value != NoScore) {
+        Left = P;
+        Left.Play(answer.Column);
+        LeftScore = -answer.Value;
+    }
+    return answer.Column;
+}
+
+int SimpleStrategyColumn(const TPosition& P, TRandom& Random) {
     if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
         return 0;
     }
-    const TLevelRules& rules = RulesOf(Level);
-    TColumnScores values = KnownValues(Solver, P, rules, Stop);
-
-    // The rules first: the columns a level never leaves out of its choice.
-    std::uint64_t allowed = P.PossibleMoves();
-    if (rules.TakesFour && P.CanWinNext()) {
-        allowed = 0;
-        for (int c = 1; c <= TPosition::Width; ++c) {
-            if (P.CanPlay(c) && P.IsWinningMove(c)) {
-                allowed |= TPosition::ColumnMask(c);
-            }
-        }
-    } else if (rules.StopsFour && P.NonLosingMoves() != 0) {
-        allowed = P.NonLosingMoves();
-    }
-    for (int c = 1; c <= TPosition::Width; ++c) {
-        if ((allowed & TPosition::ColumnMask(c)) == 0) {
-            values[c] = NoScore;
-        }
-    }
-    const int best = ComputerColumn(values);
-
-    // The same draws for the same position, level and seed.
-    TRandom random(Seed ^ TRandom(P.Key() * 4 + static_cast<std::uint64_t>(Level)).Next());
-    if (random.Below(1000) >= rules.MistakePerMille) {
-        return best;
-    }
-    int total = 0;
-    TColumnScores weights;
-    weights.Fill(0);
+    const std::uint64_t threats = P.OpponentThreats();
     for (const int c : CentreFirst) {
-        if (c != best && values[c] != NoScore) {
-            weights[c] = MistakeWeight(values[best] - values[c]);
-            total += weights[c];
-        }
-    }
-    if (total == 0) {
-        return best;
-    }
-    int draw = random.Below(total);
-    for (const int c : CentreFirst) {
-        if (draw < weights[c]) {
+        if (P.CanPlay(c) && P.IsWinningMove(c)) {
             return c;
         }
-        draw -= weights[c];
     }
-    return best;
+    for (const int c : CentreFirst) {
+        if ((Landing(P, c) & threats) != 0) {
+            return c;
+        }
+    }
+    std::array<int, TPosition::Width> near{};
+    for (const bool anyColumn : {false, true}) {
+        for (int reach = 1; reach <= 3; ++reach) {
+            int count = 0;
+            for (int c = 4 - reach; c <= 4 + reach; ++c) {
+                if (P.CanPlay(c) && (anyColumn || !UnderThreat(P, c))) {
+                    near[static_cast<std::size_t>(count++)] = c;
+                }
+            }
+            if (count > 0) {
+                return near[static_cast<std::size_t>(Random.Below(count))];
+            }
+        }
+    }
+    return 0;
+}
+
+TMoveSight SightOf(const TPosition& P, int Column) {
+    TMoveSight sight;
+    const std::uint64_t fours = P.OpponentThreats() & P.PossibleMoves();
+    sight.CouldWin = P.CanWinNext();
+    sight.MissedWin = sight.CouldWin && !P.IsWinningMove(Column);
+    if (sight.CouldWin) {
+        return sight;
+    }
+    if (fours != 0) {
+        sight.CouldBlock = std::has_single_bit(fours);
+        sight.MissedBlock = sight.CouldBlock && (Landing(P, Column) & fours) == 0;
+        return sight;
+    }
+    bool safe = false, notUnder = false;
+    for (int c = 1; c <= TPosition::Width; ++c) {
+        if (P.CanPlay(c)) {
+            sight.CouldDouble = sight.CouldDouble || MakesDouble(P, c);
+            safe = safe || (!UnderThreat(P, c) && !LetsDouble(P, c));
+            notUnder = notUnder || !UnderThreat(P, c);
+        }
+    }
+    sight.MissedDouble = sight.CouldDouble && !MakesDouble(P, Column);
+    sight.LetDouble = safe && LetsDouble(P, Column);
+    sight.Under = notUnder && UnderThreat(P, Column);
+    return sight;
 }
 
 } // namespace Quorvel

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <streambuf>
@@ -273,12 +274,19 @@ void AnswerLines(TOptions& Options) {
         };
     } else if (Options.Computer) {
         Options.Lines.Score = false;
-        Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
-                                   std::ostream& Out, TSolver& Solver, const TPosition& P) {
+        // The computer's own table, the size it answers soonest with; its choice does not
+        // depend on it.
+        Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed,
+                                UseBook = Options.UseBook,
+                                Own = std::make_shared<std::optional<TSolver>>()](
+                                   std::ostream& Out, TSolver&, const TPosition& P) {
             if (P.IsOver()) {
                 Out << " -";
             } else {
-                Out << ' ' << LevelColumn(Solver, P, Level, Seed);
+                if (!*Own) {
+                    Own->emplace(ComputerTableLog2, UseBook);
+                }
+                Out << ' ' << LevelColumn(**Own, P, Level, Seed);
             }
         };
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "UQuorvelLevel.h"
 #include "UQuorvelLine.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelSolver.h"
@@ -1000,15 +1002,21 @@ TEST_F(AnalyseTest, PerfectLineOfEachPosition) {
 }
 
 // The seed reaches the level from the first line on, its name with or without its accent;
-// "-" for a game already over.
+// "-" for a game already over. The columns are the library's, whose levels are measured there.
 TEST_F(AnalyseTest, ComputerColumnOfEachPosition) {
-    std::string columns;
+    std::string columns, expected;
+    TSolver solver(16);
     for (const char* level : {"débutant:1", "debutant:2", "DÉBUTANT:3", "Débutant:4"}) {
         const TRun run = Run({"--positions", "--computer", level}, "-\n");
         EXPECT_EQ(run.Status, 0) << run.Err;
         columns += run.Out;
+        const std::uint64_t seed = static_cast<std::uint64_t>(level[std::strlen(level) - 1] - '0');
+        expected +=
+            "- " + std::to_string(LevelColumn(solver, TPosition(), TLevel::Beginner, seed)) + '\n';
     }
-    EXPECT_EQ(columns, "- 5\n- 4\n- 6\n- 4\n"); // as the level plays them, seeds 1 to 4
+    EXPECT_EQ(columns, expected);
+    const std::string first = columns.substr(0, 4);
+    EXPECT_NE(columns, first + first + first + first) << "the seed changes nothing";
 
     std::mt19937 random(5);
     const std::string late = RandomMoves(random, 26);

@@ -67,4 +67,50 @@ std::string FileErrorText(std::string_view Path, int Errno) {
     return ErrorText(Errno);
 }
 
+std::string PrintableText(std::string_view Text) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string out;
+    const auto escape = [&](unsigned char Byte) {
+        out += "\\x";
+        out += Digits[Byte >> 4];
+        out += Digits[Byte & 0xF];
+    };
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto byte = static_cast<unsigned char>(Text[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7F) {
+                escape(byte);
+            } else {
+                out += static_cast<char>(byte);
+            }
+            ++i;
+            continue;
+        }
+        // The length and smallest code point of the sequence byte starts, 0 if none.
+        const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                                   : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                                  : 0;
+        char32_t point = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        bool valid = length != 0 && i + length <= Text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(Text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            point = point << 6 | (next & 0x3F);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        valid = valid && point >= least && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
+        if (!valid || point <= 0x9F) {
+            for (std::size_t k = 0; k < (valid ? length : 1); ++k) {
+                escape(static_cast<unsigned char>(Text[i + k]));
+            }
+            i += valid ? length : 1;
+            continue;
+        }
+        out.append(Text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 } // namespace Quorvel

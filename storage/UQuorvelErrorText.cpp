@@ -2,6 +2,7 @@
 #include "UQuorvelErrorText.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace Quorvel {
@@ -68,25 +69,28 @@ std::string FileErrorText(std::string_view Path, int Errno) {
 }
 
 std::string PrintableText(std::string_view Text) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string out;
-    const auto escape = [&](unsigned char Byte) {
-        out += "\\x";
-        out += Digits[Byte >> 4];
-        out += Digits[Byte & 0xF];
-    };
+    char escape[8];
     for (std::size_t i = 0; i < Text.size();) {
         const auto byte = static_cast<unsigned char>(Text[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 || byte == 0x7F) {
-                escape(byte);
-            } else {
-                out += static_cast<char>(byte);
-            }
+        if (byte == '\n' || byte == '\t' || byte == '\r') {
+            out += byte == '\n' ? "\\n" : byte == '\t' ? "\\t" : "\\r";
             ++i;
             continue;
         }
-        // The length and smallest code point of the sequence byte starts, 0 if none.
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+            ++i;
+            continue;
+        }
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence is kept, a C1 control written \u0080..\u009f; any other byte
+        // from 0x80 up (0x9B alone is a CSI to some terminals) is written \x9b.
         const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
                                    : byte >= 0xE0 && byte <= 0xEF ? 3
                                    : byte >= 0xF0 && byte <= 0xF4 ? 4
@@ -100,15 +104,18 @@ std::string PrintableText(std::string_view Text) {
         }
         const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
         valid = valid && point >= least && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
-        if (!valid || point <= 0x9F) {
-            for (std::size_t k = 0; k < (valid ? length : 1); ++k) {
-                escape(static_cast<unsigned char>(Text[i + k]));
-            }
-            i += valid ? length : 1;
-            continue;
+        if (!valid) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+            ++i;
+        } else if (point <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(point));
+            out += escape;
+            i += length;
+        } else {
+            out.append(Text.substr(i, length));
+            i += length;
         }
-        out.append(Text.substr(i, length));
-        i += length;
     }
     return out;
 }

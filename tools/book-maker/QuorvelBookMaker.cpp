@@ -936,7 +936,7 @@ int Vouch(int Depth, int N, const std::vector<std::string>& Shards, int Threads,
         }
         ToCheck.push_back({Name, K, std::move(Entries), Wanted.Sum});
     }
-    std::size_t Searches = 0;
+    std::size_t Searches = 0, Checked = 0;
     if (!ToCheck.empty()) {
         const std::vector<TPosition> All = Searched(Enumerate(Depth));
         std::vector<std::vector<TPosition>> Runs;
@@ -982,6 +982,7 @@ int Vouch(int Depth, int N, const std::vector<std::string>& Shards, int Threads,
             Manifests[FolderOf(C.Name)][BaseOf(C.Name)] = {ShardTag(C.K, N, Depth), MakerVersion,
                                                            C.Sum};
             Changed.insert(FolderOf(C.Name));
+            ++Checked;
         }
     }
     for (const std::string& Folder : Changed)
@@ -989,8 +990,7 @@ int Vouch(int Depth, int N, const std::vector<std::string>& Shards, int Threads,
             return 1;
     for (const std::string& Name : Refused)
         std::cout << Name << '\n';
-    std::cerr << "parts garanties : " << Shards.size() - Refused.size() << " dont "
-              << ToCheck.size() - std::min(ToCheck.size(), Refused.size())
+    std::cerr << "parts garanties : " << Already + Checked << " dont " << Checked
               << " vérifiées à nouveau (positions cherchées à nouveau : " << Searches
               << "), refusées : " << Refused.size() << "\n";
     const int Status = Written();

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "UQuorvelErrorText.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelTranslation.h"
@@ -29,13 +31,20 @@ int main(int argc, char** argv) {
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(Usage, stdout);
+            // As any command-line program: help that could not be written is an error.
+            if (std::fputs(Usage, stdout) == EOF || std::fflush(stdout) != 0) {
+                std::fprintf(stderr,
+                             "QuorvelRevue : écriture impossible sur la sortie standard : %s\n",
+                             Quorvel::ErrorText(errno).c_str());
+                return 2;
+            }
             return 0;
         }
         if (std::strcmp(argv[i], "--") == 0 && i + 1 < argc && !file) {
             file = argv[++i];
         } else if (argv[i][0] == '-' || file) {
-            std::fprintf(stderr, "QuorvelRevue : argument inattendu « %s »\n%s", argv[i], Usage);
+            std::fprintf(stderr, "QuorvelRevue : argument inattendu « %s »\n%s",
+                         Quorvel::PrintableText(argv[i]).c_str(), Usage);
             return 2;
         } else {
             file = argv[i];

@@ -419,12 +419,9 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
         if (!Options.Score) {
             // the answer alone
         } else if (p.HasFour()) {
-            const int score = LostScore(p.MoveCount());
-            if (Options.Columns) {
-                Out << " - - - - - - -";
-            } else {
-                Out << ' ' << score;
-            }
+            // The game is over: the player who moved last won with the ball just dropped. Its
+            // score alone, even for the columns, so that it never reads as a full board.
+            Out << ' ' << LostScore(p.MoveCount());
         } else if (Options.Columns) {
             const TColumnScores scores = solver.ScoreMovesOnThreads(p);
             for (int c = 1; c <= ColumnCount; ++c) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "UQuorvelErrorText.h"
@@ -348,7 +349,13 @@ QString FileFailureText(const QString& Action, const QString& File, int ErrorCod
     if (info.isDir()) {
         what = QString::fromStdString(ErrorText(EISDIR));
     } else if (ErrorCode == 100) {
-        what = QString::fromUtf8("fichier trop court pour une partie");
+        // Read without waiting, a pipe that nobody writes to ends at once.
+        struct stat pipe {};
+        const bool isPipe =
+            ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &pipe) == 0 &&
+            S_ISFIFO(pipe.st_mode);
+        what =
+            QString::fromUtf8(isPipe ? "tube sans écrivain" : "fichier trop court pour une partie");
     } else {
         // The game's own codes, then the system's.
         const int number = ErrorCode == 2 || ErrorCode == 3 ? ENOENT
@@ -360,6 +367,16 @@ QString FileFailureText(const QString& Action, const QString& File, int ErrorCod
             FileErrorText(QFile::encodeName(info.absoluteFilePath()).toStdString(), number));
     }
     return QString::fromUtf8("%1 « %2 » : %3").arg(Action, info.fileName(), what);
+}
+
+QString ReplacedFileName(const QString& File) {
+    const QFileInfo chosen(File);
+    const QFileInfo target(
+        QFile::decodeName(FollowLinks(QFile::encodeName(File).toStdString()).c_str()));
+    if (!target.exists()) {
+        return QString();
+    }
+    return chosen.isSymLink() ? target.absoluteFilePath() : chosen.fileName();
 }
 
 QString ContinuedSaveName(const QString& File) {

@@ -134,6 +134,10 @@ private:
 // what happened in French, from an EInOutError's code.
 QString FileFailureText(const QString& Action, const QString& File, int ErrorCode);
 
+// The file a save to File would replace, as the question before it names it: File's name, or
+// where its links lead (the whole path); empty when there is no file to replace.
+QString ReplacedFileName(const QString& File);
+
 // The name offered to save a game continued from File: "GAME-suite.QRV" beside it, or the
 // first of "GAME-suite-2.QRV", "GAME-suite-3.QRV"… that is free. Without a file, "GAME.QRV".
 QString ContinuedSaveName(const QString& File);

@@ -444,10 +444,11 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
         return QString();
     }
     const QFileInfo chosen(file);
-    if ((chosen.exists() || chosen.isSymLink()) &&
+    const QString replaced = ReplacedFileName(file);
+    if (!replaced.isEmpty() &&
         !ConfirmBox(Parent,
                     QString::fromUtf8("« %1 » existe déjà. Le remplacer par la partie continuée ?")
-                        .arg(chosen.fileName()),
+                        .arg(replaced),
                     "Remplacer")) {
         return QString();
     }

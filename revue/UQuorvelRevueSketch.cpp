@@ -368,9 +368,9 @@ void TQuorvelRevueSketch::PictureClick() {
         return;
     }
     const QFileInfo chosen(file);
-    if ((chosen.exists() || chosen.isSymLink()) &&
-        !ConfirmBox(this,
-                    QString::fromUtf8("« %1 » existe déjà. Le remplacer ?").arg(chosen.fileName()),
+    const QString replaced = ReplacedFileName(file);
+    if (!replaced.isEmpty() &&
+        !ConfirmBox(this, QString::fromUtf8("« %1 » existe déjà. Le remplacer ?").arg(replaced),
                     "Remplacer")) {
         return;
     }

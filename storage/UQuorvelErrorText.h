@@ -16,4 +16,9 @@ std::string ErrorText(int Errno);
 // "dossier introuvable", a FIFO that nobody reads is "tube sans lecteur".
 std::string FileErrorText(std::string_view Path, int Errno);
 
+// Text as a message may show it on a terminal, which would obey the control characters in
+// it: "a\nb", "\x1b[31m", "\u009b" for a C1 control in UTF-8, "\x9b" for any byte that is not
+// part of valid UTF-8; the rest of the UTF-8 is kept.
+std::string PrintableText(std::string_view Text);
+
 } // namespace Quorvel

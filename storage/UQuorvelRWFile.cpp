@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -37,6 +38,7 @@ const TFileCalls SystemFileCalls = {
     [](const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); },
     ::read,
     ::write,
+    ::pwrite,
     ::fsync,
     ::fchmod,
     ::fchown,
@@ -367,38 +369,80 @@ bool ReplaceFile(const std::string& Target, const void* Data, std::size_t Size,
     return true;
 }
 
-// While it lives, SIGPIPE is held back from this thread, so that a write to a pipe with no
-// reader left fails with EPIPE instead of ending the program; one raised meanwhile is dropped.
-class TPipeSignalHeld {
+// While it lives, Signal is held back from this thread, so that a write fails with its error
+// instead of ending the program (SIGPIPE: a pipe with no reader left; SIGXFSZ: past the file
+// size limit); one raised meanwhile is dropped.
+class TSignalHeld {
 public:
-    TPipeSignalHeld() {
-        sigemptyset(&FPipe);
-        sigaddset(&FPipe, SIGPIPE);
+    explicit TSignalHeld(int Signal) : FSignal(Signal) {
+        sigemptyset(&FSet);
+        sigaddset(&FSet, Signal);
         sigset_t pending;
-        FWasPending = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &FPipe, &FOld);
+        FWasPending = sigpending(&pending) == 0 && sigismember(&pending, Signal) == 1;
+        pthread_sigmask(SIG_BLOCK, &FSet, &FOld);
     }
-    ~TPipeSignalHeld() {
+    ~TSignalHeld() {
         sigset_t pending;
-        if (!FWasPending && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+        if (!FWasPending && sigpending(&pending) == 0 && sigismember(&pending, FSignal) == 1) {
             const timespec now{};
-            sigtimedwait(&FPipe, nullptr, &now);
+            sigtimedwait(&FSet, nullptr, &now);
         }
         pthread_sigmask(SIG_SETMASK, &FOld, nullptr);
     }
-    TPipeSignalHeld(const TPipeSignalHeld&) = delete;
-    TPipeSignalHeld& operator=(const TPipeSignalHeld&) = delete;
+    TSignalHeld(const TSignalHeld&) = delete;
+    TSignalHeld& operator=(const TSignalHeld&) = delete;
 
 private:
-    sigset_t FPipe;
+    int FSignal;
+    sigset_t FSet;
     sigset_t FOld;
     bool FWasPending;
 };
 
-// Writes Data over the start of File and only then cuts what follows: a failed write leaves
-// the old record, and a failure after it leaves a file that loads as the new game.
-void WriteInPlace(TOpenFile& File, const void* Data, std::size_t Size) {
-    WriteAll(File, Data, Size);
+// Writes Data over the start of File, which is Old and is read through Path, and only then
+// cuts what follows. A write that fails part-way (a file size limit, a full disk) puts the
+// old bytes back and the old length, so that the file never mixes two games; a failure after
+// the whole record is written leaves a file that loads as the new game. A file whose old
+// bytes cannot be read is refused before anything is written.
+void WriteInPlace(TOpenFile& File, const std::string& Path, const struct stat& Old,
+                  const void* Data, std::size_t Size) {
+    std::vector<unsigned char> before(Size);
+    const std::size_t kept =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(Old.st_size, 0)), Size);
+    {
+        TOpenFile reader = OpenFile(Path, O_RDONLY | O_NONBLOCK);
+        ReadAll(reader.Fd(), Path, before.data(), kept, false);
+        reader.Close();
+    }
+    const TSignalHeld held(SIGXFSZ);
+    const auto* bytes = static_cast<const unsigned char*>(Data);
+    std::size_t done = 0;
+    while (done < Size) {
+        const ssize_t n =
+            Retried([&] { return FileCalls.Write(File.Fd(), bytes + done, Size - done); });
+        if (n <= 0) {
+            const int error = n == 0 ? ENOSPC : errno;
+            // Best effort: the bytes are put back where they were, and the file cut back to
+            // its old length if the record had made it longer.
+            std::size_t back = 0;
+            while (back < std::min(done, kept)) {
+                const ssize_t m = Retried([&] {
+                    return FileCalls.Pwrite(File.Fd(), before.data() + back,
+                                            std::min(done, kept) - back, static_cast<off_t>(back));
+                });
+                if (m <= 0) {
+                    break;
+                }
+                back += static_cast<std::size_t>(m);
+            }
+            if (done > kept) {
+                Retried([&] { return FileCalls.Ftruncate(File.Fd(), Old.st_size); });
+            }
+            errno = error;
+            File.Check(-1);
+        }
+        done += static_cast<std::size_t>(n);
+    }
     File.Check(Retried([&] { return FileCalls.Ftruncate(File.Fd(), static_cast<off_t>(Size)); }));
     File.Check(Retried([&] { return FileCalls.Fsync(File.Fd()); }));
     File.Close();
@@ -448,11 +492,12 @@ void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t S
     struct stat info {};
     existing.Check(Retried([&] { return FileCalls.Fstat(fd, &info); }));
     if (!S_ISREG(info.st_mode)) {
-        const TPipeSignalHeld held;     // a pipe whose reader left must not end the program
-        WriteAll(existing, Data, Size); // a device or a pipe cannot be replaced
+        const TSignalHeld held(SIGPIPE); // a pipe whose reader left must not end the program
+        WriteAll(existing, Data, Size);  // a device or a pipe cannot be replaced
         existing.Close();
     } else if (!ReplaceFile(target, Data, Size, &info)) {
-        WriteInPlace(existing, Data, Size); // the folder is closed but the file is not
+        WriteInPlace(existing, target, info, Data,
+                     Size); // the folder is closed but the file is not
     }
 }
 

@@ -60,7 +60,9 @@ void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t S
 
 // Writes the moves in force and both names to FileName, replacing it only once the new
 // record is safely on disk. A file the user may not write is refused (5), and a pipe or
-// device is written without waiting. Throws EInOutError; the game is never changed.
+// device is written without waiting. Where no new file can be made beside it, the file is
+// written in place, and a write that fails part-way puts its old bytes back. Throws
+// EInOutError; the game is never changed.
 void SaveGame(const std::string& FileName);
 
 // Replaces the game with the one in FileName: names, then every non-zero move replayed.
@@ -82,6 +84,7 @@ struct TFileCalls {
     int (*Open)(const char* Path, int Flags, mode_t Mode);
     ssize_t (*Read)(int Fd, void* Buffer, std::size_t Count);
     ssize_t (*Write)(int Fd, const void* Buffer, std::size_t Count);
+    ssize_t (*Pwrite)(int Fd, const void* Buffer, std::size_t Count, off_t Offset);
     int (*Fsync)(int Fd);
     int (*Fchmod)(int Fd, mode_t Mode);
     int (*Fchown)(int Fd, uid_t Owner, gid_t Group);

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include <sys/stat.h>
+
 #include "RevueTestHelpers.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevueWork.h"
@@ -224,6 +226,27 @@ private slots:
             QCOMPARE(FileFailureText(QString::fromUtf8("Impossible d'ouvrir"), c.File, c.Code),
                      QString::fromUtf8(c.Text));
         }
+        // A pipe that nobody writes to reads as empty: said as what it is.
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("pipe")).constData(), 0600) == 0);
+        QCOMPARE(
+            FileFailureText(QString::fromUtf8("Impossible d'ouvrir"), folder.filePath("pipe"), 100),
+            QString::fromUtf8("Impossible d'ouvrir « pipe » : tube sans écrivain"));
+    }
+
+    // The question before a save names the file it would replace: through a link, the file
+    // the link leads to, never the link; nothing when there is nothing to replace.
+    void replacedFile() {
+        QTemporaryDir folder;
+        QTemporaryDir other;
+        QFile(folder.filePath("GAME.QRV")).open(QIODevice::WriteOnly);
+        QFile(other.filePath("REAL.QRV")).open(QIODevice::WriteOnly);
+        QVERIFY(QFile::link(other.filePath("REAL.QRV"), folder.filePath("LINK.QRV")));
+        QVERIFY(QFile::link(other.filePath("NONE.QRV"), folder.filePath("DANGLING.QRV")));
+        QCOMPARE(ReplacedFileName(folder.filePath("GAME.QRV")), QString("GAME.QRV"));
+        QCOMPARE(ReplacedFileName(folder.filePath("LINK.QRV")),
+                 QFileInfo(other.filePath("REAL.QRV")).absoluteFilePath());
+        QCOMPARE(ReplacedFileName(folder.filePath("DANGLING.QRV")), QString());
+        QCOMPARE(ReplacedFileName(folder.filePath("NEW.QRV")), QString());
     }
 };
 

@@ -522,6 +522,34 @@ private slots:
 
     // Ctrl+C copies the moves of the position shown; Ctrl+V opens the pasted ones as a game,
     // and refuses what is not one; the board with its labels saved as a PNG, a failure said.
+    // Saving through a link asks about the file the link leads to, by its whole path.
+    void replaceQuestionNamesTheFileALinkLeadsTo() {
+        Open(ZoeMarc);
+        Form->Model().Select(5);
+        QTemporaryDir elsewhere;
+        const QString real = elsewhere.filePath("real.png");
+        QFile(real).open(QIODevice::WriteOnly);
+        const QString link = Folder.filePath("link.png");
+        QVERIFY(QFile::link(real, link));
+        TModalAnswers answers;
+        answers.Push([&](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            QVERIFY(dialog);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name->setText(link);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        answers.PushKey(Qt::Key_Return); // keeps it
+        Test::Find<QPushButton>(Form.get(), "PictureBtn")->click();
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 1u);
+        QCOMPARE(answers.Seen[0].Text, QString::fromUtf8("« %1 » existe déjà. Le remplacer ?")
+                                           .arg(QFileInfo(real).absoluteFilePath()));
+        QCOMPARE(QFileInfo(real).size(), 0);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile::remove(link);
+    }
+
     void copyPasteAndPicture() {
         Open(ZoeMarc);
         Form->Model().Select(5);

@@ -286,8 +286,8 @@ TEST_F(FaultInjection, FailedSaveInPlaceKeepsARecord) {
                 EXPECT_EQ(Bytes(now.begin(), now.begin() + 94), saved);
             }
         }
-        EXPECT_EQ(failedCalls,
-                  (std::set<std::string>{"open", "fstat", "write", "ftruncate", "fsync", "close"}));
+        EXPECT_EQ(failedCalls, (std::set<std::string>{"open", "fstat", "read", "write", "ftruncate",
+                                                      "fsync", "close"}));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -417,6 +419,56 @@ TEST_F(SharedFolder, FileTheUserMayNotWriteIsRefused) {
     }
     EXPECT_EQ(ReadBytes(PathOf("new.qrv")), Record({3}, "Joueur 1", "Joueur 2"));
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 3);
+}
+
+// Written in place in a folder that refuses new files, a save that the file size limit cuts
+// short puts the old bytes back: never the new moves with the old names. SIGXFSZ is ignored as
+// a shell's "ulimit -f" is usually run, or left to end the program, which the save holds off.
+TEST_F(SharedFolder, SaveCutShortInAClosedFolderKeepsTheOldFile) {
+    struct TCase {
+        const char* What;
+        Bytes Old;
+        rlim_t Limit;
+        bool Ignored;
+    };
+    const TCase cases[] = {
+        {"the record cut midway", Record({4, 4}, "Old", "Game"), 50, true},
+        {"nothing written", Record({4, 4}, "Old", "Game"), 0, true},
+        {"the signal left as it is", Record({4, 4}, "Old", "Game"), 50, false},
+        {"a shorter file", Bytes(10, 7), 50, true},
+        {"a longer file", Bytes(300, 9), 93, true},
+    };
+    struct TOpenAgain {
+        const fs::path& Folder;
+        ~TOpenAgain() { ::chmod(Folder.c_str(), 0777); }
+    } openAgain{Folder};
+    Play("123");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(::chmod(Folder.c_str(), 0777), 0);
+        WriteBytes(PathOf("game.qrv"), c.Old);
+        ASSERT_EQ(::chmod(PathOf("game.qrv").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0); // no new file beside it, even for root's
+        const TChildResult result = RunInChild(
+            [&] {
+                if (c.Ignored) {
+                    ::signal(SIGXFSZ, SIG_IGN);
+                }
+                const rlimit limit{c.Limit, c.Limit};
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+                SaveGame(PathOf("game.qrv"));
+            },
+            User());
+        ASSERT_TRUE(result.Finished) << "the save ended the program";
+        EXPECT_EQ(result.Code, EFBIG);
+        EXPECT_EQ(ReadBytes(PathOf("game.qrv")), c.Old);
+    }
+    // With room enough, the same save goes through in place.
+    const TChildResult result = RunInChild([&] { SaveGame(PathOf("game.qrv")); }, User());
+    ASSERT_TRUE(result.Finished);
+    EXPECT_EQ(result.Code, 0) << result.Text;
+    EXPECT_EQ(ReadBytes(PathOf("game.qrv")), Record({1, 2, 3}, "Joueur 1", "Joueur 2"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), {}), 1) << "written in place";
 }
 
 // Root replacing another user's file gives it back to that user and group, with its mode.

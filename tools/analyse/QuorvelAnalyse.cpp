@@ -98,27 +98,9 @@ struct TOptions {
 };
 
 // Text with the control characters a terminal would obey written as escapes: "a\nb",
-// "\x1b[31m".
+// "\x1b[31m", and raw bytes that are not UTF-8, "\x9b".
 std::string Escaped(std::string_view Text) {
-    std::string shown;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(Text[i]);
-        const auto next = i + 1 < Text.size() ? static_cast<unsigned char>(Text[i + 1]) : 0u;
-        char escape[8];
-        if (b == '\n' || b == '\t' || b == '\r') {
-            shown += b == '\n' ? "\\n" : b == '\t' ? "\\t" : "\\r";
-        } else if (b < 0x20 || b == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", b);
-            shown += escape;
-        } else if (b == 0xC2 && next >= 0x80 && next < 0xA0) { // U+0080..U+009F in UTF-8
-            std::snprintf(escape, sizeof escape, "\\u%04x", next);
-            shown += escape;
-            ++i;
-        } else {
-            shown += static_cast<char>(b);
-        }
-    }
-    return shown;
+    return PrintableText(Text);
 }
 
 // NO_COLOR set to anything, or a terminal that knows no escape codes.

@@ -11,19 +11,28 @@
 //   quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]
 //       searches the K-th of N equal runs of those positions, ordered by book code, so that
 //       any machine computes the same shard; written as a book of that depth's entries
-//   quorvel-book-maker --merge DEPTH OUTPUT.bin SHARD.bin...
+//   quorvel-book-maker [--from-book] --vouch DEPTH N SHARD.bin...
+//       checks that each shard (K its file name's number) holds exactly the positions of the
+//       K-th of N runs with possible scores, searches a sample of them again, and records
+//       those that agree in the shards.manifest beside them; those it refuses are named, on
+//       standard output too
+//   quorvel-book-maker [--from-book] --merge DEPTH OUTPUT.bin SHARD.bin...
 //       checks that the shards hold every position of DEPTH balls exactly once, each score
-//       possible, and that any shallower entry they hold follows from its children, then
-//       writes the book (a whole book given as its only shard is checked and written again)
+//       possible, each shard vouched for by its manifest, a sample of each searched again,
+//       and that any shallower entry they hold follows from its children, then writes the
+//       book (a whole book given as its only shard needs no manifest)
 //   quorvel-book-maker --show FILE.bin
 //       each entry of a book or shard as the moves to its position and its score, as
 //       quorvel-analyse --positions writes them
 //
-// An output is written only over a regular file or where there is none; a link is followed
-// to its file. Messages are in French, as in our other programs.
+// An output is written only over a regular file the user may write or where there is none; a
+// link is followed to its file. The names the maker makes up itself (progress files, the
+// manifest, temporary files) are never followed: a link there is refused. Messages are in
+// French, as in our other programs.
 //
-// Searches append each score to TARGET.progress as it is found, so an interrupted run goes on
-// where it stopped; the target is renamed into place once complete. Under a limit on memory
+// Searches append each score to TARGET.progress as it is found, with a check of the line, so
+// an interrupted run goes on where it stopped; the target is renamed into place once
+// complete. Under a limit on memory
 // or processes the search runs on fewer threads and a smaller table; it gives up (exit 2)
 // only when not even one search, or the list of positions, fits.
 //
@@ -46,6 +55,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -60,6 +71,7 @@
 #include "UQuorvelErrorText.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelSearchPool.h"
+#include "UQuorvelSha256.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -68,6 +80,10 @@ namespace {
 
 constexpr int MaxDepth = 12; // what a book code holds
 constexpr int ShardTableLog2 = 26;
+// A new number whenever what a shard holds changes meaning: the manifest vouches for a shard
+// of this version only.
+constexpr const char* MakerVersion = "2";
+constexpr const char* ManifestName = "shards.manifest";
 
 using TScores = std::map<std::uint32_t, int>;
 
@@ -77,7 +93,7 @@ bool ParseInt(std::string_view Text, int& Out) {
 }
 
 void Say(const std::string& Text) {
-    std::cerr << "quorvel-book-maker: " << Text << "\n";
+    std::cerr << "quorvel-book-maker: " << PrintableText(Text) << "\n";
 }
 
 // Reports a failed read or write of Name with the reason Errno gives.
@@ -150,34 +166,81 @@ std::vector<TPosition> Searched(const std::vector<std::vector<TPosition>>& Level
     return Out;
 }
 
-bool ReadFile(const std::string& Name, std::vector<std::uint8_t>& Bytes) {
-    std::ifstream In(Name, std::ios::binary);
-    if (!In) {
-        Failed(Name, errno);
+void SayLink(const std::string& Name) {
+    Say(Name + " : est un lien symbolique, il n'est pas suivi");
+}
+
+// Reads the regular file Name whole; anything else is refused with the reason. Follow says
+// whether a link is followed; Missing, when given, takes a file that is not there as empty.
+bool ReadFile(const std::string& Name, std::vector<std::uint8_t>& Bytes, bool Follow = true,
+              bool* Missing = nullptr) {
+    Bytes.clear();
+    const int Fd =
+        open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (Follow ? 0 : O_NOFOLLOW));
+    if (Fd < 0) {
+        if (Missing && errno == ENOENT)
+            return *Missing = true;
+        if (!Follow && errno == ELOOP)
+            SayLink(Name);
+        else
+            Failed(Name, errno);
         return false;
     }
-    Bytes.assign(std::istreambuf_iterator<char>(In), {});
-    if (In.bad()) {
-        Failed(Name, errno);
+    if (Missing)
+        *Missing = false;
+    struct stat Info {};
+    int Error = fstat(Fd, &Info) == 0 ? 0 : errno;
+    if (Error == 0 && !S_ISREG(Info.st_mode)) {
+        if (S_ISDIR(Info.st_mode))
+            Failed(Name, EISDIR);
+        else
+            Say(Name + " : n'est pas un fichier ordinaire");
+        close(Fd);
+        return false;
+    }
+    std::array<std::uint8_t, 1 << 16> Buffer;
+    while (Error == 0) {
+        const ssize_t Got = read(Fd, Buffer.data(), Buffer.size());
+        if (Got > 0)
+            Bytes.insert(Bytes.end(), Buffer.begin(), Buffer.begin() + Got);
+        else if (Got == 0)
+            break;
+        else if (errno != EINTR)
+            Error = errno;
+    }
+    close(Fd);
+    if (Error != 0) {
+        Failed(Name, Error);
         return false;
     }
     return true;
 }
 
-// Where an output named Name goes: its links followed to their file. Refused with the reason,
-// unless that is a regular file, or nothing yet in a folder that exists: a device, a pipe or
-// a folder is never replaced.
-bool OutputTarget(const std::string& Name, std::string& Target) {
-    Target = FollowLinks(Name);
+// Whether Target, which Name leads to, may be written: a regular file the user may write, or
+// nothing yet in a folder that exists. Refused with the reason otherwise: a device, a pipe, a
+// folder or, where Target is a name we make up, a link is never replaced.
+bool Replaceable(const std::string& Name, const std::string& Target) {
     struct stat Info {};
-    if (stat(Target.c_str(), &Info) == 0) {
-        if (S_ISREG(Info.st_mode))
-            return true;
-        if (S_ISDIR(Info.st_mode))
+    if (lstat(Target.c_str(), &Info) == 0) {
+        if (S_ISLNK(Info.st_mode)) {
+            SayLink(Name);
+            return false;
+        }
+        if (S_ISDIR(Info.st_mode)) {
             Failed(Name, EISDIR);
-        else
+            return false;
+        }
+        if (!S_ISREG(Info.st_mode)) {
             Say(Name + " : n'est pas un fichier ordinaire, il n'est pas remplacé");
-        return false;
+            return false;
+        }
+        // As the game does: a file the user may not write is not replaced, even where the
+        // folder would let it be.
+        if (faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0) {
+            Failed(Name, errno);
+            return false;
+        }
+        return true;
     }
     if (errno != ENOENT) {
         Failed(Name, errno);
@@ -194,12 +257,17 @@ bool OutputTarget(const std::string& Name, std::string& Target) {
     return true;
 }
 
-// Writes Bytes to Name through a new file beside it, renamed into place once on disk; on
-// failure nothing of it is left.
-bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
-    std::string Target;
-    if (!OutputTarget(Name, Target))
-        return false;
+// Where an output named Name goes: its links followed to their file, which must be
+// Replaceable.
+bool OutputTarget(const std::string& Name, std::string& Target) {
+    Target = FollowLinks(Name);
+    return Replaceable(Name, Target);
+}
+
+// Writes Bytes to Target through a new file beside it, renamed into place once on disk; on
+// failure nothing of it is left. Name is the file as the user knows it.
+bool WriteBeside(const std::string& Name, const std::string& Target,
+                 const std::vector<std::uint8_t>& Bytes) {
     std::string Temporary = Target + ".XXXXXX";
     const int Fd = mkostemp(Temporary.data(), O_CLOEXEC);
     if (Fd < 0) {
@@ -231,6 +299,17 @@ bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) 
     return true;
 }
 
+// Writes the output Name, its links followed.
+bool WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
+    std::string Target;
+    return OutputTarget(Name, Target) && WriteBeside(Name, Target, Bytes);
+}
+
+// Writes a file whose name we make up ourselves, never through a link.
+bool WriteOwnFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
+    return Replaceable(Name, Name) && WriteBeside(Name, Name, Bytes);
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -247,54 +326,95 @@ bool ScorePossible(const TPosition& P, int Score) {
     return true;
 }
 
-// The scores of ProgressFile for positions of Todo, from whole lines only: a cut last line, a
-// line of another shard or an impossible score is dropped, and its position searched again. The
-// file is then written again with only those lines, so that the next score starts a line of
-// its own.
+// A progress line's check: the first 8 hexadecimal digits of the SHA-256 of "CODE SCORE TAG",
+// where Tag ("K/N DEPTH") names the shard, so that a changed score or a line of another shard
+// is caught. Writes 9 bytes to Out and allocates nothing.
+void LineCheck(std::uint32_t Code, int Score, const std::string& Tag, char* Out) {
+    char Text[64];
+    const int Length = std::snprintf(Text, sizeof Text, "%u %d %s", Code, Score, Tag.c_str());
+    const auto Sum =
+        Sha256(reinterpret_cast<const std::uint8_t*>(Text), static_cast<std::size_t>(Length));
+    std::snprintf(Out, 9, "%02x%02x%02x%02x", Sum[0], Sum[1], Sum[2], Sum[3]);
+}
+
+// The scores of ProgressFile for positions of Todo, from whole lines "CODE SCORE CHECK" only:
+// a cut last line, a line of another shard, an impossible score, a check that fails, a line
+// without a check (written before lines had one) and every line of a position given twice
+// are dropped, and their positions searched again. The file is then written again with only
+// the lines kept, so that the next score starts a line of its own. Exists says whether the
+// file was there.
 bool ReadProgress(const std::string& ProgressFile, const std::vector<TPosition>& Todo,
-                  TScores& Known) {
+                  const std::string& Tag, TScores& Known, bool& Exists) {
     std::map<std::uint32_t, const TPosition*> Mine;
     for (const TPosition& P : Todo)
         Mine.emplace(BookCode(P), &P);
-    std::ifstream In(ProgressFile);
-    if (!In) {
-        if (errno == ENOENT)
-            return true;
-        Failed(ProgressFile, errno);
+    std::vector<std::uint8_t> Bytes;
+    bool Missing = false;
+    if (!ReadFile(ProgressFile, Bytes, false, &Missing))
         return false;
-    }
-    std::string Line, Kept;
-    std::size_t Dropped = 0;
-    while (std::getline(In, Line)) {
-        const bool Whole = !In.eof();
-        const std::size_t Space = Line.find(' ');
+    Exists = !Missing;
+    const std::string Text(Bytes.begin(), Bytes.end());
+    std::map<std::uint32_t, std::vector<std::pair<int, std::string>>> Lines;
+    std::map<std::string, std::size_t> Dropped;
+    for (std::size_t At = 0; At < Text.size();) {
+        const std::size_t End = Text.find('\n', At);
+        if (End == Text.npos) {
+            ++Dropped["coupée"];
+            break;
+        }
+        const std::string Line = Text.substr(At, End - At);
+        At = End + 1;
+        std::vector<std::string_view> Fields;
+        for (std::size_t F = 0; F <= Line.size();) {
+            const std::size_t Space = std::min(Line.find(' ', F), Line.size());
+            Fields.emplace_back(Line.data() + F, Space - F);
+            F = Space + 1;
+        }
         std::uint32_t Code = 0;
         int Score = 0;
-        const std::string_view Text(Line);
-        const auto CodeEnd = Space == Line.npos ? nullptr : Line.data() + Space;
-        bool Good = Whole && CodeEnd;
+        bool Good = Fields.size() >= 2 && Fields.size() <= 3 && ParseInt(Fields[1], Score);
         if (Good) {
-            const auto [End, Error] = std::from_chars(Line.data(), CodeEnd, Code);
-            Good =
-                Error == std::errc{} && End == CodeEnd && ParseInt(Text.substr(Space + 1), Score);
+            const auto [CodeEnd, Error] =
+                std::from_chars(Fields[0].data(), Fields[0].data() + Fields[0].size(), Code);
+            Good = Error == std::errc{} && CodeEnd == Fields[0].data() + Fields[0].size();
         }
         const auto It = Good ? Mine.find(Code) : Mine.end();
-        if (It == Mine.end() || !ScorePossible(*It->second, Score)) {
-            ++Dropped;
+        char Check[9];
+        if (Good)
+            LineCheck(Code, Score, Tag, Check);
+        if (!Good)
+            ++Dropped["illisibles"];
+        else if (It == Mine.end())
+            ++Dropped["d'une autre part"];
+        else if (!ScorePossible(*It->second, Score))
+            ++Dropped["score impossible"];
+        else if (Fields.size() == 2)
+            ++Dropped["sans contrôle"];
+        else if (Fields[2] != Check)
+            ++Dropped["contrôle faux"];
+        else
+            Lines[Code].emplace_back(Score, Line);
+    }
+    std::string Kept;
+    for (const auto& [Code, Found] : Lines) {
+        if (Found.size() > 1) {
+            Dropped["en double"] += Found.size();
             continue;
         }
-        Known[Code] = Score;
-        Kept += Line + "\n";
+        Known[Code] = Found.front().first;
+        Kept += Found.front().second + "\n";
     }
-    if (In.bad()) {
-        Failed(ProgressFile, errno);
-        return false;
-    }
-    if (Dropped == 0)
+    if (Dropped.empty())
         return true;
-    Say(ProgressFile +
-        " : lignes écartées, leurs positions cherchées à nouveau : " + std::to_string(Dropped));
-    return WriteFile(ProgressFile, std::vector<std::uint8_t>(Kept.begin(), Kept.end()));
+    std::size_t Total = 0;
+    std::string Why;
+    for (const auto& [Reason, Count] : Dropped) {
+        Total += Count;
+        Why += (Why.empty() ? "" : ", ") + Reason + " : " + std::to_string(Count);
+    }
+    Say(ProgressFile + " : lignes écartées, leurs positions cherchées à nouveau : " +
+        std::to_string(Total) + " (" + Why + ")");
+    return WriteOwnFile(ProgressFile, std::vector<std::uint8_t>(Kept.begin(), Kept.end()));
 }
 
 // The largest table of at most 2^WantedLog2 entries that can be had with Room left beside it,
@@ -323,11 +443,12 @@ struct TSearchCounts {
 // small runs in order: neighbours by code share most of their subtrees. The first write to
 // ProgressFile that fails stops every thread, and what it had begun is cut off again.
 bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
-               const std::string& ProgressName, int Threads, int TableLog2, bool UseBook,
-               TScores& Known, TSearchCounts& Counts) {
+               const std::string& ProgressName, const std::string& Tag, int Threads, int TableLog2,
+               bool UseBook, TScores& Known, TSearchCounts& Counts) {
     const auto Start = std::chrono::steady_clock::now();
-    std::string ProgressFile;
-    if (!OutputTarget(ProgressName, ProgressFile) || !ReadProgress(ProgressFile, Todo, Known))
+    const std::string& ProgressFile = ProgressName; // a name we make: never followed
+    bool Exists = false;
+    if (!ReadProgress(ProgressFile, Todo, Tag, Known, Exists))
         return false;
     std::vector<const TPosition*> Left;
     for (const TPosition& P : Todo)
@@ -345,9 +466,33 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
     std::unique_ptr<char[]> Room;
     const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2, Room);
     TTransTable& Table = *OwnTable;
-    std::FILE* Progress = std::fopen(ProgressFile.c_str(), "a");
+    // Made new when there was none, so that nothing that appeared meanwhile is written to.
+    const int Fd = open(ProgressFile.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                            (Exists ? 0 : O_EXCL),
+                        0666);
+    struct stat Info {};
+    if (Fd < 0 || fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+        if (Fd < 0 && errno == ELOOP)
+            SayLink(ProgressName);
+        else if (Fd < 0 && errno == EEXIST)
+            Say(ProgressName + " : un fichier est apparu à ce nom, il n'est pas remplacé");
+        else if (Fd >= 0 && !S_ISREG(Info.st_mode))
+            Say(ProgressName + " : n'est pas un fichier ordinaire, il n'est pas remplacé");
+        else
+            Failed(ProgressName, errno);
+        if (Fd >= 0)
+            close(Fd);
+        return false;
+    }
+    // Kept to cut the file back once the stream is closed.
+    const int Cut = dup(Fd);
+    std::FILE* Progress = Cut < 0 ? nullptr : fdopen(Fd, "a");
     if (!Progress) {
         Failed(ProgressName, errno);
+        close(Fd);
+        if (Cut >= 0)
+            close(Cut);
         return false;
     }
     // Nothing is allocated by the threads, whose first allocation would cost each an arena of
@@ -381,9 +526,12 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
             if (WriteFailed)
                 return;
             bool Written = true;
-            for (std::size_t I = First; I < Last; ++I)
-                Written =
-                    Written && std::fprintf(Progress, "%u %d\n", BookCode(*Left[I]), Scores[I]) > 0;
+            for (std::size_t I = First; I < Last; ++I) {
+                char Check[9];
+                LineCheck(BookCode(*Left[I]), Scores[I], Tag, Check);
+                Written = Written && std::fprintf(Progress, "%u %d %s\n", BookCode(*Left[I]),
+                                                  Scores[I], Check) > 0;
+            }
             if (!Written || std::fflush(Progress) != 0) {
                 Failed(ProgressName, errno);
                 WriteFailed = true;
@@ -441,10 +589,11 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
         // No cut line left, even one the close wrote: the file ends with the last whole run,
         // or is gone if it held none.
         if (Committed <= 0)
-            std::remove(ProgressFile.c_str());
-        else if (truncate(ProgressFile.c_str(), Committed) != 0)
+            unlink(ProgressFile.c_str());
+        else if (ftruncate(Cut, Committed) != 0)
             Failed(ProgressName, errno);
     }
+    close(Cut);
     if (!Closed && !WriteFailed) {
         Failed(ProgressName, CloseError);
         return false;
@@ -489,13 +638,15 @@ std::vector<std::uint8_t> Assemble(const std::vector<std::vector<TPosition>>& Le
 }
 
 int Usage() {
-    std::cerr << "Usage : quorvel-book-maker [--from-book] PROFONDEUR SORTIE.bin [FILS]\n"
-                 "        quorvel-book-maker --count PROFONDEUR\n"
-                 "        quorvel-book-maker [--from-book] --shard K/N PROFONDEUR PART.bin [FILS]\n"
-                 "        quorvel-book-maker --merge PROFONDEUR SORTIE.bin PART.bin...\n"
-                 "        quorvel-book-maker --show FICHIER.bin\n"
-                 "PROFONDEUR de 0 à "
-              << MaxDepth << ", 1 <= K <= N, FILS au moins 1\n";
+    std::cerr
+        << "Usage : quorvel-book-maker [--from-book] PROFONDEUR SORTIE.bin [FILS]\n"
+           "        quorvel-book-maker --count PROFONDEUR\n"
+           "        quorvel-book-maker [--from-book] --shard K/N PROFONDEUR PART.bin [FILS]\n"
+           "        quorvel-book-maker [--from-book] --vouch PROFONDEUR N PART.bin...\n"
+           "        quorvel-book-maker [--from-book] --merge PROFONDEUR SORTIE.bin PART.bin...\n"
+           "        quorvel-book-maker --show FICHIER.bin\n"
+           "PROFONDEUR de 0 à "
+        << MaxDepth << ", 1 <= K <= N, FILS au moins 1\n";
     return 2;
 }
 
@@ -515,17 +666,29 @@ int WholeBook(int Depth, const std::string& Output, int Threads, bool UseBook) {
     TScores Known;
     TSearchCounts Counts;
     const std::string Label = "livre de profondeur " + std::to_string(Depth) + " : ";
-    if (!SearchAll(Label, Searched(Levels), Output + ".progress", Threads, 28, UseBook, Known,
-                   Counts))
+    if (!SearchAll(Label, Searched(Levels), Output + ".progress", "1/1 " + std::to_string(Depth),
+                   Threads, 28, UseBook, Known, Counts))
         return 1;
     const auto Bytes = Assemble(Levels, Known);
     if (!WriteFile(Output, Bytes))
         return 1;
-    std::remove((FollowLinks(Output + ".progress")).c_str());
+    unlink((Output + ".progress").c_str());
     std::cerr << "livre : profondeur " << Depth << ", " << Known.size() << " positions, "
               << Bytes.size() << " octets, " << Report(Counts) << ", " << SecondsSince(Start)
               << " s\n";
     return 0;
+}
+
+// The K-th of N runs of All, by position in code order: the same on every machine.
+std::vector<TPosition> RunOf(const std::vector<TPosition>& All, std::uint64_t K, std::uint64_t N) {
+    const auto Begin = All.begin() + static_cast<std::ptrdiff_t>(All.size() * (K - 1) / N);
+    const auto End = All.begin() + static_cast<std::ptrdiff_t>(All.size() * K / N);
+    return std::vector<TPosition>(Begin, End);
+}
+
+// What a shard's progress lines and manifest entry say it is: "K/N DEPTH".
+std::string ShardTag(int K, int N, int Depth) {
+    return std::to_string(K) + "/" + std::to_string(N) + " " + std::to_string(Depth);
 }
 
 int Shard(int K, int N, int Depth, const std::string& Output, int Threads, bool UseBook) {
@@ -533,24 +696,20 @@ int Shard(int K, int N, int Depth, const std::string& Output, int Threads, bool 
     std::string Target;
     if (!OutputTarget(Output, Target))
         return 1;
-    const std::vector<TPosition> All = Searched(Enumerate(Depth));
-    // The K-th run of N, by position in code order: the same on every machine.
-    const auto Begin = All.begin() + static_cast<std::ptrdiff_t>(All.size() * (K - 1) / N);
-    const auto End = All.begin() + static_cast<std::ptrdiff_t>(All.size() * K / N);
-    const std::vector<TPosition> Mine(Begin, End);
+    const std::vector<TPosition> Mine = RunOf(Searched(Enumerate(Depth)), K, N);
     const std::string Label = "part " + std::to_string(K) + "/" + std::to_string(N) +
                               " de profondeur " + std::to_string(Depth) + " : ";
     TScores Known;
     TSearchCounts Counts;
-    if (!SearchAll(Label, Mine, Output + ".progress", Threads, ShardTableLog2, UseBook, Known,
-                   Counts))
+    if (!SearchAll(Label, Mine, Output + ".progress", ShardTag(K, N, Depth), Threads,
+                   ShardTableLog2, UseBook, Known, Counts))
         return 1;
     std::vector<TBookEntry> Entries;
     for (const TPosition& P : Mine)
         Entries.emplace_back(BookCode(P), Known.at(BookCode(P)));
     if (!WriteFile(Output, EncodeBook(Depth, Entries)))
         return 1;
-    std::remove((FollowLinks(Output + ".progress")).c_str());
+    unlink((Output + ".progress").c_str());
     std::cerr << "part " << K << "/" << N << " : " << Entries.size() << " positions, "
               << Report(Counts) << ", " << SecondsSince(Start) << " s\n";
     return 0;
@@ -571,20 +730,288 @@ std::string Named(const TPosition& P) {
     return "la position " + MovesTo(P);
 }
 
-int Merge(int Depth, const std::string& Output, const std::vector<std::string>& Shards) {
+// 0 once standard output has taken what was written to it, else 1 with the reason.
+int Written() {
+    if (!std::cout.flush()) {
+        Say("écriture impossible sur la sortie standard : " + ErrorText(errno));
+        return 1;
+    }
+    return 0;
+}
+
+// The scores of Positions searched again, on up to Threads threads sharing one table.
+std::vector<int> Rescore(const std::vector<const TPosition*>& Positions, int Threads,
+                         bool UseBook) {
+    std::vector<int> Scores(Positions.size());
+    if (Positions.empty())
+        return Scores;
+    if (UseBook)
+        BookDepth();
+    std::unique_ptr<char[]> Room;
+    const std::unique_ptr<TTransTable> Table = LargestTable(24, Room);
+    Room.reset();
+    std::atomic<std::size_t> Next{0};
+    std::atomic<bool> OutOfMemory{false};
+    auto Work = [&] {
+        try {
+            TSolver Solver(*Table, UseBook);
+            for (std::size_t I = Next++; I < Positions.size(); I = Next++)
+                Scores[I] = Solver.Solve(*Positions[I]);
+        } catch (const std::bad_alloc&) {
+            OutOfMemory = true;
+            Next = Positions.size(); // the others stop too
+        }
+    };
+    std::vector<std::thread> Pool;
+    const std::size_t Wanted = std::min(
+        {static_cast<std::size_t>(std::max(Threads, 1)), Positions.size(), std::size_t{1024}});
+    for (std::size_t T = 0; T < Wanted; ++T) {
+        try {
+            Pool.emplace_back(Work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (Pool.empty())
+        Work();
+    for (auto& T : Pool)
+        T.join();
+    if (OutOfMemory)
+        throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches de contrôle"};
+    return Scores;
+}
+
+// How many of a shard's Entries of the deepest level are searched again: all of them when the
+// level holds at most SmallLevel positions to search, else one in a thousand and at least
+// SampleLeast.
+constexpr std::size_t SmallLevel = 3000;
+constexpr std::size_t SampleLeast = 8;
+std::size_t SampleSize(std::size_t Entries, std::size_t LevelSize) {
+    if (LevelSize <= SmallLevel)
+        return Entries;
+    return std::min(Entries, std::max(SampleLeast, Entries / 1000));
+}
+
+// A random sample of Count of the indices below Size, different at each run.
+std::vector<std::size_t> Sample(std::size_t Size, std::size_t Count) {
+    static std::mt19937_64 Random{std::random_device{}()};
+    std::vector<std::size_t> All(Size), Out;
+    for (std::size_t I = 0; I < Size; ++I)
+        All[I] = I;
+    std::sample(All.begin(), All.end(), std::back_inserter(Out), Count, Random);
+    return Out;
+}
+
+// Scores a shard claims, to be searched again: where each came from and what it says.
+struct TClaim {
+    std::size_t Input; // the index of the file that gives it
+    const TPosition* Position;
+    int Score;
+};
+
+// The claims whose score a new search does not give, each with the score found.
+std::vector<std::pair<TClaim, int>> Disagreeing(const std::vector<TClaim>& Claims, int Threads,
+                                                bool UseBook) {
+    std::vector<const TPosition*> Positions;
+    for (const TClaim& C : Claims)
+        Positions.push_back(C.Position);
+    const std::vector<int> Found = Rescore(Positions, Threads, UseBook);
+    std::vector<std::pair<TClaim, int>> Out;
+    for (std::size_t I = 0; I < Claims.size(); ++I)
+        if (Found[I] != Claims[I].Score)
+            Out.emplace_back(Claims[I], Found[I]);
+    return Out;
+}
+
+// What a manifest line says of one shard: its "K/N DEPTH", the maker's version and the
+// SHA-256 of the file.
+struct TVouch {
+    std::string Tag, Version, Sum;
+    bool operator==(const TVouch&) const = default;
+};
+using TManifest = std::map<std::string, TVouch>; // by file name, in the manifest's folder
+
+// The folder part of Name, with its slash ("" for none), and the rest.
+std::string FolderOf(const std::string& Name) {
+    const std::size_t Slash = Name.find_last_of('/');
+    return Slash == Name.npos ? "" : Name.substr(0, Slash + 1);
+}
+std::string BaseOf(const std::string& Name) {
+    return Name.substr(FolderOf(Name).size());
+}
+
+// The manifest Path, lines "FILE K/N DEPTH VERSION SHA256"; none there is an empty one. A
+// line that does not read so is named and left out: the shard it named is vouched for again.
+bool ReadManifest(const std::string& Path, TManifest& Out) {
+    std::vector<std::uint8_t> Bytes;
+    bool Missing = false;
+    if (!ReadFile(Path, Bytes, false, &Missing))
+        return false;
+    const std::string Text(Bytes.begin(), Bytes.end());
+    std::size_t Number = 0;
+    for (std::size_t At = 0; At < Text.size();) {
+        const std::size_t End = std::min(Text.find('\n', At), Text.size());
+        const std::string Line = Text.substr(At, End - At);
+        At = End + 1;
+        ++Number;
+        if (Line.empty() || Line[0] == '#')
+            continue;
+        char File[256], Part[32], Version[32], Sum[65];
+        int Depth = 0, Used = 0;
+        if (std::sscanf(Line.c_str(), "%255s %31s %d %31s %64s%n", File, Part, &Depth, Version, Sum,
+                        &Used) == 5 &&
+            static_cast<std::size_t>(Used) == Line.size() && std::strlen(Sum) == 64)
+            Out[File] = {std::string(Part) + " " + std::to_string(Depth), Version, Sum};
+        else
+            Say(Path + " : ligne " + std::to_string(Number) + " illisible, laissée de côté");
+    }
+    return true;
+}
+
+bool WriteManifest(const std::string& Path, const TManifest& Manifest) {
+    std::string Text = "# quorvel-book-maker : FICHIER K/N PROFONDEUR VERSION SHA256 de chaque "
+                       "part vérifiée\n";
+    for (const auto& [File, V] : Manifest)
+        Text += File + " " + V.Tag + " " + V.Version + " " + V.Sum + "\n";
+    return WriteOwnFile(Path, std::vector<std::uint8_t>(Text.begin(), Text.end()));
+}
+
+// Whether Entries are exactly the positions of Mine, in order.
+bool SamePositions(const std::vector<TBookEntry>& Entries, const std::vector<TPosition>& Mine) {
+    if (Entries.size() != Mine.size())
+        return false;
+    for (std::size_t I = 0; I < Mine.size(); ++I)
+        if (Entries[I].first != BookCode(Mine[I]))
+            return false;
+    return true;
+}
+
+int Vouch(int Depth, int N, const std::vector<std::string>& Shards, int Threads, bool UseBook) {
+    struct TCandidate {
+        std::string Name;
+        int K;
+        std::vector<TBookEntry> Entries;
+        std::string Sum;
+    };
+    std::map<std::string, TManifest> Manifests; // by folder
+    std::set<std::string> Changed;
+    std::vector<TCandidate> ToCheck;
+    std::vector<std::string> Refused;
+    std::size_t Already = 0;
+    auto Refuse = [&](const std::string& Name) {
+        Refused.push_back(Name);
+        if (Manifests[FolderOf(Name)].erase(BaseOf(Name)))
+            Changed.insert(FolderOf(Name));
+    };
+    for (const std::string& Name : Shards) {
+        const std::string Base = BaseOf(Name);
+        int K = 0;
+        const auto [End, Error] = std::from_chars(Base.data(), Base.data() + Base.size(), K);
+        if (Error != std::errc{} || K < 1 || K > N || std::string_view(End) != ".bin") {
+            Say(Name + " : son nom n'est pas le numéro d'une part de 1 à " + std::to_string(N) +
+                " suivi de .bin");
+            return 2;
+        }
+        const std::string Folder = FolderOf(Name);
+        if (!Manifests.count(Folder) && !ReadManifest(Folder + ManifestName, Manifests[Folder]))
+            return 1;
+        std::vector<std::uint8_t> Bytes;
+        if (!ReadFile(Name, Bytes, false)) {
+            Refuse(Name);
+            continue;
+        }
+        const TVouch Wanted{ShardTag(K, N, Depth), MakerVersion,
+                            Sha256Hex(Bytes.data(), Bytes.size())};
+        const TManifest& Manifest = Manifests[Folder];
+        if (const auto It = Manifest.find(Base); It != Manifest.end() && It->second == Wanted) {
+            ++Already;
+            continue;
+        }
+        std::vector<TBookEntry> Entries;
+        int ShardDepth = -1;
+        if (!DecodeBook(Bytes, ShardDepth, Entries) || ShardDepth != Depth) {
+            Say(Name + " : pas une part de profondeur " + std::to_string(Depth));
+            Refuse(Name);
+            continue;
+        }
+        ToCheck.push_back({Name, K, std::move(Entries), Wanted.Sum});
+    }
+    std::size_t Searches = 0, Checked = 0;
+    if (!ToCheck.empty()) {
+        const std::vector<TPosition> All = Searched(Enumerate(Depth));
+        std::vector<std::vector<TPosition>> Runs;
+        std::vector<TClaim> Claims;
+        std::vector<bool> Good(ToCheck.size(), true);
+        for (std::size_t I = 0; I < ToCheck.size(); ++I) {
+            const TCandidate& C = ToCheck[I];
+            Runs.push_back(
+                RunOf(All, static_cast<std::uint64_t>(C.K), static_cast<std::uint64_t>(N)));
+            const std::vector<TPosition>& Mine = Runs.back();
+            if (!SamePositions(C.Entries, Mine)) {
+                Say(C.Name + " : ne tient pas les positions de la part " +
+                    ShardTag(C.K, N, Depth).substr(0, ShardTag(C.K, N, Depth).find(' ')) +
+                    " de profondeur " + std::to_string(Depth));
+                Good[I] = false;
+                continue;
+            }
+            for (std::size_t E = 0; E < Mine.size() && Good[I]; ++E)
+                if (!ScorePossible(Mine[E], C.Entries[E].second)) {
+                    Say(C.Name + " : " + Named(Mine[E]) + " a le score impossible " +
+                        std::to_string(C.Entries[E].second));
+                    Good[I] = false;
+                }
+            if (Good[I])
+                for (const std::size_t E : Sample(Mine.size(), SampleSize(Mine.size(), All.size())))
+                    Claims.push_back({I, &Mine[E], C.Entries[E].second});
+        }
+        Searches = Claims.size();
+        for (const auto& [Claim, Found] : Disagreeing(Claims, Threads, UseBook)) {
+            if (!Good[Claim.Input])
+                continue;
+            Say(ToCheck[Claim.Input].Name + " : " + Named(*Claim.Position) + " a le score " +
+                std::to_string(Claim.Score) + ", une nouvelle recherche donne " +
+                std::to_string(Found));
+            Good[Claim.Input] = false;
+        }
+        for (std::size_t I = 0; I < ToCheck.size(); ++I) {
+            const TCandidate& C = ToCheck[I];
+            if (!Good[I]) {
+                Refuse(C.Name);
+                continue;
+            }
+            Manifests[FolderOf(C.Name)][BaseOf(C.Name)] = {ShardTag(C.K, N, Depth), MakerVersion,
+                                                           C.Sum};
+            Changed.insert(FolderOf(C.Name));
+            ++Checked;
+        }
+    }
+    for (const std::string& Folder : Changed)
+        if (!WriteManifest(Folder + ManifestName, Manifests[Folder]))
+            return 1;
+    for (const std::string& Name : Refused)
+        std::cout << Name << '\n';
+    std::cerr << "parts garanties : " << Already + Checked << " dont " << Checked
+              << " vérifiées à nouveau (positions cherchées à nouveau : " << Searches
+              << "), refusées : " << Refused.size() << "\n";
+    const int Status = Written();
+    return Status != 0 ? Status : Refused.empty() ? 0 : 1;
+}
+
+int Merge(int Depth, const std::string& Output, const std::vector<std::string>& Shards, int Threads,
+          bool UseBook) {
     std::string Target;
     if (!OutputTarget(Output, Target))
         return 1;
     const auto Levels = Enumerate(Depth);
     const auto Positions = ByCode(Levels);
-    const std::size_t SearchedCount =
-        Levels.back().size() -
-        static_cast<std::size_t>(std::count_if(Levels.back().begin(), Levels.back().end(),
-                                               [](const TPosition& P) { return P.CanWinNext(); }));
+    const std::vector<TPosition> All = Searched(Levels);
     TScores Known;
     // Shallower entries, as a whole book holds them: each must follow from its children.
     std::map<std::uint32_t, std::pair<int, const std::string*>> Claimed;
-    for (const std::string& Name : Shards) {
+    std::vector<TClaim> Claims;
+    std::map<std::string, TManifest> Manifests; // by folder
+    for (std::size_t Input = 0; Input < Shards.size(); ++Input) {
+        const std::string& Name = Shards[Input];
         std::vector<std::uint8_t> Bytes;
         std::vector<TBookEntry> Entries;
         int ShardDepth = -1;
@@ -594,6 +1021,8 @@ int Merge(int Depth, const std::string& Output, const std::vector<std::string>& 
             Say(Name + " : pas une part de profondeur " + std::to_string(Depth));
             return 1;
         }
+        std::vector<TClaim> Deepest;
+        bool Whole = false;
         for (const auto& [Code, Score] : Entries) {
             const auto It = Positions.find(Code);
             if (It == Positions.end() || It->second->CanWinNext()) {
@@ -608,18 +1037,57 @@ int Merge(int Depth, const std::string& Output, const std::vector<std::string>& 
             }
             if (P.MoveCount() < Depth) {
                 Claimed[Code] = {Score, &Name};
+                Whole = true;
                 continue;
             }
             if (!Known.emplace(Code, Score).second) {
                 Say(Name + " : " + Named(P) + " est aussi dans une autre part");
                 return 1;
             }
+            Deepest.push_back({Input, &P, Score});
         }
+        // A shard is taken only as its manifest vouches for it: this file, of this depth and
+        // maker, holding the positions of its part.
+        if (!Whole) {
+            const std::string Folder = FolderOf(Name), Manifest = Folder + ManifestName;
+            if (!Manifests.count(Folder) && !ReadManifest(Manifest, Manifests[Folder]))
+                return 1;
+            const auto It = Manifests[Folder].find(BaseOf(Name));
+            if (It == Manifests[Folder].end()) {
+                Say(Name + " : " + Manifest + " ne garantit pas cette part (quorvel-book-maker " +
+                    "--vouch)");
+                return 1;
+            }
+            const TVouch& V = It->second;
+            std::uint64_t K = 0, N = 0;
+            const bool Parsed = std::sscanf(V.Tag.c_str(), "%lu/%lu", &K, &N) == 2;
+            if (V.Sum != Sha256Hex(Bytes.data(), Bytes.size())) {
+                Say(Name + " : a changé depuis que " + Manifest + " l'a garantie");
+                return 1;
+            }
+            if (V.Version != MakerVersion ||
+                V.Tag.substr(V.Tag.find(' ') + 1) != std::to_string(Depth) || !Parsed || K < 1 ||
+                K > N || !SamePositions(Entries, RunOf(All, K, N))) {
+                Say(Name + " : " + Manifest + " la garantit pour une autre part, profondeur ou " +
+                    "version du programme");
+                return 1;
+            }
+        }
+        for (const std::size_t E : Sample(Deepest.size(), SampleSize(Deepest.size(), All.size())))
+            Claims.push_back(Deepest[E]);
     }
-    if (Known.size() != SearchedCount) {
+    if (Known.size() != All.size()) {
         Say("les parts tiennent " + std::to_string(Known.size()) + " des " +
-            std::to_string(SearchedCount) + " positions de profondeur " + std::to_string(Depth) +
-            ", il en manque " + std::to_string(SearchedCount - Known.size()));
+            std::to_string(All.size()) + " positions de profondeur " + std::to_string(Depth) +
+            ", il en manque " + std::to_string(All.size() - Known.size()));
+        return 1;
+    }
+    const auto Wrong = Disagreeing(Claims, Threads, UseBook);
+    if (!Wrong.empty()) {
+        const auto& [Claim, Found] = Wrong.front();
+        Say(Shards[Claim.Input] + " : " + Named(*Claim.Position) + " a le score " +
+            std::to_string(Claim.Score) + ", une nouvelle recherche donne " +
+            std::to_string(Found));
         return 1;
     }
     const auto Bytes = Assemble(Levels, Known);
@@ -633,16 +1101,8 @@ int Merge(int Depth, const std::string& Output, const std::vector<std::string>& 
     if (!WriteFile(Output, Bytes))
         return 1;
     std::cerr << "livre : profondeur " << Depth << ", " << Known.size() << " positions, "
-              << Bytes.size() << " octets, parts : " << Shards.size() << "\n";
-    return 0;
-}
-
-// 0 once standard output has taken what was written to it, else 1 with the reason.
-int Written() {
-    if (!std::cout.flush()) {
-        Say("écriture impossible sur la sortie standard : " + ErrorText(errno));
-        return 1;
-    }
+              << Bytes.size() << " octets, parts : " << Shards.size()
+              << ", positions cherchées à nouveau : " << Claims.size() << "\n";
     return 0;
 }
 
@@ -679,33 +1139,55 @@ int Run(std::vector<std::string_view> Args) {
         int Threads = Default;
         return I < Args.size() && !ParseInt(Args[I], Threads) ? 0 : Threads;
     };
-    if (Args.size() == 2 && Args[0] == "--count" && ParseInt(Args[1], Depth) && Depth >= 0 &&
-        Depth <= MaxDepth) {
+    auto DepthAt = [&](std::size_t I) {
+        return ParseInt(Args[I], Depth) && Depth >= 0 && Depth <= MaxDepth;
+    };
+    // An empty name would make the progress file a hidden ".progress": refused at once.
+    auto Named = [&](std::size_t I) {
+        if (!Args[I].empty())
+            return true;
+        Say("nom de fichier vide");
+        return false;
+    };
+    if (Args.size() == 2 && Args[0] == "--count" && DepthAt(1)) {
         std::cout << Searched(Enumerate(Depth)).size() << "\n";
         return Written();
     }
     if (Args.size() == 2 && Args[0] == "--show" && !FromBook)
-        return Show(std::string(Args[1]));
+        return Named(1) ? Show(std::string(Args[1])) : Usage();
     if (Args.size() >= 4 && Args.size() <= 5 && Args[0] == "--shard") {
         const std::string_view Part = Args[1];
         const std::size_t Slash = Part.find('/');
         int K = 0, N = 0;
         const int Threads = ThreadsAt(4, 1);
         if (Slash == Part.npos || !ParseInt(Part.substr(0, Slash), K) ||
-            !ParseInt(Part.substr(Slash + 1), N) || K < 1 || K > N || !ParseInt(Args[2], Depth) ||
-            Depth < 0 || Depth > MaxDepth || Threads < 1)
+            !ParseInt(Part.substr(Slash + 1), N) || K < 1 || K > N || !DepthAt(2) || Threads < 1 ||
+            !Named(3))
             return Usage();
         return Shard(K, N, Depth, std::string(Args[3]), Threads, FromBook);
     }
-    if (Args.size() >= 3 && Args[0] == "--merge" && !FromBook) {
-        if (!ParseInt(Args[1], Depth) || Depth < 0 || Depth > MaxDepth)
+    if (Args.size() >= 4 && Args[0] == "--vouch") {
+        int N = 0;
+        if (!DepthAt(1) || !ParseInt(Args[2], N) || N < 1)
             return Usage();
+        for (std::size_t I = 3; I < Args.size(); ++I)
+            if (!Named(I))
+                return Usage();
+        return Vouch(Depth, N, std::vector<std::string>(Args.begin() + 3, Args.end()),
+                     AvailableCpus(), FromBook);
+    }
+    if (Args.size() >= 3 && Args[0] == "--merge") {
+        if (!DepthAt(1))
+            return Usage();
+        for (std::size_t I = 2; I < Args.size(); ++I)
+            if (!Named(I))
+                return Usage();
         return Merge(Depth, std::string(Args[2]),
-                     std::vector<std::string>(Args.begin() + 3, Args.end()));
+                     std::vector<std::string>(Args.begin() + 3, Args.end()), AvailableCpus(),
+                     FromBook);
     }
     const int Threads = ThreadsAt(2, AvailableCpus());
-    if (Args.size() < 2 || Args.size() > 3 || !ParseInt(Args[0], Depth) || Depth < 0 ||
-        Depth > MaxDepth || Threads < 1)
+    if (Args.size() < 2 || Args.size() > 3 || !DepthAt(0) || Threads < 1 || !Named(1))
         return Usage();
     return WholeBook(Depth, std::string(Args[1]), Threads, FromBook);
 }

@@ -596,9 +596,10 @@ TEST_F(AnalyseTest, PositionsAndColumns) {
         scores.push_back(moves + ' ' + std::to_string(PlainMinimax(p)));
         columns.push_back(moves + ' ' + MinimaxColumns(p, "-", " "));
     }
-    // Player 1 made four with its 4th ball: the side to move lost, to the 4th ball.
+    // Player 1 made four with its 4th ball: the side to move lost, to the 4th ball. No column
+    // can be played, but the game is over, not full: its score alone, with --columns too.
     scores.push_back("1212121 -18");
-    columns.push_back("1212121 - - - - - - -");
+    columns.push_back("1212121 -18");
 
     const TRun plain = Run({"--positions"}, input);
     EXPECT_EQ(plain.Status, 1);
@@ -946,11 +947,12 @@ TEST_F(AnalyseTest, WhatReachesTheTerminal) {
         EXPECT_EQ(run.Output.find("\x1b[") != std::string::npos, c.Colours) << c.Env.back();
     }
 
-    const std::string odd = (Folder / "a\nb\x1b[31m\xc2\x9b.qrv").string();
+    // A C1 control in UTF-8, and the same byte raw (a CSI to an 8-bit terminal).
+    const std::string odd = (Folder / "a\nb\x1b[31m\xc2\x9b\x9b[2J.qrv").string();
     const TTerminalRun missing = RunOnTerminal({QUORVEL_ANALYSE, odd}, 80, {"TERM=xterm"});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_EQ(missing.Output, "quorvel-analyse: lecture impossible de " + Folder.string() +
-                                  "/a\\nb\\x1b[31m\\u009b.qrv : fichier introuvable\r\n");
+                                  "/a\\nb\\x1b[31m\\u009b\\x9b[2J.qrv : fichier introuvable\r\n");
 }
 
 // "-" is the empty board; without the book the scores are the same, found by search. (A

@@ -78,6 +78,7 @@ private:
     static constexpr int Offset = 32;
 
     struct TFree {
+        std::size_t Bytes; // of the mapping
         void operator()(std::uint64_t* P) const;
     };
     struct TSlot {
@@ -135,7 +136,13 @@ public:
 private:
     static constexpr int KeyShift = 12; // the key's 49 bits above Lower + 32 and Upper + 32
     static constexpr int Offset = 32;
-    std::vector<std::uint64_t> Slots; // 0 is empty: the key of the empty board, never stored
+    struct TFreeSlots {
+        void operator()(std::uint64_t* P) const;
+    };
+    // 0 is empty: the key of the empty board, never stored. Had zeroed from the system, so that a
+    // solver that never reaches the end of a game never touches it.
+    std::unique_ptr<std::uint64_t[], TFreeSlots> Slots;
+    std::size_t Count;
     int Shift;
     std::size_t Index(std::uint64_t Key) const { return (Key * 0x9E3779B97F4A7C15ull) >> Shift; }
 };

@@ -57,6 +57,10 @@ constexpr int MirrorEmpty = 20;
 // on the bench's strong games, moves 12 and 13, one thread: 40 % less time for 35 % more
 // positions; from 8 or 9 empty cells without a table of its own, 15 to 25 % less time; from
 // 10 to 16 cells, 2^12 to 2^16 slots, and a table from 4 to 8 cells all within the noise.
+// Measured again on the published sets and on the bench games' move 12, one CPU: from 14
+// cells a fifth less time on middle-easy but 10 % more positions on move 12 for no less time;
+// from 10 cells 60 % more time on middle-easy; the small table from 4 or 5 cells 1 to 2 % fewer
+// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions.
 constexpr int EndgameEmpty = 12;
 constexpr int EndgameTableEmpty = 6;
 constexpr int EndgameTableLog2 = 15;
@@ -152,6 +156,9 @@ struct TMove {
 // move-11 positions: 15 % fewer positions than counting every four alike (the mover's or the
 // opponent's rows, or a bonus for a four to play at once, did not pay; nor did a bonus for
 // fours on the rows of the mover's parity, or ordering by the moves that cut off before).
+// Near the end, the centre alone, each move's threats found only when it is searched, did not
+// pay either: from 7 to 12 empty cells 2 to 6 % fewer instructions, 3 to 31 % more positions,
+// no less time.
 QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
     const std::uint64_t Playable = P.PossibleMoves();
     int Count = 0;
@@ -197,7 +204,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         return LoseNext(P);
 
     // Unless they are Endgame's, the children's table slots are fetched at once, while this
-    // node's own entry is read and its moves ordered: most of them miss the cache.
+    // node's own entry is read and its moves ordered: most of them miss the cache. Probing
+    // them only from 15 empty cells: a fifth more time on middle-easy.
     const bool ProbeChildren = P.MoveCount() < TPosition::Cells - EndgameEmpty - 1;
     std::uint64_t ChildKeys[TPosition::Width];
     if (ProbeChildren) {

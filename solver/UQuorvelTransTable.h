@@ -71,6 +71,8 @@ private:
     // has room for the generation of Clear(). Entry bits, from the top: the rest of the hash,
     // the generation (GenerationBits), Lower + 32 (6), Upper + 32 (6), BestColumn (3). An entry
     // of another generation is empty; generation 0 is never current, so zeroed memory is.
+    // Buckets of four or eight slots: as many positions within 0.05 % on the bench games' move
+    // 12, and no less time.
     static constexpr int KeyBits = 49;
     static constexpr std::uint64_t KeyMask = (std::uint64_t{1} << KeyBits) - 1;
     static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull & KeyMask; // odd

@@ -11,7 +11,8 @@
 //   solver_bench --parallel [MOVES]
 //       one hard 11-ball position (or MOVES) on one thread and on every CPU
 // Each SET.txt holds lines "MOVES SCORE". Every position is searched without the book, from an
-// empty table of about 2^22 entries, as the published figures were; only the search is timed.
+// empty table (2^22 entries of ours, about 2^23 of the plain solver's); only the search is
+// timed. Run it on one CPU (taskset -c 0): both solvers are single-threaded.
 // Each solver runs each set in a process of its own, so that neither inherits the other's
 // cache, and repeats it: the time quoted is the median of the repeats.
 
@@ -60,7 +61,11 @@ struct TPublished {
 const std::map<std::string, TPublished> Published = {
     {"end-easy", {"51.3", "4.57 µs"}},
     {"middle-easy", {"450", "37.5 µs"}},
+    {"begin-easy", {"3,298", "255 µs"}},
 };
+
+// Time a position against the plain solver's, on each published set.
+constexpr double RatioTarget = 1.0;
 
 constexpr int BeginBalls = 16;
 constexpr int BeginCount = 100;
@@ -215,12 +220,14 @@ void Report(const std::string& Name, const std::vector<TCase>& Cases) {
     const double D = static_cast<double>(N);
     const auto It = Published.find(Name);
     const bool Known = It != Published.end();
-    std::printf("| %s | %zu | %zu / %zu | %s | %s | %s | %s | %s | %s | %s | %s | %.2f× |\n",
+    const double Ratio = A.Seconds / B.Seconds;
+    const std::string Met = !Known ? "" : Ratio <= RatioTarget ? "yes" : "NO";
+    std::printf("| %s | %zu | %zu / %zu | %s | %s | %s | %s | %s | %s | %s | %s | %.2f× | %s |\n",
                 Name.c_str(), N, RightA, RightB, Mean(A.Explored, N).c_str(),
                 Mean(B.Explored, N).c_str(), Known ? It->second.Explored : "",
                 Rate(A.Explored, A.Seconds).c_str(), Rate(B.Explored, B.Seconds).c_str(),
                 Duration(A.Seconds / D).c_str(), Duration(B.Seconds / D).c_str(),
-                Known ? It->second.Time : "", A.Seconds / B.Seconds);
+                Known ? It->second.Time : "", Ratio, Met.c_str());
     std::fflush(stdout);
 }
 
@@ -405,18 +412,41 @@ int main(int Argc, char** Argv) {
         --Argc;
         ++Argv;
     }
-    // The book is decoded on first use; nothing else has touched it yet.
-    const auto Loading = std::chrono::steady_clock::now();
+    // The book is opened on first use; nothing else has touched it yet.
+    const auto Opening = std::chrono::steady_clock::now();
     const int Depth = BookDepth();
-    const double LoadSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Loading).count();
-    std::printf("Opening book: every position of up to %d balls, decoded in %.1f ms "
-                "(target: at most 30 ms).\n\n",
-                Depth, LoadSeconds * 1e3);
+    const double OpenSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Opening).count();
+    // Look-ups of positions the book holds, each level alike, as a review's first moves ask.
+    std::mt19937 Random(11);
+    std::vector<TPosition> Asked;
+    while (Asked.size() < 100000 && Depth > 0) {
+        TPosition P;
+        const int Balls = static_cast<int>(Random() % static_cast<unsigned>(Depth + 1));
+        while (P.MoveCount() < Balls && !P.CanWinNext()) {
+            const int C = 1 + static_cast<int>(Random() % TPosition::Width);
+            if (P.CanPlay(C))
+                P.Play(C);
+        }
+        if (!P.CanWinNext())
+            Asked.push_back(P);
+    }
+    const double LookUpStart = Now();
+    int Found = 0;
+    for (const TPosition& P : Asked) {
+        int Score;
+        Found += BookScore(P, Score);
+    }
+    const double LookUp =
+        (Now() - LookUpStart) / static_cast<double>(std::max<std::size_t>(Asked.size(), 1));
+    std::printf(
+        "Opening book: every position of up to %d balls, opened in %.1f µs (target: at most "
+        "1 ms), %d of %zu positions found, a look-up %.2f µs on average.\n\n",
+        Depth, OpenSeconds * 1e6, Found, Asked.size(), LookUp * 1e6);
     std::printf("| set | positions | right, ours / plain | explored, ours | plain | published | "
                 "positions/s, ours | plain | time a position, ours | plain | published | "
-                "time, ours / plain |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+                "time, ours / plain | at most 1.0× |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int I = 1; I < Argc; ++I) {
         const std::filesystem::path File = Argv[I];
         const std::vector<TCase> Cases = ReadSet(File);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double BeginnerChance = 0.8;
 constexpr double StrongChance = 0.95;
+constexpr double StrongerChance = 0.9;
 
 // Plays until a four or a full board; Chance 1 is perfect play.
 std::vector<int> MakeGame(unsigned Seed, double Chance) {
@@ -73,6 +74,21 @@ std::vector<TBenchGame> MakeBenchGames() {
         }
         makers.emplace_back([&games] { games.back().Moves = MakeGame(0, 1.0); });
     }
+    return games;
+}
+
+std::vector<TBenchGame> MakeStrongerGames() {
+    std::vector<TBenchGame> games;
+    for (int i = 0; i < StrongerGames; ++i) {
+        games.push_back({"best 9/10 " + std::to_string(i + 1), {}, false});
+    }
+    std::vector<std::jthread> makers;
+    for (int i = 0; i < StrongerGames; ++i) {
+        makers.emplace_back([&games, i] {
+            games[static_cast<std::size_t>(i)].Moves = MakeGame(9090 + i, StrongerChance);
+        });
+    }
+    makers.clear(); // joined
     return games;
 }
 

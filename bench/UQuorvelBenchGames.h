@@ -22,4 +22,9 @@ inline constexpr int BenchGameCount = 2 * BenchGamesPerLevel + 1;
 // Every bench game, made in parallel: the beginners', the strong players', then perfect play.
 std::vector<TBenchGame> MakeBenchGames();
 
+// Games of stronger players, who play a best column nine times in ten ("best 9/10 1" ...),
+// the same on every run: the reviews these players ask for search the most.
+inline constexpr int StrongerGames = 24;
+std::vector<TBenchGame> MakeStrongerGames();
+
 } // namespace Quorvel

@@ -7,7 +7,7 @@ namespace Quorvel {
 
 namespace {
 
-constexpr std::size_t TableSize = (std::size_t{1} << 22) - 3; // a prime: keys spread evenly
+constexpr std::size_t TableSize = (std::size_t{1} << 23) - 15; // a prime: keys spread evenly
 constexpr int Order[TPosition::Width] = {4, 3, 5, 2, 6, 1, 7};
 
 } // namespace
@@ -19,35 +19,54 @@ void TPlainSolver::Clear() {
     ExploredCount = 0;
 }
 
+// The mover cannot win at once.
 int TPlainSolver::Negamax(const TPosition& P, int Alpha, int Beta) {
     ++ExploredCount;
     const int Moves = P.MoveCount();
-    if (Moves == TPosition::Cells)
+    const std::uint64_t Next = P.NonLosingMoves();
+    if (Next == 0)
+        return -(TPosition::Cells - Moves) / 2;
+    if (Moves >= TPosition::Cells - 2)
         return 0;
-    if (P.CanWinNext())
-        return (TPosition::Cells + 1 - Moves) / 2;
-    // Not winning at once, the mover wins at best with its ball after next.
+    // The opponent cannot win with its next ball, nor the mover with this one.
+    const int Min = -(TPosition::Cells - 2 - Moves) / 2;
+    if (Alpha < Min) {
+        Alpha = Min;
+        if (Alpha >= Beta)
+            return Alpha;
+    }
     int Max = (TPosition::Cells - 1 - Moves) / 2;
     const std::uint64_t Key = P.Key();
-    const std::uint64_t Entry = Table[Key % TableSize];
-    if (Entry && (Entry >> 8) == Key)
-        Max = static_cast<int>(Entry & 255) - 64;
+    // Both bounds are kept: a probe's cut-off answers the next probe at the same node.
+    std::uint64_t& Entry = Table[Key % TableSize];
+    int Lower = Min;
+    if (Entry && (Entry >> 12) == Key) {
+        Max = std::min(Max, static_cast<int>(Entry & 63) - 32);
+        Lower = std::max(Min, static_cast<int>((Entry >> 6) & 63) - 32);
+        if (Lower >= Beta)
+            return Lower;
+        Alpha = std::max(Alpha, Lower);
+    }
     if (Beta > Max) {
         Beta = Max;
         if (Alpha >= Beta)
             return Beta;
     }
     for (const int C : Order) {
-        if (!P.CanPlay(C))
+        if (!(Next & TPosition::ColumnMask(C)))
             continue;
         TPosition Child = P;
         Child.Play(C);
         const int Score = -Negamax(Child, -Beta, -Alpha);
-        if (Score >= Beta)
+        if (Score >= Beta) {
+            Entry = Key << 12 | static_cast<std::uint64_t>(Score + 32) << 6 |
+                    static_cast<std::uint64_t>(Max + 32);
             return Score;
+        }
         Alpha = std::max(Alpha, Score);
     }
-    Table[Key % TableSize] = Key << 8 | static_cast<std::uint64_t>(Alpha + 64);
+    Entry = Key << 12 | static_cast<std::uint64_t>(Lower + 32) << 6 |
+            static_cast<std::uint64_t>(Alpha + 32);
     return Alpha;
 }
 

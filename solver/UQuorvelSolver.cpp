@@ -2,6 +2,7 @@
 #include "UQuorvelSolver.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <new>
 #include <optional>
@@ -28,6 +29,15 @@ constexpr TIndexedArray<int, 1, TPosition::Width> Centrality = [] {
     return Rank;
 }();
 
+// Centrality by the cell's bit, without the column's division: measured on moves 12 of the
+// bench games, 2.8 % fewer instructions for the same positions.
+constexpr auto CentralityOfCell = [] {
+    std::array<int, 64> Out{};
+    for (int Bit = 0; Bit < TPosition::Width * TPosition::ColumnBits; ++Bit)
+        Out[static_cast<std::size_t>(Bit)] = Centrality[Bit / TPosition::ColumnBits + 1];
+    return Out;
+}();
+
 int ColumnOf(std::uint64_t Cell) {
     return std::countr_zero(Cell) / TPosition::ColumnBits + 1;
 }
@@ -45,6 +55,10 @@ constexpr int MirrorEmpty = 20;
 // on the bench's strong games, moves 12 and 13, one thread: 40 % less time for 35 % more
 // positions; from 8 or 9 empty cells without a table of its own, 15 to 25 % less time; from
 // 10 to 16 cells, 2^12 to 2^16 slots, and a table from 4 to 8 cells all within the noise.
+// Measured again on the published sets and on the bench games' move 12, one CPU: from 14
+// cells a fifth less time on middle-easy but 10 % more positions on move 12 for no less time;
+// from 10 cells 60 % more time on middle-easy; the small table from 4 or 5 cells 1 to 2 % fewer
+// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions.
 constexpr int EndgameEmpty = 12;
 constexpr int EndgameTableEmpty = 6;
 constexpr int EndgameTableLog2 = 15;
@@ -140,6 +154,9 @@ struct TMove {
 // move-11 positions: 15 % fewer positions than counting every four alike (the mover's or the
 // opponent's rows, or a bonus for a four to play at once, did not pay; nor did a bonus for
 // fours on the rows of the mover's parity, or ordering by the moves that cut off before).
+// Near the end, the centre alone, each move's threats found only when it is searched, did not
+// pay either: from 7 to 12 empty cells 2 to 6 % fewer instructions, 3 to 31 % more positions,
+// no less time.
 QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
     const std::uint64_t Playable = P.PossibleMoves();
     int Count = 0;
@@ -148,7 +165,7 @@ QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove*
         const std::uint64_t After = P.ThreatsAfter(Cell);
         const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
         const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
-        const TMove M{Cell, After, Fours * 8 + Centrality[ColumnOf(Cell)]};
+        const TMove M{Cell, After, Fours * 8 + CentralityOfCell[std::countr_zero(Cell)]};
         int J = Count++;
         for (; J > 0 && List[J - 1].Order < M.Order; --J)
             List[J] = List[J - 1];
@@ -185,7 +202,8 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
         return LoseNextScore(P.MoveCount());
 
     // Unless they are Endgame's, the children's table slots are fetched at once, while this
-    // node's own entry is read and its moves ordered: most of them miss the cache.
+    // node's own entry is read and its moves ordered: most of them miss the cache. Probing
+    // them only from 15 empty cells: a fifth more time on middle-easy.
     const bool ProbeChildren = P.MoveCount() < TPosition::Cells - EndgameEmpty - 1;
     std::uint64_t ChildKeys[TPosition::Width];
     if (ProbeChildren) {

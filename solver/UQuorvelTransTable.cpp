@@ -33,7 +33,7 @@ int BallsOf(std::uint64_t Key) {
 } // namespace
 
 void TTransTable::TFree::operator()(std::uint64_t* P) const {
-    std::free(P);
+    munmap(P, Bytes);
 }
 
 TTransTable::TTransTable(int SizeLog2) {
@@ -42,16 +42,24 @@ TTransTable::TTransTable(int SizeLog2) {
     BucketShift = KeyBits - (SizeLog2 - 1);
     GenerationBits = std::min(SizeLog2 - 1, 20);
     // Huge pages where the system gives them: most probes miss the cache, and then the TLB.
+    // Fresh from the system the memory is zero, and only the slots a search reaches are ever
+    // touched: a process that answers from the book does not pay for clearing a table.
     constexpr std::size_t Align = std::size_t{2} << 20;
     const std::size_t Size = std::max(Bytes(), Align);
-    void* Block = std::aligned_alloc(Align, Size);
-    if (!Block)
+    void* Mapped =
+        mmap(nullptr, Size + Align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Mapped == MAP_FAILED)
         throw std::bad_alloc();
+    auto* const Begin = static_cast<char*>(Mapped);
+    char* const Block = Begin + ((Align - reinterpret_cast<std::uintptr_t>(Begin) % Align) % Align);
+    if (Block > Begin)
+        munmap(Begin, static_cast<std::size_t>(Block - Begin));
+    munmap(Block + Size, static_cast<std::size_t>(Begin + Size + Align - (Block + Size)));
 #ifdef MADV_HUGEPAGE
     madvise(Block, Size, MADV_HUGEPAGE);
 #endif
-    Memory.reset(static_cast<std::uint64_t*>(Block));
-    std::memset(Memory.get(), 0, Bytes());
+    Memory = std::unique_ptr<std::uint64_t[], TFree>(reinterpret_cast<std::uint64_t*>(Block),
+                                                     TFree{Size});
 }
 
 void TTransTable::Clear() {
@@ -102,12 +110,20 @@ void TTransTable::Store(std::uint64_t Key, TBounds In) {
                std::memory_order_relaxed);
 }
 
+void TLocalTable::TFreeSlots::operator()(std::uint64_t* P) const {
+    std::free(P);
+}
+
 TLocalTable::TLocalTable(int SizeLog2)
-    : Slots(std::size_t{1} << std::clamp(SizeLog2, 1, 32)),
-      Shift(64 - std::clamp(SizeLog2, 1, 32)) {}
+    : Count(std::size_t{1} << std::clamp(SizeLog2, 1, 32)),
+      Shift(64 - std::clamp(SizeLog2, 1, 32)) {
+    Slots.reset(static_cast<std::uint64_t*>(std::calloc(Count, sizeof(std::uint64_t))));
+    if (!Slots)
+        throw std::bad_alloc();
+}
 
 void TLocalTable::Clear() {
-    std::fill(Slots.begin(), Slots.end(), 0);
+    std::fill(Slots.get(), Slots.get() + Count, 0);
 }
 
 } // namespace Quorvel

@@ -71,6 +71,8 @@ private:
     // has room for the generation of Clear(). Entry bits, from the top: the rest of the hash,
     // the generation (GenerationBits), Lower + 32 (6), Upper + 32 (6), BestColumn (3). An entry
     // of another generation is empty; generation 0 is never current, so zeroed memory is.
+    // Buckets of four or eight slots: as many positions within 0.05 % on the bench games' move
+    // 12, and no less time.
     static constexpr int KeyBits = 49;
     static constexpr std::uint64_t KeyMask = (std::uint64_t{1} << KeyBits) - 1;
     static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull & KeyMask; // odd
@@ -78,6 +80,7 @@ private:
     static constexpr int Offset = 32;
 
     struct TFree {
+        std::size_t Bytes; // of the mapping
         void operator()(std::uint64_t* P) const;
     };
     struct TSlot {
@@ -135,7 +138,13 @@ public:
 private:
     static constexpr int KeyShift = 12; // the key's 49 bits above Lower + 32 and Upper + 32
     static constexpr int Offset = 32;
-    std::vector<std::uint64_t> Slots; // 0 is empty: the key of the empty board, never stored
+    struct TFreeSlots {
+        void operator()(std::uint64_t* P) const;
+    };
+    // 0 is empty: the key of the empty board, never stored. Had zeroed from the system, so that a
+    // solver that never reaches the end of a game never touches it.
+    std::unique_ptr<std::uint64_t[], TFreeSlots> Slots;
+    std::size_t Count;
     int Shift;
     std::size_t Index(std::uint64_t Key) const { return (Key * 0x9E3779B97F4A7C15ull) >> Shift; }
 };

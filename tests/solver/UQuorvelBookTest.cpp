@@ -16,22 +16,104 @@ using Quorvel::Test::RandomPosition;
 
 namespace {
 
-// The book's file form gives back what was put in, and refuses what is cut short.
+// Both file forms give back what was put in, and refuse what is cut short.
 TEST(BookTest, EncodesAndDecodes) {
     const std::vector<TBookEntry> In = {{5, -3}, {1, 0}, {200000, 17}, {200001, -18}};
-    const std::vector<std::uint8_t> Bytes = EncodeBook(3, In);
-    int Depth = 0;
-    std::vector<TBookEntry> Out;
-    ASSERT_TRUE(DecodeBook(Bytes, Depth, Out));
-    EXPECT_EQ(Depth, 3);
     const std::vector<TBookEntry> Sorted = {{1, 0}, {5, -3}, {200000, 17}, {200001, -18}};
-    EXPECT_EQ(Out, Sorted);
-    for (std::size_t Cut = 0; Cut < Bytes.size(); ++Cut)
-        EXPECT_FALSE(DecodeBook(std::span(Bytes.data(), Cut), Depth, Out)) << Cut;
+    for (const auto Encode : {EncodeBook, EncodeIndexedBook}) {
+        const std::vector<std::uint8_t> Bytes = Encode(3, In);
+        int Depth = 0;
+        std::vector<TBookEntry> Out;
+        ASSERT_TRUE(DecodeBook(Bytes, Depth, Out));
+        EXPECT_EQ(Depth, 3);
+        EXPECT_EQ(Out, Sorted);
+        for (std::size_t Cut = 0; Cut < Bytes.size(); ++Cut)
+            EXPECT_FALSE(DecodeBook(std::span(Bytes.data(), Cut), Depth, Out)) << Cut;
+    }
 }
 
-// The loader takes a book only if each score is possible and the codes ascend, so that a
-// damaged book is never used; it does not search or look at children, to stay fast.
+// Entries spread as a book's are, over several blocks: far apart, near, at both ends of the
+// codes; each found where it lies, and codes between them not found.
+std::vector<TBookEntry> SpreadEntries(std::mt19937& Random, std::size_t Count) {
+    std::vector<TBookEntry> Entries;
+    std::uint32_t Code = 1;
+    for (std::size_t I = 0; I < Count; ++I) {
+        const std::uint32_t Gap = I % 97 == 5 ? 1u << 28 : 1 + Random() % (I % 3 ? 8 : 3000);
+        Code += Gap;
+        Entries.emplace_back(Code, static_cast<int>(Random() % 43) - 21);
+    }
+    Entries.back().first = UINT32_MAX;
+    return Entries;
+}
+
+TEST(BookTest, ViewFindsEveryEntryInPlace) {
+    std::mt19937 Random(3);
+    for (const std::size_t Count : {std::size_t{1}, std::size_t{BookBlockEntries},
+                                    std::size_t{BookBlockEntries + 1}, std::size_t{1000}}) {
+        const std::vector<TBookEntry> Entries = SpreadEntries(Random, Count);
+        const std::vector<std::uint8_t> Bytes = EncodeIndexedBook(7, Entries);
+        ASSERT_TRUE(BookDataLoads(Bytes)) << Count;
+        TBookView View;
+        ASSERT_TRUE(View.Open(Bytes));
+        EXPECT_EQ(View.Depth(), 7);
+        std::uint32_t Previous = 0;
+        for (const auto& [Code, Score] : Entries) {
+            int Found = 99;
+            EXPECT_TRUE(View.Find(Code, Found)) << Code;
+            EXPECT_EQ(Found, Score) << Code;
+            if (Code - Previous > 1) {
+                EXPECT_FALSE(View.Find(Code - 1, Found)) << Code - 1;
+            }
+            Previous = Code;
+        }
+        int Found;
+        EXPECT_FALSE(View.Find(0, Found));
+    }
+    TBookView Empty;
+    ASSERT_TRUE(Empty.Open(EncodeIndexedBook(0, {})));
+    int Found;
+    EXPECT_FALSE(Empty.Find(1, Found));
+}
+
+// A damaged or cut book is read only within its bytes (the sanitizers see each read), and a
+// look-up answers either nothing or what the entry held before the damage, when the damage
+// cannot show: only scores out of range and broken codes are caught.
+TEST(BookTest, ViewOfADamagedBookReadsOnlyItsBytes) {
+    std::mt19937 Random(4);
+    const std::vector<TBookEntry> Entries = SpreadEntries(Random, 300);
+    const std::vector<std::uint8_t> Good = EncodeIndexedBook(5, Entries);
+    for (std::size_t Cut = 0; Cut < Good.size(); ++Cut) {
+        const std::vector<std::uint8_t> Bytes(Good.begin(), Good.begin() + Cut);
+        EXPECT_FALSE(BookDataLoads(Bytes)) << Cut;
+        TBookView View;
+        if (!View.Open(Bytes))
+            continue;
+        for (const auto& [Code, Score] : Entries) {
+            int Found;
+            if (View.Find(Code, Found)) {
+                EXPECT_EQ(Found, Score) << "cut at " << Cut;
+            }
+        }
+    }
+    for (int N = 0; N < 300; ++N) {
+        std::vector<std::uint8_t> Bytes = Good;
+        Bytes[Random() % Bytes.size()] ^= static_cast<std::uint8_t>(1 + Random() % 255);
+        TBookView View;
+        if (!View.Open(Bytes))
+            continue;
+        for (const auto& [Code, Score] : Entries) {
+            int Found = 0;
+            if (View.Find(Code, Found)) {
+                EXPECT_GE(Found, -21);
+                EXPECT_LE(Found, 21);
+            }
+        }
+    }
+}
+
+// The loader's check of a whole book: a book is taken only if each score is possible and the
+// codes ascend, so that a damaged book is never made or merged; at start the programs read
+// only the header of the one built in.
 TEST(BookTest, LoaderTakesOnlyWellFormedBooks) {
     struct TCase {
         const char* What;
@@ -48,13 +130,14 @@ TEST(BookTest, LoaderTakesOnlyWellFormedBooks) {
         {"a depth no code holds", 13, {{5, 1}}, false},
         {"no entry", 0, {}, true},
     };
-    for (const TCase& C : Cases) {
-        const std::vector<std::uint8_t> Bytes = EncodeBook(C.Depth, C.Entries);
-        EXPECT_EQ(BookDataLoads(Bytes), C.Loads) << C.What;
-        if (C.Loads) {
-            EXPECT_FALSE(BookDataLoads(std::span(Bytes.data(), Bytes.size() - 1))) << C.What;
+    for (const auto Encode : {EncodeBook, EncodeIndexedBook})
+        for (const TCase& C : Cases) {
+            const std::vector<std::uint8_t> Bytes = Encode(C.Depth, C.Entries);
+            EXPECT_EQ(BookDataLoads(Bytes), C.Loads) << C.What;
+            if (C.Loads) {
+                EXPECT_FALSE(BookDataLoads(std::span(Bytes.data(), Bytes.size() - 1))) << C.What;
+            }
         }
-    }
 }
 
 // A position and its mirror share one code; different positions do not.

@@ -634,7 +634,7 @@ std::vector<std::uint8_t> Assemble(const std::vector<std::vector<TPosition>>& Le
             }
             Entries.emplace_back(Code, Known.at(Code));
         }
-    return EncodeBook(Depth, Entries);
+    return EncodeIndexedBook(Depth, Entries);
 }
 
 int Usage() {

@@ -10,6 +10,8 @@
 
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueWork.h"
+#include "UQuorvelReview.h"
+#include "UQuorvelSearchService.h"
 #include "UQuorvelTranslation.h"
 
 namespace {
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("QUORVEL_REVUE_HOLD")) {
         Quorvel::TQuorvelRevueWork::Hold();
     }
+    // One table for every search of the window, the computer's move's too: a review's.
+    Quorvel::TSearchService::Instance().SetTableBytes(Quorvel::ReviewTableBytes(true));
     Quorvel::TQuorvelRevueForm form;
     form.show();
     if (file) {

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelBenchGames.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGlobals.h"

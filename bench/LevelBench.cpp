@@ -17,6 +17,7 @@
 
 #include <sched.h>
 
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelGrade.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelPlayOn.h"
@@ -91,7 +92,7 @@ TGameResult PlayGame(const TSide (&Sides)[2], std::uint64_t Seed, TSolver& Refer
             }
         } else {
             const auto started = std::chrono::steady_clock::now();
-            column = LevelColumn(Own, p, Sides[side].Level, Seed);
+            column = LevelColumn(p, Sides[side].Level, Seed);
             game.Answers.push_back({p, Sides[side].Level, Seed, SecondsSince(started), column});
         }
         first[side] = false;
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
         own.ClearTable();
         const TAnswer& answer = again[I];
         const auto started = std::chrono::steady_clock::now();
-        LevelColumn(own, answer.Position, answer.Level, answer.Seed);
+        LevelColumn(answer.Position, answer.Level, answer.Seed);
         const double seconds = SecondsSince(started);
         std::lock_guard hold(lock);
         double& most = slowest[static_cast<std::size_t>(answer.Level)];

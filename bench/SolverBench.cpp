@@ -33,7 +33,7 @@
 #include "UQuorvelBenchGames.h"
 #include "UQuorvelBook.h"
 #include "UQuorvelPlainSolver.h"
-#include "UQuorvelSearchPool.h"
+#include "UQuorvelSearchService.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -352,8 +352,9 @@ int Parallel(const char* Moves) {
         std::fprintf(stderr, "solver_bench: %s is not a position to score\n", Moves);
         return 1;
     }
-    const int Cpus = AvailableCpus();
-    TSolver Solver(24, false);
+    TSearchService& Service = TSearchService::Instance();
+    const int Cpus = Service.Budget();
+    Service.SetTableBytes(std::size_t{128} << 20);
     struct TTimed {
         int Score;
         double Explored, Seconds;
@@ -362,12 +363,16 @@ int Parallel(const char* Moves) {
         std::vector<double> Runs;
         TTimed T{};
         for (int I = 0; I < 3; ++I) {
-            Solver.ClearTable();
-            Solver.ResetExplored();
+            Service.ClearTable();
+            std::uint64_t Explored = 0;
+            TSearchOptions Options;
+            Options.UseBook = false;
+            Options.Threads = Threads;
+            Options.Explored = &Explored;
             const double Start = Now();
-            T.Score = Solver.SolveOnThreads(P, Threads);
+            T.Score = Service.Solve(P, Options);
             Runs.push_back(Now() - Start);
-            T.Explored = static_cast<double>(Solver.Explored());
+            T.Explored = static_cast<double>(Explored);
         }
         T.Seconds = Median(Runs);
         return T;

@@ -6,6 +6,7 @@
 
 #include "UQuorvelBook.h"
 #include "UQuorvelPlayOn.h"
+#include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
@@ -116,18 +117,17 @@ TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
 }
 
 // The level's knowledge of P's columns, on the scale of BoundedValues.
-TColumnScores KnownValues(TSolver& Solver, const TPosition& P, const TLevelRules& Level,
+TColumnScores KnownValues(const TPosition& P, const TLevelRules& Level,
                           const std::atomic<bool>* Stop) {
     if (Level.Explored != 0 && !(P.MoveCount() <= FromBook && BookDepth() > FromBook)) {
-        return BoundedValues(P, Level.Explored, Stop);
+        // A search of its own table's, within the budget of the service's threads.
+        TColumnScores bounded;
+        TSearchService::Instance().Alone(
+            [&] { bounded = BoundedValues(P, Level.Explored, Stop); });
+        return bounded;
     }
-    TColumnScores values;
-    if (Level.Explored == 0) {
-        values = SearchScores(Solver, P, Stop);
-    } else {
-        TSolver book(16, true); // every column's position is in the book: nothing is searched
-        values = SearchScores(book, P, Stop);
-    }
+    // Below "Parfait", every column's position is in the book: nothing is searched.
+    TColumnScores values = SearchScores(P, Stop);
     for (int c = 1; c <= TPosition::Width; ++c) {
         if (values[c] != NoScore) {
             values[c] *= 2;
@@ -182,13 +182,13 @@ std::uint64_t LevelExploredLimit(TLevel Level) {
     return RulesOf(Level).Explored;
 }
 
-int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
+int LevelColumn(const TPosition& P, TLevel Level, std::uint64_t Seed,
                 const std::atomic<bool>* Stop) {
     if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
         return 0;
     }
     const TLevelRules& rules = RulesOf(Level);
-    TColumnScores values = KnownValues(Solver, P, rules, Stop);
+    TColumnScores values = KnownValues(P, rules, Stop);
 
     // The rules first: the columns a level never leaves out of its choice.
     std::uint64_t allowed = P.PossibleMoves();

@@ -41,12 +41,12 @@ private:
 std::uint64_t LevelExploredLimit(TLevel Level);
 
 // The column Level plays in P, 0 when P is over. "Parfait" plays ComputerColumn of the exact
-// scores, searched with Solver, whose table it keeps. The others search on their own, within
+// scores, searched by the search service. The others search on their own, within
 // LevelExploredLimit, take the positions with few balls from the opening book, and always
 // know the fours that can be made or must be stopped at once: from "Moyen" on a four that
 // can be made is made, from "Fort" on no four is left to the opponent that could be stopped.
 // Throws ESearchStopped soon after *Stop is raised.
-int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
+int LevelColumn(const TPosition& P, TLevel Level, std::uint64_t Seed,
                 const std::atomic<bool>* Stop = nullptr);
 
 } // namespace Quorvel

@@ -69,7 +69,6 @@ std::vector<TPosition> RandomPositions(int Count) {
 
 // The rules on positions where they matter: a four to make at once, or fours to stop.
 TEST(Level, FoursMadeFromMoyenAndStoppedFromFort) {
-    TSolver solver(22);
     int makeCases = 0, stopCases = 0;
     int beginnerMissed = 0, mediumLeft = 0;
     for (const TPosition& p : RandomPositions(400)) {
@@ -83,7 +82,7 @@ TEST(Level, FoursMadeFromMoyenAndStoppedFromFort) {
         stopCases += toStop;
         for (std::uint64_t seed = 0; seed < 6; ++seed) {
             for (const TLevel level : AllLevels) {
-                const int column = LevelColumn(solver, p, level, seed);
+                const int column = LevelColumn(p, level, seed);
                 ASSERT_TRUE(p.CanPlay(column));
                 const bool made = p.IsWinningMove(column);
                 const bool safeColumn = Has(safe, column);
@@ -132,13 +131,12 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         {"4444443265", TLevel::Medium, "557"},
         {"4444443265", TLevel::Strong, "515"},
     };
-    TSolver solver(22);
     // A game over, by a four or on a full board, has no column.
     for (const char* over : {"1212121", "442761225377252342545563474175371666631311"}) {
         TPosition p;
         ASSERT_EQ(ParseMoves(over, p), 0);
         for (const TLevel level : AllLevels) {
-            EXPECT_EQ(LevelColumn(solver, p, level, 1), 0) << over;
+            EXPECT_EQ(LevelColumn(p, level, 1), 0) << over;
         }
     }
     for (const TCase& c : cases) {
@@ -146,7 +144,7 @@ TEST(Level, FixedSeedsPlayFixedColumns) {
         ASSERT_EQ(ParseMoves(c.Moves, p), 0);
         std::string columns;
         for (std::uint64_t seed = 1; columns.size() < std::string(c.Columns).size(); ++seed) {
-            columns += std::to_string(LevelColumn(solver, p, c.Level, seed));
+            columns += std::to_string(LevelColumn(p, c.Level, seed));
         }
         EXPECT_EQ(columns, c.Columns) << c.Moves << ' ' << LevelName(c.Level);
     }

@@ -9,6 +9,7 @@
 
 #include <sched.h>
 
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelReview.h"
 
 namespace Quorvel {

@@ -29,6 +29,7 @@
 #include "UQuorvelLine.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchService.h"
 
 namespace {
 
@@ -247,23 +248,23 @@ std::optional<int> ParseComputer(std::string_view Value, TOptions& Options) {
 // --line and --computer: what each position's line gets after its move string.
 void AnswerLines(TOptions& Options) {
     if (Options.Line) {
-        Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
+        Options.Lines.Answer = [](std::ostream& Out, const TPosition& P) {
             Out << ' ';
             if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
                 Out << '-';
                 return;
             }
             // Each move as soon as it is found: those from the book at once.
-            PerfectLine(Solver, P, [&](int Column) { Out << Column << std::flush; });
+            PerfectLine(P, [&](int Column) { Out << Column << std::flush; });
         };
     } else if (Options.Computer) {
         Options.Lines.Score = false;
         Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
-                                   std::ostream& Out, TSolver& Solver, const TPosition& P) {
+                                   std::ostream& Out, const TPosition& P) {
             if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
                 Out << " -";
             } else {
-                Out << ' ' << LevelColumn(Solver, P, Level, Seed);
+                Out << ' ' << LevelColumn(P, Level, Seed);
             }
         };
     }
@@ -495,6 +496,7 @@ int Review(const TOptions& Options) {
         return 2;
     }
 
+    TSearchService::Instance().SetTableBytes(ReviewTableBytes(Options.UseBook));
     TReviewOptions reviewOptions;
     reviewOptions.UseBook = Options.UseBook;
     if (isatty(STDERR_FILENO)) {
@@ -509,7 +511,11 @@ int Review(const TOptions& Options) {
     return 0;
 }
 
+// Positions of any depth, one after the other: the table of a review without the book.
+constexpr std::size_t PositionsTableBytes = DefaultReviewTableBytes;
+
 int Positions(const TOptions& Options) {
+    TSearchService::Instance().SetTableBytes(PositionsTableBytes);
     TInput input(STDIN_FILENO);
     std::istream in(&input);
     const TLinesResult result = ScoreLines(in, Out, std::cerr, Options.Lines);

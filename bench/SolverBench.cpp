@@ -320,8 +320,11 @@ int Move11(const char* File) {
         const TColumnScores Scores = Solver.ScoreMoves(P);
         const double Seconds = Now() - Start;
         std::string Text;
-        for (int C = 1; C <= TPosition::Width; ++C)
-            Text += (C > 1 ? " " : "") + (Scores[C] == NoScore ? "-" : std::to_string(Scores[C]));
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            // Appended piece by piece: GCC 12 at -O3 takes " " + a temporary for overlap.
+            Text += C > 1 ? " " : "";
+            Text += Scores[C] == NoScore ? "-" : std::to_string(Scores[C]);
+        }
         std::printf("| %s | `%s` | %s | %llu | %s |\n", Name.c_str(), Moves.c_str(), Text.c_str(),
                     static_cast<unsigned long long>(Solver.Explored()), Duration(Seconds).c_str());
         std::fflush(stdout);

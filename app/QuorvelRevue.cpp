@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "UQuorvelReview.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueWork.h"
-#include "UQuorvelReview.h"
 #include "UQuorvelSearchService.h"
 #include "UQuorvelTranslation.h"
 

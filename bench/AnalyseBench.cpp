@@ -17,12 +17,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "UQuorvelSearchPool.h"
 #include "UQuorvelBenchGames.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelSolver.h"
 
 namespace {

@@ -17,11 +17,11 @@
 
 #include <sched.h>
 
-#include "UQuorvelSearchPool.h"
 #include "UQuorvelGrade.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 
 namespace {
 

@@ -122,8 +122,7 @@ TColumnScores KnownValues(const TPosition& P, const TLevelRules& Level,
     if (Level.Explored != 0 && !(P.MoveCount() <= FromBook && BookDepth() > FromBook)) {
         // A search of its own table's, within the budget of the service's threads.
         TColumnScores bounded;
-        TSearchService::Instance().Alone(
-            [&] { bounded = BoundedValues(P, Level.Explored, Stop); });
+        TSearchService::Instance().Alone([&] { bounded = BoundedValues(P, Level.Explored, Stop); });
         return bounded;
     }
     // Below "Parfait", every column's position is in the book: nothing is searched.

@@ -23,15 +23,15 @@ std::vector<int> PerfectLine(const TPosition& P, const std::function<void(int Co
     return line;
 }
 
-int LineLength(int Moves, int Score) {
+int LineLength(int Balls, int Score) {
     constexpr int BallsEach = TPosition::Cells / 2;
     if (Score > 0) { // the mover drops its last ball as its (22 - Score)th
-        return 2 * (BallsEach + 1 - Score - Moves / 2) - 1;
+        return 2 * (BallsEach + 1 - Score - Balls / 2) - 1;
     }
     if (Score < 0) {
-        return 2 * (BallsEach + 1 + Score - (Moves + 1) / 2);
+        return 2 * (BallsEach + 1 + Score - (Balls + 1) / 2);
     }
-    return TPosition::Cells - Moves;
+    return TPosition::Cells - Balls;
 }
 
 } // namespace Quorvel

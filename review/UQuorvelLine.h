@@ -18,12 +18,11 @@ namespace Quorvel {
 // request. Empty when P is over. OnMove, when set,
 // gets each column as soon as it is found: those inside the opening book at once. Throws
 // ESearchStopped soon after *Stop is raised, the moves found so far already handed over.
-std::vector<int> PerfectLine(const TPosition& P,
-                             const std::function<void(int Column)>& OnMove = {},
+std::vector<int> PerfectLine(const TPosition& P, const std::function<void(int Column)>& OnMove = {},
                              const std::atomic<bool>* Stop = nullptr);
 
-// How many moves the perfect continuation of a position with Moves balls and score Score
+// How many moves the perfect continuation of a position with Balls balls and score Score
 // has: to the winning ball, or to the full board for a draw.
-int LineLength(int Moves, int Score);
+int LineLength(int Balls, int Score);
 
 } // namespace Quorvel

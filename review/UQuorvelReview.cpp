@@ -267,7 +267,7 @@ namespace {
 // whatever follows. Empty lines are counted here, not handed over.
 class TLineReader {
 public:
-    explicit TLineReader(std::streambuf& In) : In(In) {}
+    explicit TLineReader(std::streambuf& Source) : In(Source) {}
 
     // The next non-empty line, its first MaxLineBytes bytes kept; false at the end of input.
     bool Next(std::string& Line, bool& TooLong) {

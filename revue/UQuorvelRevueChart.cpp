@@ -106,8 +106,8 @@ double TQuorvelRevueChart::BandValue(int Player1Score) {
     return Player1Score > 0 ? far : -far;
 }
 
-void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const QString& Player2) {
-    Moves = MoveCount;
+void TQuorvelRevueChart::StartGame(int Count, const QString& Player1, const QString& Player2) {
+    Moves = Count;
     Names[0] = Player1;
     Names[1] = Player2;
     Line->clear();

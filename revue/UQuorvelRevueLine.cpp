@@ -11,7 +11,6 @@
 
 namespace Quorvel {
 
-
 TQuorvelRevueLine::TQuorvelRevueLine(QObject* Parent) : QObject(Parent) {}
 
 TQuorvelRevueLine::~TQuorvelRevueLine() {

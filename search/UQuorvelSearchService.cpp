@@ -2,6 +2,7 @@
 #include "UQuorvelSearchService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -44,8 +45,8 @@ struct TActive {
     const std::function<void(std::size_t, int)>* Done = nullptr;
     TSearchOptions Options;
     TSearchPriority Priority = TSearchPriority::Waited;
-    int Wanted = 0;   // helpers it may have at most
-    int Helpers = 0;  // helpers on it now
+    int Wanted = 0;    // helpers it may have at most
+    int Helpers = 0;   // helpers on it now
     bool Long = false; // it has shown itself long: helpers are welcome
     std::uint64_t Explored = 0;
     std::exception_ptr Failure;
@@ -112,8 +113,8 @@ struct TSearchService::TImpl {
     void AskBack() {
         if (Waiters.empty())
             return;
-        const TWaiter& First = **std::min_element(
-            Waiters.begin(), Waiters.end(), [](auto* A, auto* B) { return Before(*A, *B); });
+        const TWaiter& First = **std::min_element(Waiters.begin(), Waiters.end(),
+                                                  [](auto* A, auto* B) { return Before(*A, *B); });
         int Needed = static_cast<int>(Waiters.size()) - Free - Leaving;
         const auto Ask = [&](auto Chosen) {
             for (THolder* H : Holders)
@@ -129,12 +130,23 @@ struct TSearchService::TImpl {
         Ask([&](const THolder& H) { return !H.Helper && H.Priority > First.Priority; });
     }
 
-    void Acquire(std::unique_lock<std::mutex>& Guard, THolder& H, TSearchPriority Priority) {
+    // Waits for a thread of the budget; throws ESearchStopped once *Stop is raised, which
+    // is looked at every few milliseconds.
+    void Acquire(std::unique_lock<std::mutex>& Guard, THolder& H, TSearchPriority Priority,
+                 const std::atomic<bool>* Stop = nullptr) {
         TWaiter W{Priority, ++Tickets};
         Waiters.push_back(&W);
         while (!(Free > 0 && FirstWaiter(W))) {
+            if (Stop && Stop->load()) {
+                Waiters.erase(std::find(Waiters.begin(), Waiters.end(), &W));
+                Changed.notify_all();
+                throw ESearchStopped{};
+            }
             AskBack();
-            Changed.wait(Guard);
+            if (Stop)
+                Changed.wait_for(Guard, std::chrono::milliseconds(5));
+            else
+                Changed.wait(Guard);
         }
         Waiters.erase(std::find(Waiters.begin(), Waiters.end(), &W));
         --Free;
@@ -282,11 +294,11 @@ struct TSearchService::TImpl {
     }
 
     // The calling thread's hold, kept (a request) or given back.
-    void Hold(std::unique_lock<std::mutex>& Guard) {
+    void Hold(std::unique_lock<std::mutex>& Guard, const std::atomic<bool>* Stop = nullptr) {
         if (Me.Holder.Holds && Me.Holder.Leave)
             GiveBack(Me.Holder); // asked back between two searches: the waiter goes first
         if (!Me.Holder.Holds)
-            Acquire(Guard, Me.Holder, Me.Priority);
+            Acquire(Guard, Me.Holder, Me.Priority, Stop);
     }
     void Unhold() {
         if (Me.Requests == 0)
@@ -305,7 +317,7 @@ struct TSearchService::TImpl {
         A.Wanted = std::clamp(Options.Threads > 0 ? Options.Threads : Budget, 1, Budget) - 1;
         const std::uint64_t Before = S.Explored();
         std::unique_lock Guard(Lock);
-        Hold(Guard);
+        Hold(Guard, Options.Stop);
         ++Searches;
         Me.Holder.Searching = true;
         Active.push_back(&A);
@@ -326,7 +338,13 @@ struct TSearchService::TImpl {
                     // Asked back: the waiter searches, this search goes on once it may.
                     Guard.lock();
                     GiveBack(Me.Holder);
-                    Acquire(Guard, Me.Holder, A.Priority);
+                    try {
+                        Acquire(Guard, Me.Holder, A.Priority, Options.Stop);
+                    } catch (const ESearchStopped&) {
+                        Failure = std::current_exception();
+                        Guard.unlock();
+                        break;
+                    }
                     Guard.unlock();
                     continue;
                 }
@@ -420,7 +438,8 @@ int TSearchService::Solve(const TPosition& P, const TSearchOptions& Options) {
     int Score = 0;
     if (Impl->CallerSolver(Options).Immediate(P, Score))
         return Score; // no thread of the budget for a look-up
-    Search({{P, 0}}, [&Score](std::size_t, int S) { Score = S; }, Options);
+    Search(
+        {{P, 0}}, [&Score](std::size_t, int S) { Score = S; }, Options);
     return Score;
 }
 
@@ -541,8 +560,7 @@ struct TSearchLane::TEnd {
     bool Done = true;
 };
 
-TSearchLane::TSearchLane(TSearchPriority Priority)
-    : Priority(Priority), End(std::make_shared<TEnd>()) {}
+TSearchLane::TSearchLane(TSearchPriority Of) : Priority(Of), End(std::make_shared<TEnd>()) {}
 
 TSearchLane::~TSearchLane() {
     Stop();

@@ -117,7 +117,7 @@ public:
     int Start(std::function<void(int Generation)> Job);
     // Raises the stop flag, wakes a held job and waits for its end; a new generation.
     void Stop();
-    void Join(); // waits for the job's end
+    void Join();                              // waits for the job's end
     bool Running() const { return Joinable; } // started, its end not waited for yet
     bool Current(int JobGeneration) const { return JobGeneration == Generation; }
     const std::atomic<bool>* StopFlag() const { return &Stopping; }

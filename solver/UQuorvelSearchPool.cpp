@@ -41,8 +41,8 @@ struct TSearchPool::TState {
     std::atomic<unsigned> Searching{0};
 };
 
-TSearchPool::TSearchPool(std::vector<TSearchTask> Tasks)
-    : Tasks(std::move(Tasks)), States(std::make_unique<TState[]>(this->Tasks.size())) {}
+TSearchPool::TSearchPool(std::vector<TSearchTask> AllTasks)
+    : Tasks(std::move(AllTasks)), States(std::make_unique<TState[]>(Tasks.size())) {}
 
 TSearchPool::~TSearchPool() = default;
 

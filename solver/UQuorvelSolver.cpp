@@ -159,13 +159,13 @@ QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove*
 
 } // namespace
 
-TSolver::TSolver(int TableLog2, bool UseBook)
+TSolver::TSolver(int TableLog2, bool WithBook)
     : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable),
-      EndgameTable(EndgameTableLog2), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
+      EndgameTable(EndgameTableLog2), UseBook(WithBook), BookMoves(WithBook ? BookDepth() : -1) {}
 
-TSolver::TSolver(TTransTable& Shared, bool UseBook)
-    : Table(Shared), EndgameTable(EndgameTableLog2), UseBook(UseBook),
-      BookMoves(UseBook ? BookDepth() : -1) {}
+TSolver::TSolver(TTransTable& Shared, bool WithBook)
+    : Table(Shared), EndgameTable(EndgameTableLog2), UseBook(WithBook),
+      BookMoves(WithBook ? BookDepth() : -1) {}
 
 namespace {
 std::atomic<int> Searching{0};
@@ -187,7 +187,8 @@ void TSolver::EnterSearch() {
         return;
     Inside = true;
     const int Now = ++Searching;
-    for (int Most = MostSearching.load(); Now > Most && !MostSearching.compare_exchange_weak(Most, Now);) {
+    for (int Most = MostSearching.load();
+         Now > Most && !MostSearching.compare_exchange_weak(Most, Now);) {
     }
 }
 

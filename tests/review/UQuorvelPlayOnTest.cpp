@@ -218,9 +218,7 @@ TEST(PlayOn, EndTextsAndNames) {
 
     playOn = StartPlayOn(GameOf(FullBoardDraw, "A", "B"), 41, 2);
     ASSERT_TRUE(ComputerToMove(playOn));
-    EXPECT_EQ(
-        PlayComputerMove(playOn, playOn.Position, SearchScores(playOn.Position, nullptr)),
-        1);
+    EXPECT_EQ(PlayComputerMove(playOn, playOn.Position, SearchScores(playOn.Position, nullptr)), 1);
     EXPECT_EQ(PlayOnResult(playOn), TReviewResult::Draw);
     EXPECT_EQ(PlayOnStatus(playOn), "Partie nulle");
     EXPECT_FALSE(CanUndo(StartPlayOn(GameOf(FullBoardDraw, "A", "B"), 42, 0)));

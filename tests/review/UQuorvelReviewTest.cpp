@@ -9,8 +9,8 @@
 
 #include <sched.h>
 
-#include "UQuorvelSearchPool.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 
 namespace Quorvel {
 namespace {

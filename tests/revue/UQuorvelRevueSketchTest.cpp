@@ -423,9 +423,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == before + 2, 90000);
             const std::vector<int> moves = playOn->Play().Game.Moves;
             QCOMPARE(moves[before], column);
-            QCOMPARE(moves[before + 1],
-                     LevelColumn(Played(First(moves, static_cast<int>(before) + 1)),
-                                 TLevel::Medium, 7));
+            QCOMPARE(
+                moves[before + 1],
+                LevelColumn(Played(First(moves, static_cast<int>(before) + 1)), TLevel::Medium, 7));
         }
 
         const QString folder = Folder.filePath("parties");

@@ -31,8 +31,8 @@ TEST(SearchPriority, ALineAskedForFinishesBeforeTheReviewsNextMove) {
 
     std::mutex Lock;
     std::condition_variable Changed;
-    int Scored = 0;          // moves the review has scored
-    int ScoredAtLine = -1;   // when the line ended
+    int Scored = 0;        // moves the review has scored
+    int ScoredAtLine = -1; // when the line ended
     TReviewOptions Options;
     Options.MoveScored = [&](const TMoveReview&) {
         std::unique_lock Guard(Lock);

@@ -21,7 +21,8 @@ namespace {
 
 int ThreadsOfProcess() {
     int Count = 0;
-    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto& Entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
         ++Count;
     return Count;
 }
@@ -140,8 +141,7 @@ TEST(SearchService, LargestTableHalvesWhileRefused) {
     EXPECT_EQ(LargestTable(std::size_t{64} << 20, LeastTableBytes, Refuse)->Bytes(), Room);
     EXPECT_EQ(LargestTable((std::size_t{3} << 20) + 1)->Bytes(), std::size_t{2} << 20);
     EXPECT_EQ(LargestTable(1000)->Bytes(), LeastTableBytes);
-    EXPECT_THROW(LargestTable(std::size_t{64} << 20, std::size_t{8} << 20, Refuse),
-                 std::bad_alloc);
+    EXPECT_THROW(LargestTable(std::size_t{64} << 20, std::size_t{8} << 20, Refuse), std::bad_alloc);
 }
 
 // A lane runs one job at a time on a parked thread: a new start stops the last, whose

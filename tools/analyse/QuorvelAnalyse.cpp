@@ -121,7 +121,7 @@ bool DumbTerminal() {
 // Standard input read as it comes, without stdio's buffering, so that a read error is known.
 class TInput : public std::streambuf {
 public:
-    explicit TInput(int Fd) : Fd(Fd) {}
+    explicit TInput(int File) : Fd(File) {}
     int Error() const { return FError; } // errno of a failed read, else 0
 
 protected:
@@ -156,7 +156,7 @@ private:
 // after it.
 class TOutput : public std::streambuf {
 public:
-    explicit TOutput(int Fd) : Fd(Fd) { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
+    explicit TOutput(int File) : Fd(File) { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
     int Error() const { return FError; } // errno of the failed write, else 0
 
 protected:
@@ -248,23 +248,23 @@ std::optional<int> ParseComputer(std::string_view Value, TOptions& Options) {
 // --line and --computer: what each position's line gets after its move string.
 void AnswerLines(TOptions& Options) {
     if (Options.Line) {
-        Options.Lines.Answer = [](std::ostream& Out, const TPosition& P) {
-            Out << ' ';
+        Options.Lines.Answer = [](std::ostream& To, const TPosition& P) {
+            To << ' ';
             if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
-                Out << '-';
+                To << '-';
                 return;
             }
             // Each move as soon as it is found: those from the book at once.
-            PerfectLine(P, [&](int Column) { Out << Column << std::flush; });
+            PerfectLine(P, [&](int Column) { To << Column << std::flush; });
         };
     } else if (Options.Computer) {
         Options.Lines.Score = false;
-        Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed](
-                                   std::ostream& Out, const TPosition& P) {
+        Options.Lines.Answer = [Level = *Options.Computer,
+                                Seed = Options.Seed](std::ostream& To, const TPosition& P) {
             if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
-                Out << " -";
+                To << " -";
             } else {
-                Out << ' ' << LevelColumn(P, Level, Seed);
+                To << ' ' << LevelColumn(P, Level, Seed);
             }
         };
     }

@@ -113,7 +113,7 @@ void TQuorvelRevueChart::StartGame(int Count, const QString& Player1, const QStr
     Line->clear();
     Mistakes->clear();
     Decisive->clear();
-    const double right = std::max(MoveCount, 1) + 0.5;
+    const double right = std::max(Count, 1) + 0.5;
     MoveAxis->setRange(0, right);
     for (int i = 0; i < 2; ++i) {
         const double sign = i == 0 ? 1 : -1;

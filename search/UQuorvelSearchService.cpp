@@ -155,6 +155,7 @@ struct TSearchService::TImpl {
         H.Leave = false;
         Holders.push_back(&H);
         Changed.notify_all(); // the next waiter may be served too
+        OfferHelpers();       // or, with none left, a long search helped again
     }
 
     void GiveBack(THolder& H) {

@@ -98,7 +98,7 @@ TEST(SearchService, HelpersOnlyForLongSearchesAndMadeOnce) {
     EXPECT_LT(Explored, 20 * LongSearchPositions);
     EXPECT_EQ(TSolver::MostSearchingThreads(), 1);
 
-    const std::vector<TPosition> Long = Positions(11, 6, 4 * LongSearchPositions, 400000);
+    const std::vector<TPosition> Long = Positions(11, 3, 4 * LongSearchPositions, 300000);
     Service.ClearTable();
     Service.Solve(Long[0], NoBook());
     const int Threads = ThreadsOfProcess();

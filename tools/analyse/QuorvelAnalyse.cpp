@@ -429,8 +429,11 @@ private:
             if (room >= (tail.size() > 1 ? 10 : 3)) {
                 const int width = std::min(room, 30);
                 const int filled = Progress.Done * width / Progress.Total;
-                return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(width - filled), '.') + tail;
+                // Built piece by piece: GCC 12 at -O3 takes "[" + a temporary for overlap.
+                std::string bar = "[";
+                bar.append(static_cast<std::size_t>(filled), '#');
+                bar.append(static_cast<std::size_t>(width - filled), '.');
+                return bar + tail;
             }
         }
         return "";
@@ -459,8 +462,12 @@ private:
         sigaction(SIGINT, &OldInterrupt, nullptr);
         sigaction(SIGTERM, &OldTerminate, nullptr);
         ClearLength = 0;
-        std::cerr << (Dumb ? "\r" + std::string(Drawn, ' ') + "\r" : std::string(ClearCode))
-                  << std::flush;
+        if (Dumb) {
+            std::cerr << '\r' << std::string(Drawn, ' ') << '\r';
+        } else {
+            std::cerr << ClearCode;
+        }
+        std::cerr << std::flush;
         Shown = false;
     }
 };

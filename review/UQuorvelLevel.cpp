@@ -2,7 +2,10 @@
 #include "UQuorvelLevel.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "UQuorvelBook.h"
 #include "UQuorvelPlayOn.h"
@@ -38,14 +41,39 @@ const TLevelRules& RulesOf(TLevel Level) {
 // whatever its depth, so the choice does not change as the book grows.
 constexpr int FromBook = 9;
 // The bounded search's own table, emptied for every move so that what it finds depends on
-// the position alone; one a thread, kept, since emptying is cheaper than a new one.
+// the position alone. Kept, since emptying is cheaper than a new one: as many as have searched
+// at once, not one for each of the search service's parked threads.
 constexpr int BoundedTableLog2 = 21;
 
-TSolver& BoundedSolver() {
-    thread_local TSolver solver(BoundedTableLog2, false);
-    solver.ClearTable();
-    return solver;
-}
+class TBoundedSolver {
+public:
+    TBoundedSolver() {
+        {
+            const std::lock_guard guard(IdleLock);
+            if (!Idle.empty()) {
+                Solver = std::move(Idle.back());
+                Idle.pop_back();
+            }
+        }
+        if (!Solver) {
+            Solver = std::make_unique<TSolver>(BoundedTableLog2, false);
+        }
+        Solver->ClearTable();
+    }
+    ~TBoundedSolver() {
+        Solver->SetStopFlag(nullptr);
+        const std::lock_guard guard(IdleLock);
+        Idle.push_back(std::move(Solver));
+    }
+    TBoundedSolver(const TBoundedSolver&) = delete;
+    TBoundedSolver& operator=(const TBoundedSolver&) = delete;
+    TSolver& operator*() { return *Solver; }
+
+private:
+    std::unique_ptr<TSolver> Solver;
+    static inline std::mutex IdleLock;
+    static inline std::vector<std::unique_ptr<TSolver>> Idle;
+};
 
 bool Stopped(const std::atomic<bool>* Stop) {
     return Stop && Stop->load(std::memory_order_relaxed);
@@ -55,7 +83,8 @@ bool Stopped(const std::atomic<bool>* Stop) {
 // a win or a loss of unknown length 1 or -1, and a column the budget did not reach 0.
 TColumnScores BoundedValues(const TPosition& P, std::uint64_t Limit,
                             const std::atomic<bool>* Stop) {
-    TSolver& solver = BoundedSolver();
+    TBoundedSolver bounded;
+    TSolver& solver = *bounded;
     solver.SetStopFlag(Stop);
     TColumnScores values;
     values.Fill(NoScore);

@@ -22,12 +22,15 @@ run: build-release
 	build/release/app/QuorvelGame
 
 # The tests build with warnings as errors (a plain make run does not, so that a newer
-# compiler's new warnings never stop a player), check the sources' format first, and run the
-# threaded tests once more under ThreadSanitizer (without address randomisation, which some
-# kernels make too wide for it).
+# compiler's new warnings never stop a player), check the sources' format first, build the
+# programs without a window once more at -O3 (whose inlining finds warnings -O2 does not),
+# and run the threaded tests once more under ThreadSanitizer (without address randomisation,
+# which some kernels make too wide for it).
 test: WARNINGS = -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 test: format-check build-release
 	ctest --preset release -j $(JOBS)
+	cmake --preset o3 $(WARNINGS) >/dev/null
+	cmake --build --preset o3 -j $(JOBS)
 	cmake --preset sanitize $(WARNINGS) >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	$(SAN_ENV) ctest --preset sanitize -j $(JOBS)

@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "UQuorvelErrorText.h"
+#include "UQuorvelReview.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueWork.h"
+#include "UQuorvelSearchService.h"
 #include "UQuorvelTranslation.h"
 
 namespace {
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("QUORVEL_REVUE_HOLD")) {
         Quorvel::TQuorvelRevueWork::Hold();
     }
+    // One table for every search of the window, the computer's move's too: a review's.
+    Quorvel::TSearchService::Instance().SetTableBytes(Quorvel::ReviewTableBytes(true));
     Quorvel::TQuorvelRevueForm form;
     form.show();
     if (file) {

@@ -23,6 +23,7 @@
 #include "UQuorvelGlobals.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 #include "UQuorvelSolver.h"
 
 namespace {

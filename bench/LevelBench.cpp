@@ -18,6 +18,7 @@
 #include "UQuorvelGrade.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 
 namespace {
 

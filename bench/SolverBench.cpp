@@ -34,7 +34,7 @@
 #include "UQuorvelBenchGames.h"
 #include "UQuorvelBook.h"
 #include "UQuorvelPlainSolver.h"
-#include "UQuorvelSearchPool.h"
+#include "UQuorvelSearchService.h"
 #include "UQuorvelSolver.h"
 
 using namespace Quorvel;
@@ -327,8 +327,11 @@ int Move11(const char* File) {
         const TColumnScores Scores = Solver.ScoreMoves(P);
         const double Seconds = Now() - Start;
         std::string Text;
-        for (int C = 1; C <= TPosition::Width; ++C)
-            Text += (C > 1 ? " " : "") + (Scores[C] == NoScore ? "-" : std::to_string(Scores[C]));
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            // Appended piece by piece: GCC 12 at -O3 takes " " + a temporary for overlap.
+            Text += C > 1 ? " " : "";
+            Text += Scores[C] == NoScore ? "-" : std::to_string(Scores[C]);
+        }
         std::printf("| %s | `%s` | %s | %llu | %s |\n", Name.c_str(), Moves.c_str(), Text.c_str(),
                     static_cast<unsigned long long>(Solver.Explored()), Duration(Seconds).c_str());
         std::fflush(stdout);
@@ -359,8 +362,9 @@ int Parallel(const char* Moves) {
         std::fprintf(stderr, "solver_bench: %s is not a position to score\n", Moves);
         return 1;
     }
-    const int Cpus = AvailableCpus();
-    TSolver Solver(24, false);
+    TSearchService& Service = TSearchService::Instance();
+    const int Cpus = Service.Budget();
+    Service.SetTableBytes(std::size_t{128} << 20);
     struct TTimed {
         int Score;
         double Explored, Seconds;
@@ -369,12 +373,16 @@ int Parallel(const char* Moves) {
         std::vector<double> Runs;
         TTimed T{};
         for (int I = 0; I < 3; ++I) {
-            Solver.ClearTable();
-            Solver.ResetExplored();
+            Service.ClearTable();
+            std::uint64_t Explored = 0;
+            TSearchOptions Options;
+            Options.UseBook = false;
+            Options.Threads = Threads;
+            Options.Explored = &Explored;
             const double Start = Now();
-            T.Score = Solver.SolveOnThreads(P, Threads);
+            T.Score = Service.Solve(P, Options);
             Runs.push_back(Now() - Start);
-            T.Explored = static_cast<double>(Solver.Explored());
+            T.Explored = static_cast<double>(Explored);
         }
         T.Seconds = Median(Runs);
         return T;

@@ -165,7 +165,7 @@ private:
 // unless committed.
 class TTransaction {
 public:
-    explicit TTransaction(sqlite3* Db) : Db(Db) { Exec(Db, "BEGIN IMMEDIATE"); }
+    explicit TTransaction(sqlite3* Database) : Db(Database) { Exec(Db, "BEGIN IMMEDIATE"); }
     ~TTransaction() {
         if (!Done) {
             sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);

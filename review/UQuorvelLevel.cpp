@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "UQuorvelBook.h" // BookDepth
+#include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
@@ -146,9 +150,9 @@ int BookLowerBound(TSolver& Solver, const TPosition& P) {
 // each question is one null-window probe unless the bounds already answer it.
 class TColumnSearch {
 public:
-    TColumnSearch(TSolver& Solver, const TPosition& P, int Threads,
-                  std::optional<TScoreRange> Known)
-        : Solver(Solver), P(P), Threads(Threads) {
+    TColumnSearch(TSolver& Searcher, const TPosition& Position, int ThreadCount,
+                  const std::atomic<bool>* StopFlag, std::optional<TScoreRange> Known)
+        : Solver(Searcher), P(Position), Threads(ThreadCount), Stop(StopFlag) {
         if (Solver.Immediate(P, Least)) {
             Most = Least;
             return;
@@ -171,7 +175,9 @@ public:
             Narrow(Least);
         }
         if (Least < Most) {
-            const int score = Solver.SolveOnThreads(P, Threads);
+            // Nothing known: the one full search, on the service's threads and table.
+            const int score = TSearchService::Instance().Solve(
+                P, {.UseBook = Solver.UsesBook(), .Stop = Stop, .Threads = Threads});
             Least = Most = score;
         }
         return Least;
@@ -243,6 +249,7 @@ private:
     TSolver& Solver;
     const TPosition& P;
     int Threads;
+    const std::atomic<bool>* Stop;
     int Least = 0, Most = 0;                                                   // P's score
     TColumnScores Low{{{1, 1, 1, 1, 1, 1, 1}}}, High{{{0, 0, 0, 0, 0, 0, 0}}}; // untouched
 
@@ -283,11 +290,11 @@ struct TAnswer {
 
 class TChoice {
 public:
-    TChoice(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed, int Threads,
-            std::optional<TScoreRange> Known)
-        : P(P), Rules(RulesOf(Level)),
-          Base(Seed ^ TRandom(P.Key() * 4 + static_cast<std::uint64_t>(Level)).Next()),
-          Search(Solver, P, Threads, Known) {}
+    TChoice(TSolver& Solver, const TPosition& Position, TLevel Level, std::uint64_t Seed,
+            int Threads, const std::atomic<bool>* Stop, std::optional<TScoreRange> Known)
+        : P(Position), Rules(RulesOf(Level)),
+          Base(Seed ^ TRandom(Position.Key() * 4 + static_cast<std::uint64_t>(Level)).Next()),
+          Search(Solver, Position, Threads, Stop, Known) {}
 
     TAnswer Answer() {
         unsigned all = 0;
@@ -388,8 +395,44 @@ TAnswer Answer(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t 
     }
     Solver.SetStopFlag(Stop);
     Solver.SetExploredLimit(UINT64_MAX);
-    return TChoice(Solver, P, Level, Seed, Threads, Known).Answer();
+    // The probes run on this thread with Solver's own table, as one thread of the service's
+    // budget, kept for the full search when one is needed.
+    const TSearchRequest request(TSearchService::Priority());
+    TAnswer answer;
+    TSearchService::Instance().Alone(
+        [&] { answer = TChoice(Solver, P, Level, Seed, Threads, Stop, Known).Answer(); });
+    return answer;
 }
+
+// The computer's tables, kept between answers: as many as have answered at once.
+class TComputerSolver {
+public:
+    TComputerSolver() {
+        {
+            const std::lock_guard guard(IdleLock);
+            if (!Idle.empty()) {
+                Solver = std::move(Idle.back());
+                Idle.pop_back();
+            }
+        }
+        if (!Solver) {
+            Solver = std::make_unique<TSolver>(ComputerTableLog2, true);
+        }
+    }
+    ~TComputerSolver() {
+        Solver->SetStopFlag(nullptr);
+        const std::lock_guard guard(IdleLock);
+        Idle.push_back(std::move(Solver));
+    }
+    TComputerSolver(const TComputerSolver&) = delete;
+    TComputerSolver& operator=(const TComputerSolver&) = delete;
+    TSolver& operator*() { return *Solver; }
+
+private:
+    std::unique_ptr<TSolver> Solver;
+    static inline std::mutex IdleLock;
+    static inline std::vector<std::unique_ptr<TSolver>> Idle;
+};
 
 } // namespace
 
@@ -435,6 +478,17 @@ int TRandom::Below(int N) {
 int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
                 const std::atomic<bool>* Stop, int Threads, std::optional<TScoreRange> Known) {
     return Answer(Solver, P, Level, Seed, Stop, Threads, Known).Column;
+}
+
+int LevelColumn(const TPosition& P, TLevel Level, std::uint64_t Seed, const std::atomic<bool>* Stop,
+                int Threads) {
+    TComputerSolver solver;
+    return LevelColumn(*solver, P, Level, Seed, Stop, Threads);
+}
+
+int TComputer::Play(const TPosition& P, const std::atomic<bool>* Stop) {
+    TComputerSolver solver;
+    return Play(*solver, P, Stop);
 }
 
 int TComputer::Play(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {

@@ -61,13 +61,18 @@ int LevelColumn(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t
                 const std::atomic<bool>* Stop = nullptr, int Threads = 0,
                 std::optional<TScoreRange> Known = std::nullopt);
 
+// The same with one of the computer's own tables (ComputerTableLog2), kept between answers.
+int LevelColumn(const TPosition& P, TLevel Level, std::uint64_t Seed,
+                const std::atomic<bool>* Stop = nullptr, int Threads = 0);
+
 // The computer through one game: what its last answer proved bounds the score of the position
 // after the person's reply, so that its next answer searches less. Plays as LevelColumn.
 class TComputer {
 public:
-    TComputer(TLevel Level, std::uint64_t Seed, int Threads = 0)
-        : Level(Level), Seed(Seed), Threads(Threads) {}
+    TComputer(TLevel Playing, std::uint64_t ChanceSeed, int ThreadCount = 0)
+        : Level(Playing), Seed(ChanceSeed), Threads(ThreadCount) {}
     int Play(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop = nullptr);
+    int Play(const TPosition& P, const std::atomic<bool>* Stop = nullptr); // its own table
 
 private:
     TLevel Level;

@@ -6,6 +6,7 @@
 
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelReport.h"
+#include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
@@ -132,14 +133,15 @@ void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName) {
     WriteGameRecord(FileName, RecordFromGame(PlayOn.Game));
 }
 
-TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop) {
-    Solver.SetStopFlag(Stop);
+TColumnScores SearchScores(const TPosition& P, const std::atomic<bool>* Stop) {
     if (P.IsOver()) {
         TColumnScores none;
         none.Fill(NoScore);
         return none;
     }
-    return Solver.ScoreMovesOnThreads(P);
+    TSearchOptions options;
+    options.Stop = Stop;
+    return TSearchService::Instance().ScoreMoves(P, options);
 }
 
 } // namespace Quorvel

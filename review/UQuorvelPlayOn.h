@@ -63,9 +63,9 @@ std::string ComputerMoveText(int Column);
 void SavePlayOn(const TPlayOn& PlayOn, const std::string& FileName);
 
 // The seven scores of P for the computer's choice or the hints, all NoScore once P is over.
-// Searched on every CPU the process may run on, sharing Solver's table. Outside the opening
-// book this can take seconds, so it is meant for a worker thread: it throws ESearchStopped
-// soon after *Stop is raised, and leaves Solver's stop flag set to Stop.
-TColumnScores SearchScores(TSolver& Solver, const TPosition& P, const std::atomic<bool>* Stop);
+// Searched by the search service at the calling thread's priority. Outside the opening book
+// this can take seconds, so it is meant for a worker thread: it throws ESearchStopped soon
+// after *Stop is raised.
+TColumnScores SearchScores(const TPosition& P, const std::atomic<bool>* Stop = nullptr);
 
 } // namespace Quorvel

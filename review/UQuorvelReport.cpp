@@ -233,7 +233,9 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
             const std::string forced = ShortOutcome(move.Forced, move.Number - 1);
             std::string best;
             for (const int c : BestColumns(move)) {
-                best += (best.empty() ? "" : ",") + std::to_string(c);
+                // Appended piece by piece: GCC 12 at -O3 takes "," + a temporary for overlap.
+                best += best.empty() ? "" : ",";
+                best += std::to_string(c);
             }
             Out << Padded(forced, forced.size(), ForcedWidth) << "  "
                 << Padded(best, best.size(), BestWidth) << "  ";

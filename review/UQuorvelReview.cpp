@@ -9,19 +9,14 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <new>
-#include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "UQuorvelBook.h"
+#include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
 namespace {
-
-constexpr std::size_t MinimumTableBytes = std::size_t{1} << 20;
 
 // What the scores alone say of Move; Decisive needs the moves after it.
 void JudgeMove(TMoveReview& Move) {
@@ -32,24 +27,11 @@ void JudgeMove(TMoveReview& Move) {
     Move.Grade = judged.Grade;
 }
 
-// The largest table of at most Bytes that can be had, halving down to a small one.
-std::unique_ptr<TTransTable> SharedTable(std::size_t Bytes) {
-    int log2 = 16;
-    while (log2 < 30 && (std::size_t{8} << (log2 + 1)) <= Bytes) {
-        ++log2;
-    }
-    for (;; --log2) {
-        try {
-            return std::make_unique<TTransTable>(log2);
-        } catch (const std::bad_alloc&) {
-            if ((std::size_t{8} << log2) <= MinimumTableBytes) {
-                throw;
-            }
-        }
-    }
-}
-
 } // namespace
+
+std::size_t ReviewTableBytes(bool UseBook) {
+    return UseBook && BookDepth() >= 11 ? BookReviewTableBytes : DefaultReviewTableBytes;
+}
 
 TGame GameInForce() {
     TGame game;
@@ -89,15 +71,15 @@ std::vector<int> KeepingColumns(const TMoveReview& Move) {
     return Move.Verdict == TVerdict::AfterEnd ? std::vector<int>{} : KeepingColumns(Move.Scores);
 }
 
-TReplay Replay(const std::vector<int>& Moves, int Count, bool StopAtFour) {
+TReplay Replay(const std::vector<int>& Columns, int Count, bool StopAtFour) {
     TReplay replay;
-    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Moves.size());
+    const auto moves = std::min(static_cast<std::size_t>(std::max(Count, 0)), Columns.size());
     for (std::size_t i = 0; i < moves; ++i) {
         // A loaded game holds only moves the engine placed, so this fails only on a broken list.
-        if (!replay.Position.CanPlay(Moves[i]) || (StopAtFour && replay.EndMove != 0)) {
+        if (!replay.Position.CanPlay(Columns[i]) || (StopAtFour && replay.EndMove != 0)) {
             break;
         }
-        replay.Position.Play(Moves[i]);
+        replay.Position.Play(Columns[i]);
         ++replay.Played;
         if (replay.EndMove == 0 && replay.Position.HasFour()) {
             replay.EndMove = replay.Played;
@@ -163,11 +145,9 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     };
 
     // The book is loaded once, before the clock of any search starts.
-    const int bookDepth = Options.UseBook ? BookDepth() : -1;
-    const std::size_t tableBytes =
-        Options.TableBytes ? Options.TableBytes
-                           : (bookDepth >= 11 ? BookReviewTableBytes : DefaultReviewTableBytes);
-    const std::unique_ptr<TTransTable> table = SharedTable(tableBytes);
+    if (Options.UseBook) {
+        BookDepth();
+    }
     // The score of the position before each move bounds its columns' scores: from the book,
     // or once the move before has its played column scored. Measured on the bench games'
     // move 12: a third fewer positions.
@@ -181,101 +161,78 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
         const std::size_t m = taskMove(t);
         columnTasks.push_back({before[m], taskColumn(t), &forced[m]});
     }
-    TSearchPool pool(std::move(columnTasks));
     std::vector<std::atomic<int>> columnsLeft(static_cast<std::size_t>(total));
     for (auto& left : columnsLeft) {
         left = ColumnCount;
     }
     std::atomic<int> movesDone = 0;
-    std::mutex lock;
-    std::condition_variable finished;
-    int running = 0;
-    std::exception_ptr failure;
-
-    std::atomic<int> refused = 0; // threads that had no memory for their solver
-    int started = 0;              // threads started, or 1 for the calling one
-    auto work = [&] {
+    auto scored = [&](std::size_t task, int score) {
+        const std::size_t m = taskMove(static_cast<int>(task));
+        TMoveReview& move = review.Moves[analysed[m]];
+        const int column = taskColumn(static_cast<int>(task));
+        move.Scores[column] = score;
+        if (column == move.Column && m + 1 < forced.size()) {
+            forced[m + 1] = -score; // the next mover's, before its move
+        }
+        if (--columnsLeft[m] == 0) {
+            move.Scored = true;
+            JudgeMove(move);
+            ++movesDone;
+            if (Options.MoveScored) {
+                Options.MoveScored(move);
+            }
+        }
+    };
+    TSearchOptions search;
+    search.UseBook = Options.UseBook;
+    search.Stop = Options.Stop;
+    search.Threads = Options.Threads;
+    TSearchService& service = TSearchService::Instance();
+    auto run = [&] {
         try {
-            std::optional<TSolver> own;
-            try {
-                own.emplace(*table, Options.UseBook);
-            } catch (const std::bad_alloc&) {
-                ++refused; // as a thread the system refused: the others search without it
-                return;
-            }
-            TSolver& solver = *own;
-            solver.SetStopFlag(Options.Stop);
-            pool.Work(solver, [&](std::size_t task, int score) {
-                const std::size_t m = taskMove(static_cast<int>(task));
-                TMoveReview& move = review.Moves[analysed[m]];
-                const int column = taskColumn(static_cast<int>(task));
-                move.Scores[column] = score;
-                if (column == move.Column && m + 1 < forced.size()) {
-                    forced[m + 1] = -score; // the next mover's, before its move
-                }
-                if (--columnsLeft[m] == 0) {
-                    move.Scored = true;
-                    JudgeMove(move);
-                    ++movesDone;
-                    if (Options.MoveScored) {
-                        Options.MoveScored(move);
-                    }
-                }
-            });
+            service.Search(std::move(columnTasks), scored, search);
         } catch (const ESearchStopped&) {
-        } catch (...) {
-            const std::lock_guard guard(lock);
-            failure = std::current_exception();
-            pool.Abandon(); // the others stop after their task
         }
     };
-    auto workAndSignal = [&] {
-        work();
-        const std::lock_guard guard(lock);
-        --running;
-        finished.notify_all();
-    };
-
-    if (tasks > 0) {
-        const int wanted = std::clamp(Options.Threads > 0 ? Options.Threads : AvailableCpus(), 1,
-                                      std::min(tasks, 1024));
-        std::vector<std::jthread> workers;
-        {
-            const std::lock_guard guard(lock);
-            for (int i = 0; i < wanted; ++i) {
-                try {
-                    workers.emplace_back(workAndSignal);
-                    ++running;
-                } catch (const std::system_error&) {
-                    break; // as many as the system gives
-                }
+    if (tasks > 0 && !Options.Progress) {
+        run();
+    } else if (tasks > 0) {
+        // The search on a thread of the service; this one reports.
+        std::mutex lock;
+        std::condition_variable finished;
+        bool running = true;
+        std::exception_ptr failure;
+        service.Run(TSearchService::Priority(), [&] {
+            try {
+                run();
+            } catch (...) {
+                failure = std::current_exception();
             }
-        }
-        started = std::max<int>(static_cast<int>(workers.size()), 1);
-        if (workers.empty()) {
-            work(); // no thread to be had: the calling thread searches alone
-        }
-        std::unique_lock wait(lock);
-        while (running > 0) {
-            finished.wait_for(wait, std::chrono::milliseconds(100));
-            if (Options.Progress && running > 0) {
-                wait.unlock();
-                int current = 0;
-                for (int m = 0; m < total && current == 0; ++m) {
-                    if (columnsLeft[static_cast<std::size_t>(m)] > 0) {
-                        current = static_cast<int>(analysed[static_cast<std::size_t>(m)]) + 1;
+            const std::lock_guard guard(lock);
+            running = false;
+            finished.notify_all();
+        });
+        // Its thread may need the thread of the budget this one keeps.
+        TSearchService::Pause([&] {
+            std::unique_lock wait(lock);
+            while (running) {
+                finished.wait_for(wait, std::chrono::milliseconds(100));
+                if (running) {
+                    wait.unlock();
+                    int current = 0;
+                    for (int m = 0; m < total && current == 0; ++m) {
+                        if (columnsLeft[static_cast<std::size_t>(m)] > 0) {
+                            current = static_cast<int>(analysed[static_cast<std::size_t>(m)]) + 1;
+                        }
                     }
+                    Options.Progress({movesDone, total, current});
+                    wait.lock();
                 }
-                Options.Progress({movesDone, total, current});
-                wait.lock();
             }
+        });
+        if (failure) {
+            std::rethrow_exception(failure);
         }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    if (started > 0 && refused == started) {
-        throw std::bad_alloc(); // no thread could search
     }
     review.Complete = movesDone == total;
     if (Options.Progress && review.Complete) {
@@ -291,7 +248,7 @@ namespace {
 // whatever follows. Empty lines are counted here, not handed over.
 class TLineReader {
 public:
-    explicit TLineReader(std::streambuf& In) : In(In) {}
+    explicit TLineReader(std::streambuf& Source) : In(Source) {}
 
     // The next non-empty line, its first MaxLineBytes bytes kept; false at the end of input.
     bool Next(std::string& Line, bool& TooLong) {
@@ -365,24 +322,17 @@ private:
     std::uint64_t Number = 0;
 };
 
-// The largest table up to the default that can be had.
-TSolver LineSolver(bool UseBook) {
-    for (int log2 = 24;; --log2) {
-        try {
-            return TSolver(log2, UseBook);
-        } catch (const std::bad_alloc&) {
-            if ((std::size_t{8} << log2) <= MinimumTableBytes) {
-                throw;
-            }
-        }
-    }
-}
-
 } // namespace
 
 TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Errors,
                         const TLineOptions& Options) {
-    TSolver solver = LineSolver(Options.UseBook);
+    // One request for the whole run: its thread of the budget is kept from line to line.
+    const TSearchRequest request(TSearchPriority::Waited);
+    TSearchService& service = TSearchService::Instance();
+    std::uint64_t explored = 0;
+    TSearchOptions search;
+    search.UseBook = Options.UseBook;
+    search.Explored = &explored;
     if (Options.UseBook) {
         BookDepth(); // loaded before the clock of the first line starts
     }
@@ -413,7 +363,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
             }
         }
 
-        solver.ResetExplored();
+        explored = 0;
         const auto started = std::chrono::steady_clock::now();
         Out << moves;
         if (!Options.Score) {
@@ -423,7 +373,7 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
             // score alone, even for the columns, so that it never reads as a full board.
             Out << ' ' << LostScore(p.MoveCount());
         } else if (Options.Columns) {
-            const TColumnScores scores = solver.ScoreMovesOnThreads(p);
+            const TColumnScores scores = service.ScoreMoves(p, search);
             for (int c = 1; c <= ColumnCount; ++c) {
                 if (scores[c] == NoScore) {
                     Out << " -";
@@ -432,14 +382,14 @@ TLinesResult ScoreLines(std::istream& In, std::ostream& Out, std::ostream& Error
                 }
             }
         } else {
-            Out << ' ' << solver.SolveOnThreads(p);
+            Out << ' ' << service.Solve(p, search);
         }
         if (Options.Answer) {
-            Options.Answer(Out, solver, p);
+            Options.Answer(Out, p);
         }
         if (Options.Stats) {
             const auto spent = std::chrono::steady_clock::now() - started;
-            Out << ' ' << solver.Explored() << ' '
+            Out << ' ' << explored << ' '
                 << std::chrono::duration_cast<std::chrono::microseconds>(spent).count();
         }
         // At once, so that a pipeline sees each result as it comes, and a reader that has

@@ -87,18 +87,17 @@ struct TReviewProgress {
 };
 using TProgressReport = std::function<void(const TReviewProgress&)>;
 
-// The table of a review whose searches start past an 11-ball book, and of any other. The
-// first is small enough to stay near the processors: measured on the bench games on two
-// CPUs, 16 MB in place of 128 MB took the median review from 0.15 s to 0.09 s, for 1 % more
-// positions.
+// The table of a review whose searches start past an 11-ball book, and of any other, for
+// the program to state to the search service. The first is small enough to stay near the
+// processors: measured on the bench games on two CPUs, 16 MB in place of 128 MB took the
+// median review from 0.15 s to 0.09 s, for 1 % more positions.
 inline constexpr std::size_t BookReviewTableBytes = std::size_t{16} << 20;
 inline constexpr std::size_t DefaultReviewTableBytes = std::size_t{128} << 20;
+// The one of the two a review with UseBook or not needs, from the book built in.
+std::size_t ReviewTableBytes(bool UseBook);
 
 struct TReviewOptions {
-    int Threads = 0; // 0: one a CPU the process may run on
-    // The one table all threads share, 0 for one of the two sizes above; halved while the
-    // memory cannot be had.
-    std::size_t TableBytes = 0;
+    int Threads = 0; // at most; 0: the search service's budget
     bool UseBook = true;
     bool LatestFirst = false; // score the last moves first: they are the quickest
     // Raised: the review ends within milliseconds and returns what it has.
@@ -110,10 +109,10 @@ struct TReviewOptions {
     std::function<void(const TMoveReview& Move)> MoveScored;
 };
 
-// Reviews every move of Game before its end, one task a column, on worker threads sharing
-// one table; a thread with no task left joins the columns still searched. Threads or memory
-// that cannot be had mean fewer threads and a smaller table, down to the calling thread
-// alone; throws std::bad_alloc only when not even that can run.
+// Reviews every move of Game before its end, one task a column, by the search service at the
+// calling thread's priority: on the calling thread, and on the service's helpers once long;
+// a thread with no task left joins the columns still searched. Threads that cannot be had
+// mean fewer; throws std::bad_alloc only when not even one search can run.
 TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options = {});
 
 struct TLineOptions {
@@ -121,9 +120,9 @@ struct TLineOptions {
     bool Stats = false;   // positions explored and microseconds after them
     bool UseBook = true;  // false: every position searched
     bool Score = true;    // false: no score, only what Answer writes
-    // When set, writes more of the line's answer after the score: given the line's solver and
-    // its position, which may be over.
-    std::function<void(std::ostream& Out, TSolver& Solver, const TPosition& P)> Answer;
+    // When set, writes more of the line's answer after the score: given the line's position,
+    // which may be over.
+    std::function<void(std::ostream& Out, const TPosition& P)> Answer;
 };
 
 // Longer lines are reported as bad and skipped: a line is a move string and a few words.

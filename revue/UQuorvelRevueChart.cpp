@@ -106,14 +106,14 @@ double TQuorvelRevueChart::BandValue(int Player1Score) {
     return Player1Score > 0 ? far : -far;
 }
 
-void TQuorvelRevueChart::StartGame(int MoveCount, const QString& Player1, const QString& Player2) {
-    Moves = MoveCount;
+void TQuorvelRevueChart::StartGame(int Count, const QString& Player1, const QString& Player2) {
+    Moves = Count;
     Names[0] = Player1;
     Names[1] = Player2;
     Line->clear();
     Mistakes->clear();
     Decisive->clear();
-    const double right = std::max(MoveCount, 1) + 0.5;
+    const double right = std::max(Count, 1) + 0.5;
     MoveAxis->setRange(0, right);
     for (int i = 0; i < 2; ++i) {
         const double sign = i == 0 ? 1 : -1;

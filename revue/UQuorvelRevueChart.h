@@ -28,7 +28,7 @@ public:
     explicit TQuorvelRevueChart(QWidget* Parent);
 
     // Starts again on a game of MoveCount moves, none scored.
-    void StartGame(int MoveCount, const QString& Player1, const QString& Player2);
+    void StartGame(int Count, const QString& Player1, const QString& Player2);
     // The points known in Review, the mistakes and the decisive one as it now judges them.
     void ShowReview(const TGameReview& Review);
     void SelectMove(int Number); // 0: the empty board

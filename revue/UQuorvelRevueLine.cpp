@@ -11,13 +11,6 @@
 
 namespace Quorvel {
 
-namespace {
-
-// 32 MiB: a line's searches are one position after the other, each much like the last.
-constexpr int LineTableLog2 = 22;
-
-} // namespace
-
 TQuorvelRevueLine::TQuorvelRevueLine(QObject* Parent) : QObject(Parent) {}
 
 TQuorvelRevueLine::~TQuorvelRevueLine() {
@@ -37,11 +30,8 @@ void TQuorvelRevueLine::Start(const TPosition& P) {
     if (!Complete) {
         Work.Start([this, P](int Generation) {
             try {
-                if (!Solver) {
-                    Solver = std::make_unique<TSolver>(LineTableLog2);
-                }
                 PerfectLine(
-                    *Solver, P,
+                    P,
                     [this, Generation](int Column) {
                         Work.Post(Generation, [this, Column] { Arrived(Column); });
                         Work.Checkpoint();
@@ -50,8 +40,7 @@ void TQuorvelRevueLine::Start(const TPosition& P) {
             } catch (const ESearchStopped&) {
                 return; // a newer question, or none
             } catch (const std::bad_alloc&) {
-                Solver.reset(); // the moves found stay; the line is not finished
-                return;
+                return; // the moves found stay; the line is not finished
             }
             Work.PostLast(Generation, [this] {
                 Complete = true;
@@ -64,7 +53,6 @@ void TQuorvelRevueLine::Start(const TPosition& P) {
 
 void TQuorvelRevueLine::Clear() {
     Work.Stop();
-    Solver.reset(); // nothing shown, nothing kept
     if (!Begun) {
         return;
     }

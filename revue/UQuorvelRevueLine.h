@@ -44,7 +44,6 @@ private:
     void Arrived(int Column);
 
     TQuorvelRevueWork Work;
-    std::unique_ptr<TSolver> Solver; // the job's only, made by the first
     TPosition Start_;
     std::vector<int> Found;
     bool Begun = false;

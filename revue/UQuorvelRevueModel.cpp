@@ -10,10 +10,6 @@
 #include <exception>
 #include <memory>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelRWFile.h"
@@ -24,10 +20,6 @@
 namespace Quorvel {
 
 namespace {
-
-// The review's threads, which inherit this, give way to the window's: it paints and answers
-// keys at once however busy they are.
-constexpr int ReviewNice = 10;
 
 // What Page Up and Page Down jump between: the moves graded erreur or gaffe.
 bool IsMistake(const TMoveReview& Move) {
@@ -76,7 +68,6 @@ void TQuorvelRevueModel::StartReview() {
     options.LatestFirst = true; // the quickest first, and those closest to the result
     options.Stop = Work.StopFlag();
     Work.Start([this, options, game = Shown](int Generation) mutable {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), ReviewNice);
         options.MoveScored = [this, Generation](const TMoveReview& Move) {
             Work.Post(Generation, [this, Move] { MergeMove(Move); });
             Work.Checkpoint();

@@ -118,7 +118,7 @@ private:
     void MergeMove(const TMoveReview& Move);
     void FinishReview(const TGameReview& Finished, bool Failure);
 
-    TQuorvelRevueWork Work;
+    TQuorvelRevueWork Work{nullptr, TSearchPriority::Background}; // the rest gives way
     QString File;
     TGame Shown;
     TGameReview Reviewed;

@@ -297,16 +297,13 @@ void TQuorvelRevuePlayOn::UpdateSearch() {
         Work.Checkpoint();
         std::optional<TColumnScores> found;
         try {
-            if (!Solver) {
-                Solver = std::make_unique<TSolver>();
-            }
             if (level != TLevel::Perfect) {
-                const int column = LevelColumn(*Solver, searched, level, seed, Work.StopFlag());
+                const int column = LevelColumn(searched, level, seed, Work.StopFlag());
                 Work.PostLast(Generation,
                               [this, searched, column] { LevelMoveFound(searched, column); });
                 return;
             }
-            found = SearchScores(*Solver, searched, Work.StopFlag());
+            found = SearchScores(searched, Work.StopFlag());
         } catch (const ESearchStopped&) {
             return; // the window has moved on
         } catch (const std::exception&) {
@@ -325,7 +322,6 @@ void TQuorvelRevuePlayOn::StopSearch() {
 void TQuorvelRevuePlayOn::End() {
     StopSearch();
     Started = false;
-    Solver.reset(); // its table is the largest thing the window holds
 }
 
 void TQuorvelRevuePlayOn::SearchFinished(const TPosition& Searched,

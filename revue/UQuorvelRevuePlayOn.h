@@ -57,11 +57,10 @@ public:
     TLevel Level() const;
     std::uint64_t Seed() const;
     void ColumnChosen(int Column); // 1..7, a click on the board or a key: the user's move
-    // Stops the search, none played afterwards, and frees its table.
+    // Stops the search, none played afterwards.
     void End();
     bool Playing() const { return Started; }
     bool Searching() const { return Work.Running(); }
-    bool HasTable() const { return Solver != nullptr; }
 
     const TPlayOn& Play() const { return PlayOn; }
     qint64 SlowestComputerMove() const { return Slowest; } // ms from its turn to its move
@@ -92,7 +91,6 @@ private:
     bool Started = false;
     std::optional<TColumnScores> Scores; // of PlayOn.Position, once searched
     qint64 Slowest = 0;
-    std::unique_ptr<TSolver> Solver; // made by the first search, its table kept for the next
     TQuorvelRevueWork Work;
     std::uint64_t SearchedKey = 0;
     QElapsedTimer SearchClock;

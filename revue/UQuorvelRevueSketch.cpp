@@ -47,8 +47,8 @@ void AddShortcut(QWidget* Parent, const QKeySequence& Keys, const std::function<
 
 } // namespace
 
-TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board)
-    : Model(Model), Board(Board) {
+TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevueBoard* View)
+    : Model(Shown), Board(View) {
     setObjectName("SketchPanel");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,8 +11,6 @@ namespace Quorvel {
 
 namespace {
 
-constexpr int VariationTableLog2 = 22; // 32 MiB: one position at a time, close to the last
-
 bool PositionOver(const TPosition& P) {
     return P.IsOver();
 }
@@ -65,7 +63,6 @@ void TQuorvelRevueVariation::Back() {
 
 void TQuorvelRevueVariation::Drop() {
     Work.Stop();
-    Solver.reset(); // its table goes with it
     const bool was = Active();
     Moves_.clear();
     Scores_.reset();
@@ -108,15 +105,12 @@ void TQuorvelRevueVariation::Changed() {
         Work.Start([this, P = Position_](int Generation) {
             std::optional<TColumnScores> scores;
             try {
-                if (!Solver) {
-                    Solver = std::make_unique<TSolver>(VariationTableLog2);
-                }
                 Work.Checkpoint();
-                scores = SearchScores(*Solver, P, Work.StopFlag());
+                scores = SearchScores(P, Work.StopFlag());
             } catch (const ESearchStopped&) {
                 return;
             } catch (const std::bad_alloc&) {
-                Solver.reset(); // the labels stay empty
+                // the labels stay empty
             }
             Work.PostLast(Generation, [this, scores] {
                 Scores_ = scores;

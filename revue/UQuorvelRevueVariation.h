@@ -56,7 +56,6 @@ private:
     void Changed(); // the position moved: its scores are searched again
 
     TQuorvelRevueWork Work;
-    std::unique_ptr<TSolver> Solver; // the job's only, made by the first
     TGame Base;
     int From_ = 0;
     std::vector<int> Moves_;

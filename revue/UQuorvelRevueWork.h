@@ -2,31 +2,35 @@
 #pragma once
 
 // Background work of the review window, for the review and the play-on searches alike: one
-// job at a time on a thread of its own, its stop flag, a generation so that what a stopped
-// job posts is dropped, and the join in one place. Tests may hold every job at its next
-// checkpoint, so that "still running" never depends on the machine's speed.
+// job at a time on a parked thread of the search service (a lane), its stop flag, a
+// generation so that what a stopped job posts is dropped, and the join in one place. Tests
+// may hold every job at its next checkpoint, so that "still running" never depends on the
+// machine's speed.
 
 #include <QObject>
 
 #include <atomic>
 #include <functional>
-#include <thread>
+
+#include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
 class TQuorvelRevueWork : public QObject {
     Q_OBJECT
 public:
-    explicit TQuorvelRevueWork(QObject* Parent = nullptr);
+    // Priority: of the job's searches; the review's own is background work.
+    explicit TQuorvelRevueWork(QObject* Parent = nullptr,
+                               TSearchPriority Priority = TSearchPriority::Waited);
     ~TQuorvelRevueWork() override; // stops and joins
 
-    // Stops the job running, if any, then runs Job(Generation) on a new thread.
+    // Stops the job running, if any, then runs Job(Generation) on a parked thread.
     int Start(std::function<void(int Generation)> Job);
     // Raises the stop flag, wakes a held job and joins it; what it posts afterwards is dropped.
     void Stop();
-    bool Running() const { return Thread.joinable(); }
-    bool Current(int JobGeneration) const { return JobGeneration == Generation; }
-    const std::atomic<bool>* StopFlag() const { return &Stopping; }
+    bool Running() const { return Lane.Running(); }
+    bool Current(int JobGeneration) const { return Lane.Current(JobGeneration); }
+    const std::atomic<bool>* StopFlag() const { return Lane.StopFlag(); }
 
     // From the job's thread: Done runs on this object's thread, unless the job was stopped
     // or replaced in between.
@@ -35,12 +39,12 @@ public:
     void PostLast(int JobGeneration, std::function<void()> Done);
     // From the job's thread: where a test may hold it. Returns at once unless held; a held
     // job returns when released or stopped.
-    void Checkpoint();
+    void Checkpoint() { Lane.Checkpoint(); }
 
     // For tests: every job of every window waits at its next checkpoint until Release.
-    static void Hold();
-    static void Release();
-    static int Held(); // jobs waiting at a checkpoint now
+    static void Hold() { TSearchLane::Hold(); }
+    static void Release() { TSearchLane::Release(); }
+    static int Held() { return TSearchLane::Held(); } // jobs waiting at a checkpoint now
     // Holds from its making to its end, so that a failed test releases what it held.
     struct THold {
         THold() { Hold(); }
@@ -50,9 +54,7 @@ public:
     };
 
 private:
-    std::thread Thread;
-    std::atomic<bool> Stopping = false;
-    int Generation = 0;
+    TSearchLane Lane;
 };
 
 } // namespace Quorvel

@@ -97,7 +97,7 @@ bool DecodeShard(std::span<const std::uint8_t> Data, int& Depth, TAdd Add) {
 
 class TBitWriter {
 public:
-    explicit TBitWriter(std::vector<std::uint8_t>& Out) : Out(Out), Start(Out.size()) {}
+    explicit TBitWriter(std::vector<std::uint8_t>& Into) : Out(Into), Start(Into.size()) {}
     void Put(std::uint64_t Value, int N) { // Value < 2^N, N <= 32
         Pending |= Value << Filled;
         Filled += N;
@@ -121,8 +121,8 @@ private:
 // Bits Begin..End of Data, low bit of each byte first; never reads outside them.
 class TBitReader {
 public:
-    TBitReader(const std::uint8_t* Data, std::uint64_t Begin, std::uint64_t End)
-        : Data(Data), At(Begin), End(End) {}
+    TBitReader(const std::uint8_t* Bytes, std::uint64_t Begin, std::uint64_t Stop)
+        : Data(Bytes), At(Begin), End(Stop) {}
     // The next N bits (N <= 32), zeros past the end.
     std::uint32_t Peek(int N) const {
         const std::uint64_t Last = std::min(At + static_cast<unsigned>(N), End);

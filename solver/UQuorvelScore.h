@@ -51,11 +51,11 @@ constexpr int MovesToEnd(int Score, int Balls) {
 }
 
 // The scores of a win and of a loss MovesToEnd moves away: MovesToEnd's inverse.
-constexpr int WinScore(int Moves, int Balls) {
-    return BallsEach + 1 - Balls / 2 - Moves;
+constexpr int WinScore(int Distance, int Balls) {
+    return BallsEach + 1 - Balls / 2 - Distance;
 }
-constexpr int LossScore(int Moves, int Balls) {
-    return -(BallsEach + 1 - (Balls + 1) / 2 - Moves);
+constexpr int LossScore(int Distance, int Balls) {
+    return -(BallsEach + 1 - (Balls + 1) / 2 - Distance);
 }
 
 // Moves of the perfect continuation of a position with Balls balls scoring Score: to the

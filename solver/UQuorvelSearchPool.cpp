@@ -2,9 +2,7 @@
 #include "UQuorvelSearchPool.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <sched.h>
@@ -18,34 +16,6 @@ int AvailableCpus() {
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
         return std::max(1, CPU_COUNT(&cpus));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-int RunOnThreads(int Threads, const std::function<void(int)>& Work) {
-    std::mutex Lock;
-    std::exception_ptr Failure;
-    const auto Guarded = [&](int Number) {
-        try {
-            Work(Number);
-        } catch (...) {
-            const std::lock_guard Guard(Lock);
-            if (!Failure)
-                Failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> Others;
-    for (int I = 1; I < Threads; ++I) {
-        try {
-            Others.emplace_back(Guarded, I);
-        } catch (const std::system_error&) {
-            break; // as many as the system gives
-        }
-    }
-    Guarded(0);
-    for (std::thread& T : Others)
-        T.join();
-    if (Failure)
-        std::rethrow_exception(Failure);
-    return static_cast<int>(Others.size()) + 1;
 }
 
 namespace {
@@ -71,8 +41,8 @@ struct TSearchPool::TState {
     std::atomic<unsigned> Searching{0};
 };
 
-TSearchPool::TSearchPool(std::vector<TSearchTask> Tasks)
-    : Tasks(std::move(Tasks)), States(std::make_unique<TState[]>(this->Tasks.size())) {}
+TSearchPool::TSearchPool(std::vector<TSearchTask> AllTasks)
+    : Tasks(std::move(AllTasks)), States(std::make_unique<TState[]>(Tasks.size())) {}
 
 TSearchPool::~TSearchPool() = default;
 

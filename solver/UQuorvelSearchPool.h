@@ -2,7 +2,7 @@
 #pragma once
 
 // Searches shared out among threads on one table, so that every thread works until the last
-// score is known.
+// score is known. The threads are the caller's: the search service lends them.
 
 #include <atomic>
 #include <cstddef>
@@ -18,11 +18,6 @@ class TSolver;
 
 // The CPUs this process may run on (its affinity), at least 1.
 int AvailableCpus();
-
-// Runs Work(0) on the calling thread and Work(1)..Work(Threads - 1) on threads of their own,
-// as many as the system gives, and returns once all have returned. The first exception any
-// of them threw is thrown again. Returns the number of threads that worked.
-int RunOnThreads(int Threads, const std::function<void(int)>& Work);
 
 inline constexpr int NoBound = 1000; // in a TSearchTask's AtMost: nothing known
 
@@ -48,7 +43,8 @@ public:
 
     // Searches with Solver (its table is the one the threads share) until every task is
     // scored; Done(task index, score) once a task, from the thread that scored it. Throws
-    // ESearchStopped when Solver's stop flag is raised.
+    // ESearchStopped when Solver's stop flag is raised; a thread may leave so and come back
+    // later, or others finish what it left.
     void Work(TSolver& Solver, const std::function<void(std::size_t, int)>& Done);
     // Work returns once its thread's current search ends, leaving the other tasks unscored.
     void Abandon() { Abandoned = true; }

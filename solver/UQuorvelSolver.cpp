@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <new>
-#include <optional>
 
 #include "UQuorvelBook.h"
 
@@ -176,18 +174,74 @@ QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove*
 
 } // namespace
 
-TSolver::TSolver(int TableLog2, bool UseBook)
+TSolver::TSolver(int TableLog2, bool WithBook)
     : OwnTable(std::make_unique<TTransTable>(TableLog2)), Table(*OwnTable),
-      EndgameTable(EndgameTableLog2), UseBook(UseBook), BookMoves(UseBook ? BookDepth() : -1) {}
+      EndgameTable(EndgameTableLog2), UseBook(WithBook), BookMoves(WithBook ? BookDepth() : -1) {}
 
-TSolver::TSolver(TTransTable& Shared, bool UseBook)
-    : Table(Shared), EndgameTable(EndgameTableLog2), UseBook(UseBook),
-      BookMoves(UseBook ? BookDepth() : -1) {}
+TSolver::TSolver(TTransTable& Shared, bool WithBook)
+    : Table(Shared), EndgameTable(EndgameTableLog2), UseBook(WithBook),
+      BookMoves(WithBook ? BookDepth() : -1) {}
+
+namespace {
+std::atomic<int> Searching{0};
+std::atomic<int> MostSearching{0};
+} // namespace
+
+int TSolver::SearchingThreads() {
+    return Searching.load();
+}
+int TSolver::MostSearchingThreads() {
+    return MostSearching.load();
+}
+void TSolver::ResetMostSearchingThreads() {
+    MostSearching = Searching.load();
+}
+
+void TSolver::EnterSearch() {
+    if (Inside)
+        return;
+    Inside = true;
+    const int Now = ++Searching;
+    for (int Most = MostSearching.load();
+         Now > Most && !MostSearching.compare_exchange_weak(Most, Now);) {
+    }
+}
+
+void TSolver::LeaveSearch() {
+    if (Inside) {
+        Inside = false;
+        --Searching;
+    }
+}
+
+void TSolver::SetLongSearch(std::uint64_t After, std::function<void()> Call) {
+    Long = std::move(Call);
+    LongAt = Long && After < UINT64_MAX - ExploredCount ? ExploredCount + After : UINT64_MAX;
+}
+
+void TSolver::SetUseBook(bool Use) {
+    if (Use == UseBook)
+        return;
+    UseBook = Use;
+    BookMoves = Use ? BookDepth() : -1;
+}
+
+void TSolver::Checkpoint() {
+    if (ExploredCount >= LongAt) {
+        LongAt = UINT64_MAX;
+        Long();
+    }
+    if (StopRaised() || ExploredCount >= ExploredLimit ||
+        (Race && Race->load(std::memory_order_relaxed))) {
+        // Leaving the search: the throw passes through no handler of this file.
+        LeaveSearch();
+        throw ESearchStopped{};
+    }
+}
 
 inline void TSolver::CountPosition() {
-    if ((++ExploredCount & 4095) == 0 && (StopRaised() || ExploredCount >= ExploredLimit ||
-                                          (Race && Race->load(std::memory_order_relaxed))))
-        throw ESearchStopped{};
+    if ((++ExploredCount & 4095) == 0)
+        Checkpoint();
 }
 
 // Fail-soft alpha-beta. The mover cannot win at once. A result at or below Alpha is an upper
@@ -401,7 +455,10 @@ int TSolver::MostScore(const TPosition& P) {
 int TSolver::Probe(const TPosition& P, int Value) {
     LeaveEntered();
     RootMoves = P.MoveCount();
-    return Negamax(P, P.OpponentThreats(), Value, Value + 1);
+    EnterSearch();
+    const int R = Negamax(P, P.OpponentThreats(), Value, Value + 1);
+    LeaveSearch();
+    return R;
 }
 
 // What a stopped search had entered. Not from a handler around the search: GCC takes calls
@@ -414,6 +471,7 @@ void TSolver::LeaveEntered() {
 
 TSolver::~TSolver() {
     LeaveEntered();
+    LeaveSearch();
 }
 
 int TSolver::ProbeValue(int Min, int Max) {
@@ -477,74 +535,12 @@ int TSolver::WinDrawLoss(const TPosition& P) {
         return 1;
     RootMoves = P.MoveCount();
     int Score;
-    if (!(P.MoveCount() <= BookMoves && BookScore(P, Score)))
+    if (!(P.MoveCount() <= BookMoves && BookScore(P, Score))) {
+        EnterSearch();
         Score = Negamax(P, P.OpponentThreats(), -1, 1);
-    return (Score > 0) - (Score < 0);
-}
-
-void TSolver::SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
-                              const std::function<void(std::size_t, int)>& Done) {
-    TSearchPool Pool(std::move(Tasks));
-    const int Wanted = Threads > 0 ? Threads : AvailableCpus();
-    std::vector<std::uint64_t> Counts(static_cast<std::size_t>(Wanted));
-    RunOnThreads(Wanted, [&](int Number) {
-        if (Number == 0) {
-            Pool.Work(*this, Done);
-            return;
-        }
-        std::optional<TSolver> Own;
-        try {
-            Own.emplace(Table, UseBook);
-        } catch (const std::bad_alloc&) {
-            return; // as a thread the system refused: this one searches on without it
-        }
-        TSolver& Helper = *Own;
-        Helper.SetStopFlag(Stop);
-        Helper.SetExploredLimit(ExploredLimit);
-        try {
-            Pool.Work(Helper, Done);
-        } catch (...) {
-            Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
-            throw;
-        }
-        Counts[static_cast<std::size_t>(Number)] = Helper.Explored();
-    });
-    for (const std::uint64_t N : Counts)
-        ExploredCount += N;
-}
-
-int TSolver::SolveOnThreads(const TPosition& P, int Threads) {
-    int Score = 0;
-    if (Immediate(P, Score))
-        return Score; // no thread started for a look-up
-    SearchOnThreads({{P, 0}}, Threads, [&Score](std::size_t, int S) { Score = S; });
-    return Score;
-}
-
-TColumnScores TSolver::ScoreMovesOnThreads(const TPosition& P, int Threads) {
-    TColumnScores Scores;
-    std::vector<TSearchTask> Tasks;
-    std::vector<int> Columns;
-    for (int C = 1; C <= TPosition::Width; ++C) {
-        int Score;
-        if (!P.CanPlay(C) || P.IsWinningMove(C)) {
-            Scores[C] = ScoreMove(P, C);
-            continue;
-        }
-        TPosition Child = P;
-        Child.Play(C);
-        if (Immediate(Child, Score)) {
-            Scores[C] = -Score;
-            continue;
-        }
-        Tasks.push_back({P, C});
-        Columns.push_back(C);
+        LeaveSearch();
     }
-    if (Tasks.empty())
-        return Scores; // the book's or the board's answers: no thread started
-    SearchOnThreads(std::move(Tasks), Threads,
-                    [&](std::size_t I, int S) { Scores[Columns[I]] = S; });
-    return Scores;
+    return (Score > 0) - (Score < 0);
 }
 
 } // namespace Quorvel

@@ -12,7 +12,6 @@
 #include "UQuorvelIndexedArray.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelScore.h"
-#include "UQuorvelSearchPool.h"
 #include "UQuorvelTransTable.h"
 
 // The search in two copies, one for processors that count bits in one instruction and one for
@@ -64,10 +63,28 @@ public:
     std::size_t TableBytes() const { return Table.Bytes(); }
     // While *Flag is true, searches throw ESearchStopped within a few thousand positions.
     void SetStopFlag(const std::atomic<bool>* Flag) { Stop = Flag; }
+    bool UsesBook() const { return UseBook; }
     // Searches throw ESearchStopped once Explored() reaches Limit, checked as often as the
     // stop flag: a budget that does not depend on the machine's speed.
     void SetExploredLimit(std::uint64_t Limit) { ExploredLimit = Limit; }
-    bool StopRaised() const { return Stop && Stop->load(std::memory_order_relaxed); }
+    // While *Flag is true, searches throw ESearchStopped as for the stop flag: whoever lent
+    // this thread wants it back. nullptr for none.
+    void SetYieldFlag(const std::atomic<bool>* Flag) { Yield = Flag; }
+    bool StopRaised() const {
+        return (Stop && Stop->load(std::memory_order_relaxed)) ||
+               (Yield && Yield->load(std::memory_order_relaxed));
+    }
+    // Call() once, from inside the search, when After more positions than now have been
+    // explored (checked as often as the stop flag): a search that has shown itself long.
+    // Call must not throw. An empty Call cancels it.
+    void SetLongSearch(std::uint64_t After, std::function<void()> Call);
+    void SetUseBook(bool Use);
+
+    // Threads inside a search of any solver now, and the most at once since the last reset:
+    // counted where the search starts and ends, whoever called it.
+    static int SearchingThreads();
+    static int MostSearchingThreads();
+    static void ResetMostSearchingThreads();
 
     // For threads that search one position together on a shared table: Helper > 0 orders the
     // moves near the root in its own way, so that the threads part ways and fill the table
@@ -76,12 +93,6 @@ public:
     // While *Flag is true, searches throw ESearchStopped as for the stop flag: another thread
     // has the answer. nullptr for none.
     void SetRaceFlag(const std::atomic<bool>* Flag) { Race = Flag; }
-
-    // Solve and ScoreMoves on Threads threads (0: one a CPU the process may run on) sharing
-    // this solver's table, with the same scores; fewer threads when the system refuses some.
-    // Explored() counts every thread's positions.
-    int SolveOnThreads(const TPosition& P, int Threads = 0);
-    TColumnScores ScoreMovesOnThreads(const TPosition& P, int Threads = 0);
 
     // The parts of Solve, for threads that share one position's search. True with the score
     // when P needs no search: a full board, a four at once, a book position.
@@ -94,11 +105,11 @@ public:
     // The value to probe next when the score lies in Min..Max, Min < Max.
     static int ProbeValue(int Min, int Max);
 
-private:
-    // The pool's tasks on Threads threads, each with a solver on this one's table.
-    void SearchOnThreads(std::vector<TSearchTask> Tasks, int Threads,
-                         const std::function<void(std::size_t, int)>& Done);
+    // Tells the table that what a stopped search had entered is no longer searched; after
+    // it, the solver touches its table no more until its next search, its end included.
+    void LeaveEntered();
 
+private:
     std::unique_ptr<TTransTable> OwnTable;
     TTransTable& Table;
     TLocalTable EndgameTable; // this solver's own, for the positions Endgame searches
@@ -109,12 +120,18 @@ private:
     std::uint64_t ExploredLimit = UINT64_MAX;
     unsigned HelperNumber = 0;
     const std::atomic<bool>* Race = nullptr;
+    const std::atomic<bool>* Yield = nullptr;
+    std::uint64_t LongAt = UINT64_MAX;
+    std::function<void()> Long;
+    bool Inside = false; // counted in SearchingThreads()
+    void EnterSearch();
+    void LeaveSearch();
+    void Checkpoint(); // every few thousand positions; throws ESearchStopped to stop
     int RootMoves = 0; // balls of the position Solve was called on
     // The positions this solver told the table it is searching, innermost last; a stopped
     // search leaves them entered until the next probe or the solver's end.
     std::uint64_t Entered[TPosition::Cells];
     int EnteredCount = 0;
-    void LeaveEntered();
 
     // Threats: P.OpponentThreats(), which the caller has at hand from ordering the moves.
     QUORVEL_SEARCH_CLONES int Negamax(const TPosition& P, std::uint64_t Threats, int Alpha,

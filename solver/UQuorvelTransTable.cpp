@@ -114,6 +114,25 @@ void TLocalTable::TFreeSlots::operator()(std::uint64_t* P) const {
     std::free(P);
 }
 
+std::unique_ptr<TTransTable> LargestTable(std::size_t MostBytes, std::size_t LeastBytes,
+                                          const std::function<void(std::size_t)>& Beside) {
+    const auto BytesOf = [](int Log2) { return sizeof(std::uint64_t) << Log2; };
+    int Log2 = 2;
+    while (Log2 < 40 && BytesOf(Log2 + 1) <= std::max(MostBytes, LeastBytes))
+        ++Log2;
+    for (;; --Log2) {
+        try {
+            auto Table = std::make_unique<TTransTable>(Log2);
+            if (Beside)
+                Beside(Table->Bytes());
+            return Table;
+        } catch (const std::bad_alloc&) {
+            if (Log2 <= 2 || BytesOf(Log2 - 1) < LeastBytes)
+                throw;
+        }
+    }
+}
+
 TLocalTable::TLocalTable(int SizeLog2)
     : Count(std::size_t{1} << std::clamp(SizeLog2, 1, 32)),
       Shift(64 - std::clamp(SizeLog2, 1, 32)) {

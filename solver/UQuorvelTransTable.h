@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,6 +117,16 @@ private:
                 static_cast<int>(E & 7)};
     }
 };
+
+inline constexpr std::size_t LeastTableBytes = std::size_t{1} << 20;
+
+// The largest table of at most MostBytes (a power of two of slots, at least LeastBytes) that
+// the system gives, halved while it refuses. Beside(bytes), when set, runs after each table
+// is had, and may throw std::bad_alloc to ask for a smaller one (room kept beside it).
+// Throws std::bad_alloc when not even LeastBytes can be had.
+std::unique_ptr<TTransTable> LargestTable(std::size_t MostBytes,
+                                          std::size_t LeastBytes = LeastTableBytes,
+                                          const std::function<void(std::size_t)>& Beside = {});
 
 // One thread's small table, for positions near the end: one entry a slot, each replacing the
 // last, small enough to stay in the processor's own cache. Not to be shared.

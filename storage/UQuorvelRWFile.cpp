@@ -450,11 +450,11 @@ void WriteInPlace(TOpenFile& File, const std::string& Path, const struct stat& O
 
 } // namespace
 
-TGameRecord MakeGameRecord(const std::vector<int>& Moves, const std::string& Name1,
+TGameRecord MakeGameRecord(const std::vector<int>& Columns, const std::string& Name1,
                            const std::string& Name2) {
     TGameRecord record{};
-    for (std::size_t i = 0; i < Moves.size() && i < MaxMoves; ++i) {
-        record.Moves[static_cast<int>(i) + 1] = static_cast<std::uint8_t>(Moves[i]);
+    for (std::size_t i = 0; i < Columns.size() && i < MaxMoves; ++i) {
+        record.Moves[static_cast<int>(i) + 1] = static_cast<std::uint8_t>(Columns[i]);
     }
     PutName(Name1, record.Name1Length, record.Name1);
     PutName(Name2, record.Name2Length, record.Name2);

@@ -65,8 +65,8 @@ void TPanel::paintEvent(QPaintEvent* Event) {
 
 // --- TImageList -----------------------------------------------------------------------
 
-TImageList::TImageList(int Width, int Height, const QStringList& Files)
-    : Width(Width), Height(Height) {
+TImageList::TImageList(int ImageWidth, int ImageHeight, const QStringList& Files)
+    : Width(ImageWidth), Height(ImageHeight) {
     for (const QString& file : Files) {
         Renderers.push_back(std::make_unique<QSvgRenderer>(file));
     }

@@ -53,7 +53,7 @@ protected:
 // Pictures of one size, drawn from SVG so that they stay sharp at any pixel ratio.
 class TImageList {
 public:
-    TImageList(int Width, int Height, const QStringList& Files);
+    TImageList(int ImageWidth, int ImageHeight, const QStringList& Files);
     ~TImageList();
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
     QIcon Icon(int Index, qreal Ratio) const; // drawn at the screen's pixel ratio

@@ -43,7 +43,7 @@ TEST(PerfectLine, EachMoveIsBestAndTheLineEndsAsTheScoreSays) {
         draws += score == 0;
         std::vector<int> handed;
         const std::vector<int> line =
-            PerfectLine(solver, start, [&](int Column) { handed.push_back(Column); });
+            PerfectLine(start, [&](int Column) { handed.push_back(Column); });
         EXPECT_EQ(handed, line);
         ASSERT_EQ(static_cast<int>(line.size()), LineLength(start.MoveCount(), score))
             << "score " << score;
@@ -74,20 +74,19 @@ TEST(PerfectLine, OverPositionsHaveNoLineAndAStopEndsTheSearch) {
     TSolver solver(20);
     TPosition four;
     ASSERT_EQ(ParseMoves("1212121", four), 0);
-    EXPECT_TRUE(PerfectLine(solver, four).empty());
+    EXPECT_TRUE(PerfectLine(four).empty());
     TPosition full;
     ASSERT_EQ(ParseMoves("442761225377252342545563474175371666631311", full), 0);
     ASSERT_FALSE(full.HasFour());
-    EXPECT_TRUE(PerfectLine(solver, full).empty());
+    EXPECT_TRUE(PerfectLine(full).empty());
 
-    // Without the book, the first move of an early position takes millions of positions.
-    TSolver noBook(20, false);
+    // Past the book, the first move needs a search, which a raised flag stops at once.
     TPosition early;
-    ASSERT_EQ(ParseMoves("4453", early), 0);
+    ASSERT_EQ(ParseMoves("25777131471", early), 0);
     const std::atomic<bool> stop{true};
     int handed = 0;
     EXPECT_THROW(PerfectLine(
-                     noBook, early, [&](int) { ++handed; }, &stop),
+                     early, [&](int) { ++handed; }, &stop),
                  ESearchStopped);
     EXPECT_EQ(handed, 0);
 }

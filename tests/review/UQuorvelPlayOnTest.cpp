@@ -112,13 +112,12 @@ TEST_F(PlayOnFile, PlayedToTheEndSavedAndReviewed) {
     TPlayOn playOn = StartPlayOn(ZoeMarc, 13, 2);
     EXPECT_EQ(playOn.Start, 13);
     EXPECT_TRUE(ComputerToMove(playOn));
-    TSolver solver(20);
     std::vector<int> computerMoves; // their numbers
     const int userColumns[] = {1, 1, 1, 1, 1, 1, 7, 7, 7, 7, 7};
     for (const int column : userColumns) {
         while (ComputerToMove(playOn)) {
             const TPosition searched = playOn.Position;
-            const TColumnScores scores = SearchScores(solver, searched, nullptr);
+            const TColumnScores scores = SearchScores(searched, nullptr);
             const int played = PlayComputerMove(playOn, searched, scores);
             ASSERT_NE(played, 0);
             EXPECT_EQ(ComputerMoveText(played),
@@ -132,7 +131,7 @@ TEST_F(PlayOnFile, PlayedToTheEndSavedAndReviewed) {
     }
     while (ComputerToMove(playOn)) {
         const TPosition searched = playOn.Position;
-        PlayComputerMove(playOn, searched, SearchScores(solver, searched, nullptr));
+        PlayComputerMove(playOn, searched, SearchScores(searched, nullptr));
         computerMoves.push_back(playOn.Position.MoveCount());
     }
     const std::vector<int> expected = {4, 4, 3, 5, 5, 2, 6, 3, 3, 6, 2, 5, 5, 3, 1, 3, 1,
@@ -219,10 +218,7 @@ TEST(PlayOn, EndTextsAndNames) {
 
     playOn = StartPlayOn(GameOf(FullBoardDraw, "A", "B"), 41, 2);
     ASSERT_TRUE(ComputerToMove(playOn));
-    TSolver solver(16);
-    EXPECT_EQ(
-        PlayComputerMove(playOn, playOn.Position, SearchScores(solver, playOn.Position, nullptr)),
-        1);
+    EXPECT_EQ(PlayComputerMove(playOn, playOn.Position, SearchScores(playOn.Position, nullptr)), 1);
     EXPECT_EQ(PlayOnResult(playOn), TReviewResult::Draw);
     EXPECT_EQ(PlayOnStatus(playOn), "Partie nulle");
     EXPECT_FALSE(CanUndo(StartPlayOn(GameOf(FullBoardDraw, "A", "B"), 42, 0)));
@@ -265,8 +261,7 @@ TEST(PlayOn, StaleSearchIgnored) {
     TPlayOn playOn = StartPlayOn(GameOf("44", "A", "B"), 2, 2);
     ASSERT_TRUE(PlayColumn(playOn, 3));
     const TPosition searched = playOn.Position;
-    TSolver solver(16);
-    const TColumnScores scores = SearchScores(solver, searched, nullptr);
+    const TColumnScores scores = SearchScores(searched, nullptr);
     ASSERT_TRUE(UndoPlayOn(playOn));
     ASSERT_TRUE(PlayColumn(playOn, 5));
     EXPECT_EQ(PlayComputerMove(playOn, searched, scores), 0);
@@ -275,18 +270,17 @@ TEST(PlayOn, StaleSearchIgnored) {
     EXPECT_EQ(PlayComputerMove(playOn, playOn.Position, scores), 0) << "not the computer's turn";
 }
 
-// A raised stop ends a search out of the book; the solver then searches on as before.
+// A raised stop ends a search out of the book; the service then searches on as before.
 TEST(PlayOn, SearchStops) {
     const TPosition p = PositionAfter(ZoeMarc, 13);
-    TSolver solver(20);
     const std::atomic<bool> stop = true;
-    EXPECT_THROW(SearchScores(solver, p, &stop), ESearchStopped);
-    EXPECT_EQ(SearchScores(solver, p, nullptr), Scores({-10, -12, 2, -13, -10, -12, -12}));
+    EXPECT_THROW(SearchScores(p, &stop), ESearchStopped);
+    EXPECT_EQ(SearchScores(p, nullptr), Scores({-10, -12, 2, -13, -10, -12, -12}));
 
     TColumnScores none;
     none.Fill(NoScore);
-    EXPECT_EQ(SearchScores(solver, PositionAfter(ZoeMarc, 21), nullptr), none);
-    EXPECT_EQ(SearchScores(solver, Parsed(FullBoardDraw), nullptr), none);
+    EXPECT_EQ(SearchScores(PositionAfter(ZoeMarc, 21), nullptr), none);
+    EXPECT_EQ(SearchScores(Parsed(FullBoardDraw), nullptr), none);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <sched.h>
 
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchPool.h"
 
 namespace Quorvel {
 namespace {

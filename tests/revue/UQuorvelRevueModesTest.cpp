@@ -592,7 +592,7 @@ private slots:
 
     // A search held as long as the test wants: "réflexion…" shows, the window answers keys
     // meanwhile, an undo stops the search and no stale move is played; released, the
-    // computer plays, and leaving the mode stops the search at once and frees its table.
+    // computer plays, and leaving the mode stops the search at once.
     void slowSearchKeepsTheWindowAnswering() {
         Open(Slow, false);
         Form->Model().Select(10);
@@ -630,7 +630,6 @@ private slots:
                 playOn->Searching()); // hints search next
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
                  QString::fromUtf8("L'ordinateur joue la colonne 4\nAnn à vous"));
-        QVERIFY(playOn->HasTable());
         // Unsaved moves: Escape asks first; kept, then thrown away.
         TModalAnswers answers;
         AnswerDiscard(answers, false);
@@ -654,7 +653,7 @@ private slots:
         Key(Qt::Key_Escape);
         QTRY_VERIFY(answers.Done());
         CheckReviewBack(10);
-        QVERIFY(!playOn->HasTable());
+        QVERIFY(!playOn->Searching());
     }
 };
 

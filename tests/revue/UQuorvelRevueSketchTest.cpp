@@ -68,8 +68,7 @@ QString Joined(const std::vector<int>& Columns) {
 
 // The perfect line of P, as the computer plays both sides.
 std::vector<int> TSolverLine(const TPosition& From) {
-    TSolver solver;
-    return PerfectLine(solver, From);
+    return PerfectLine(From);
 }
 
 // The line is legal from P, each move a best column, and it ends in the four or the full
@@ -421,16 +420,15 @@ private slots:
         QCOMPARE(seed->value(), 7);
         QVERIFY(playOn->Play().Game.Moves.empty());
         QCOMPARE(playOn->Play().Computer, 2);
-        TSolver solver;
         for (const int column : {4, 3, 5, 4}) {
             const std::size_t before = playOn->Play().Game.Moves.size();
             ClickColumn(column);
             QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == before + 2, 90000);
             const std::vector<int> moves = playOn->Play().Game.Moves;
             QCOMPARE(moves[before], column);
-            QCOMPARE(moves[before + 1],
-                     LevelColumn(solver, Played(First(moves, static_cast<int>(before) + 1)),
-                                 TLevel::Medium, 7));
+            QCOMPARE(
+                moves[before + 1],
+                LevelColumn(Played(First(moves, static_cast<int>(before) + 1)), TLevel::Medium, 7));
         }
 
         const QString folder = Folder.filePath("parties");

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <mutex>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,20 +32,13 @@ std::vector<TPosition> Positions(unsigned Seed, int Count) {
     return Out;
 }
 
-// Several threads on one position, on a table small enough for them to replace each other's
-// entries, find the score one thread finds alone, and the seven column scores too.
-TEST(SearchPoolTest, ThreadsOnOnePositionAgreeWithOneThread) {
-    TSolver Alone(20, false);
-    TSolver Together(12, false);
-    for (const TPosition& P : Positions(31, 8)) {
-        Alone.ClearTable();
-        const int Score = Alone.Solve(P);
-        const TColumnScores Scores = Alone.ScoreMoves(P);
-        Together.ClearTable();
-        EXPECT_EQ(Together.SolveOnThreads(P, 6), Score);
-        Together.ClearTable();
-        EXPECT_EQ(Together.ScoreMovesOnThreads(P, 6), Scores);
-    }
+// Runs Work on Threads threads at once.
+template <typename F> void OnThreads(int Threads, F Work) {
+    std::vector<std::thread> All;
+    for (int I = 0; I < Threads; ++I)
+        All.emplace_back(Work);
+    for (std::thread& T : All)
+        T.join();
 }
 
 // Threads that share out many tasks, and join the unfinished ones once none is left, give
@@ -64,7 +57,7 @@ TEST(SearchPoolTest, EveryTaskScoredOnceAsOneThreadScoresIt) {
     std::mutex Lock;
     std::vector<int> Scores(Tasks.size(), NoScore - 1);
     std::vector<int> Calls(Tasks.size(), 0);
-    const int Threads = RunOnThreads(5, [&](int) {
+    OnThreads(5, [&] {
         TSolver Solver(Shared, false);
         Pool.Work(Solver, [&](std::size_t I, int Score) {
             const std::lock_guard Guard(Lock);
@@ -72,7 +65,6 @@ TEST(SearchPoolTest, EveryTaskScoredOnceAsOneThreadScoresIt) {
             ++Calls[I];
         });
     });
-    EXPECT_GE(Threads, 1);
     EXPECT_EQ(Scores, Expected);
     EXPECT_EQ(Calls, std::vector<int>(Tasks.size(), 1));
 }
@@ -99,7 +91,7 @@ TEST(SearchPoolTest, ABoundOnATaskLeavesItsScore) {
     TSearchPool Pool(Tasks);
     std::mutex Lock;
     std::vector<int> Scores(Tasks.size(), NoScore - 1);
-    RunOnThreads(3, [&](int) {
+    OnThreads(3, [&] {
         TSolver Solver(Shared, false);
         Pool.Work(Solver, [&](std::size_t I, int Score) {
             const std::lock_guard Guard(Lock);
@@ -109,41 +101,39 @@ TEST(SearchPoolTest, ABoundOnATaskLeavesItsScore) {
     EXPECT_EQ(Scores, Expected);
 }
 
-// A raised stop flag ends a search on threads as it ends one on a single thread; the
-// positions each thread explored are counted.
-TEST(SearchPoolTest, StopFlagEndsASearchOnThreads) {
-    TSolver Solver(16, false);
-    std::atomic<bool> Stop = true;
-    Solver.SetStopFlag(&Stop);
-    EXPECT_THROW(Solver.SolveOnThreads(TPosition{}, 4), ESearchStopped);
-    EXPECT_THROW(Solver.ScoreMovesOnThreads(TPosition{}, 4), ESearchStopped);
-    Stop = false;
-    Solver.ResetExplored();
-    const TPosition P = Positions(5, 1).back();
-    Solver.SolveOnThreads(P, 4);
-    EXPECT_GT(Solver.Explored(), 0u);
-}
-
-// Each thread number runs once, the calling thread's 0 among them, and the first failure
-// comes back to the caller once every thread has ended.
-TEST(SearchPoolTest, RunOnThreadsRunsEachNumberOnce) {
-    for (const int Wanted : {1, 3, 8}) {
-        std::vector<std::atomic<int>> Runs(static_cast<std::size_t>(Wanted));
-        const int Ran = RunOnThreads(Wanted, [&](int N) { ++Runs[static_cast<std::size_t>(N)]; });
-        EXPECT_GE(Ran, 1);
-        EXPECT_LE(Ran, Wanted);
-        for (int N = 0; N < Wanted; ++N)
-            EXPECT_EQ(Runs[static_cast<std::size_t>(N)], N < Ran ? 1 : 0) << Wanted;
+// A thread that leaves its pool part-way, as a thread asked back does, and comes back later
+// finds every task scored once, exactly: what it left is taken up again.
+TEST(SearchPoolTest, AThreadThatLeavesAndComesBackLeavesEveryScoreExact) {
+    std::vector<TSearchTask> Tasks;
+    std::vector<int> Expected;
+    TSolver Alone(20, false);
+    for (const TPosition& P : Positions(13, 4))
+        for (int C = 1; C <= TPosition::Width; ++C) {
+            Tasks.push_back({P, C});
+            Expected.push_back(Alone.ScoreMove(P, C));
+        }
+    TTransTable Shared(12);
+    TSearchPool Pool(Tasks);
+    std::vector<int> Scores(Tasks.size(), NoScore - 1);
+    std::vector<int> Calls(Tasks.size(), 0);
+    TSolver Solver(Shared, false);
+    int Left = 0;
+    for (std::uint64_t Budget = 5000;; Budget *= 2) {
+        Solver.ResetExplored();
+        Solver.SetExploredLimit(Budget);
+        try {
+            Pool.Work(Solver, [&](std::size_t I, int Score) {
+                Scores[I] = Score;
+                ++Calls[I];
+            });
+            break;
+        } catch (const ESearchStopped&) {
+            ++Left;
+        }
     }
-    std::atomic<int> Ended = 0;
-    EXPECT_THROW(RunOnThreads(4,
-                              [&](int N) {
-                                  ++Ended;
-                                  if (N == 2)
-                                      throw std::runtime_error("failed");
-                              }),
-                 std::runtime_error);
-    EXPECT_GE(Ended, 1);
+    EXPECT_GT(Left, 0);
+    EXPECT_EQ(Scores, Expected);
+    EXPECT_EQ(Calls, std::vector<int>(Tasks.size(), 1));
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "UQuorvelPuzzleCollection.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelSearchService.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ bool DumbTerminal() {
 // Standard input read as it comes, without stdio's buffering, so that a read error is known.
 class TInput : public std::streambuf {
 public:
-    explicit TInput(int Fd) : Fd(Fd) {}
+    explicit TInput(int File) : Fd(File) {}
     int Error() const { return FError; } // errno of a failed read, else 0
 
 protected:
@@ -153,7 +154,7 @@ private:
 // after it.
 class TOutput : public std::streambuf {
 public:
-    explicit TOutput(int Fd) : Fd(Fd) { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
+    explicit TOutput(int File) : Fd(File) { setp(Buffer.data(), Buffer.data() + Buffer.size()); }
     int Error() const { return FError; } // errno of the failed write, else 0
 
 protected:
@@ -245,14 +246,14 @@ std::optional<int> ParseComputer(std::string_view Value, TOptions& Options) {
 // --line and --computer: what each position's line gets after its move string.
 void AnswerLines(TOptions& Options) {
     if (Options.Line) {
-        Options.Lines.Answer = [](std::ostream& Out, TSolver& Solver, const TPosition& P) {
-            Out << ' ';
+        Options.Lines.Answer = [](std::ostream& To, const TPosition& P) {
+            To << ' ';
             if (P.IsOver()) {
-                Out << '-';
+                To << '-';
                 return;
             }
             // Each move as soon as it is found: those from the book at once.
-            PerfectLine(Solver, P, [&](int Column) { Out << Column << std::flush; });
+            PerfectLine(P, [&](int Column) { To << Column << std::flush; });
         };
     } else if (Options.Computer) {
         Options.Lines.Score = false;
@@ -261,14 +262,14 @@ void AnswerLines(TOptions& Options) {
         Options.Lines.Answer = [Level = *Options.Computer, Seed = Options.Seed,
                                 UseBook = Options.UseBook,
                                 Own = std::make_shared<std::optional<TSolver>>()](
-                                   std::ostream& Out, TSolver&, const TPosition& P) {
+                                   std::ostream& To, const TPosition& P) {
             if (P.IsOver()) {
-                Out << " -";
+                To << " -";
             } else {
                 if (!*Own) {
                     Own->emplace(ComputerTableLog2, UseBook);
                 }
-                Out << ' ' << LevelColumn(**Own, P, Level, Seed);
+                To << ' ' << LevelColumn(**Own, P, Level, Seed);
             }
         };
     }
@@ -465,8 +466,11 @@ private:
             if (room >= (tail.size() > 1 ? 10 : 3)) {
                 const int width = std::min(room, 30);
                 const int filled = Progress.Done * width / Progress.Total;
-                return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(width - filled), '.') + tail;
+                // Built piece by piece: GCC 12 at -O3 takes "[" + a temporary for overlap.
+                std::string bar = "[";
+                bar.append(static_cast<std::size_t>(filled), '#');
+                bar.append(static_cast<std::size_t>(width - filled), '.');
+                return bar + tail;
             }
         }
         return "";
@@ -495,8 +499,12 @@ private:
         sigaction(SIGINT, &OldInterrupt, nullptr);
         sigaction(SIGTERM, &OldTerminate, nullptr);
         ClearLength = 0;
-        std::cerr << (Dumb ? "\r" + std::string(Drawn, ' ') + "\r" : std::string(ClearCode))
-                  << std::flush;
+        if (Dumb) {
+            std::cerr << '\r' << std::string(Drawn, ' ') << '\r';
+        } else {
+            std::cerr << ClearCode;
+        }
+        std::cerr << std::flush;
         Shown = false;
     }
 };
@@ -648,6 +656,7 @@ int Review(const TOptions& Options) {
         return 2;
     }
 
+    TSearchService::Instance().SetTableBytes(ReviewTableBytes(Options.UseBook));
     TReviewOptions reviewOptions;
     reviewOptions.UseBook = Options.UseBook;
     if (isatty(STDERR_FILENO)) {
@@ -662,7 +671,11 @@ int Review(const TOptions& Options) {
     return 0;
 }
 
+// Positions of any depth, one after the other: the table of a review without the book.
+constexpr std::size_t PositionsTableBytes = DefaultReviewTableBytes;
+
 int Positions(const TOptions& Options) {
+    TSearchService::Instance().SetTableBytes(PositionsTableBytes);
     TInput input(STDIN_FILENO);
     std::istream in(&input);
     const TLinesResult result = ScoreLines(in, Out, std::cerr, Options.Lines);

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelSolver.h"

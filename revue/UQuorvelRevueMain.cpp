@@ -29,7 +29,7 @@
 #include <exception>
 #include <sstream>
 
-#include "UQuorvelMain.h"
+#include "UQuorvelCommon.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueBoard.h"

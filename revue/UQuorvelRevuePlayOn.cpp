@@ -20,7 +20,7 @@
 
 #include <unistd.h>
 
-#include "UQuorvelMain.h"
+#include "UQuorvelCommon.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"

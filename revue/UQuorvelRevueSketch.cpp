@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "UQuorvelErrorText.h"
-#include "UQuorvelMain.h"
+#include "UQuorvelCommon.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueModel.h"

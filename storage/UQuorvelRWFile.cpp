@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "UQuorvelGameProcess.h"
+#include "UQuorvelGlobals.h"
 
 namespace Quorvel {
 

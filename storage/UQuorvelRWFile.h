@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
 
 namespace Quorvel {
 

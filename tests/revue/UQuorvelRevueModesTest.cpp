@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include "RevueTestHelpers.h"
+#include "UQuorvelGameInForce.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRWFile.h"

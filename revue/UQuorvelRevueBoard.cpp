@@ -78,7 +78,7 @@ TQuorvelRevueBoard::TQuorvelRevueBoard(QWidget* Parent)
     BallArtwork[1] = std::make_unique<QSvgRenderer>(QString(":/resources/ball2.svg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Plateau");
-    setMinimumSize(280, 250);
+    setMinimumSize(280, 180);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     for (int c = 1; c <= ColumnCount; ++c) {
         auto* label = new QLabel(this);

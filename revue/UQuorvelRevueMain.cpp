@@ -148,6 +148,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    // Close-set, so that everything fits an 800 x 600 screen with its status bar.
+    layout->setContentsMargins(6, 6, 6, 2);
+    layout->setSpacing(4);
     auto* commands = new QHBoxLayout;
     OpenBtn = new QPushButton(QString::fromUtf8("Ouvrir…"));
     OpenBtn->setObjectName("OpenBtn");
@@ -220,6 +223,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveLabel = AddTextLabel(boardSide, 13, false);
     MoveLabel->setObjectName("MoveLabel");
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Three lines kept whatever it says: the board keeps its size as the text wraps.
+    MoveLabel->setFixedHeight(3 * MoveLabel->fontMetrics().lineSpacing() + 2);
+    MoveLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(Sketch, &TQuorvelRevueSketch::variationChanged, this, &TQuorvelRevueForm::ShowSelected);
     connect(Sketch, &TQuorvelRevueSketch::pasted, this,
             [this] { setWindowTitle(QString::fromUtf8("Position collée – ") + WindowTitle); });
@@ -267,7 +273,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     // start-up, and so is the review.
     ChartArea = new QWidget(central);
     ChartArea->setObjectName("ChartArea");
-    ChartArea->setMinimumHeight(120);
+    ChartArea->setMinimumHeight(90);
     new QVBoxLayout(ChartArea);
     ChartArea->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ChartArea, 1);
@@ -560,6 +566,7 @@ void TQuorvelRevueForm::ShowSelected() {
     if (Sketch->InVariation()) {
         MoveLabel->setText(Sketch->VariationStatus());
     }
+    MoveLabel->setToolTip(MoveLabel->text()); // the whole, when three lines cut it
 }
 
 void TQuorvelRevueForm::StepMove(int Step) {
@@ -580,6 +587,14 @@ void TQuorvelRevueForm::ModeChanged() {
     const TRevueMode mode = State.Mode();
     const bool review = mode == TRevueMode::Review;
     const bool wasPractice = PracticePanel->isVisible();
+    // What goes is hidden before what comes is shown: the two side by side, even for a
+    // moment, would widen the window past its screen.
+    if (mode != TRevueMode::Practice) {
+        PracticePanel->hide();
+    }
+    if (mode != TRevueMode::PlayOn) {
+        PlayOnPanel->hide();
+    }
     SetReviewVisible(review);
     PracticePanel->setVisible(mode == TRevueMode::Practice);
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
@@ -595,6 +610,19 @@ void TQuorvelRevueForm::ModeChanged() {
         }
     }
     UpdateCommands();
+    KeepOnScreen();
+}
+
+void TQuorvelRevueForm::KeepOnScreen() {
+    // The layout may have asked for more than the screen has; the window gives it back.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize room = screen->availableGeometry().size();
+    if (width() > room.width() || height() > room.height()) {
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    }
 }
 
 // The review beside the board: what a mode hides, since it would give the answer away or

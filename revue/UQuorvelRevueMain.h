@@ -93,6 +93,7 @@ private:
     void ShowSelected();
     void UpdateCommands();
     void SetReviewVisible(bool Visible);
+    void KeepOnScreen();
 
     TQuorvelRevueModel State;
     bool ReviewWaiting = false;     // a game opened before the window was painted

@@ -19,8 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "UQuorvelErrorText.h"
 #include "UQuorvelCommon.h"
+#include "UQuorvelErrorText.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueModel.h"
@@ -73,10 +73,27 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
     PictureBtn = AddButton(buttons, QString::fromUtf8("Image…"), "PictureBtn",
                            QString::fromUtf8("Enregistrer le plateau et ses étiquettes en PNG"));
     layout->addLayout(buttons);
-    PlayedLineLabel = AddTextLabel(layout, 13, false);
+    // The lines' words in a room of fixed height while the continuation is shown: walking
+    // the game never moves the board. Each takes two lines at most, the whole in its tooltip.
+    LinesArea = new QWidget;
+    LinesArea->setObjectName("LinesArea");
+    auto* lines = new QVBoxLayout(LinesArea);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    PlayedLineLabel = AddTextLabel(lines, 13, false);
     PlayedLineLabel->setObjectName("PlayedLineLabel");
-    BestLineLabel = AddTextLabel(layout, 13, false);
+    BestLineLabel = AddTextLabel(lines, 13, false);
     BestLineLabel->setObjectName("BestLineLabel");
+    lines->addStretch();
+    const int twoLines = 2 * PlayedLineLabel->fontMetrics().lineSpacing() + 1;
+    for (QLabel* label : {PlayedLineLabel, BestLineLabel}) {
+        label->setMaximumHeight(twoLines);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    LinesArea->setFixedHeight(2 * twoLines + 2);
+    LinesArea->hide();
+    layout->addWidget(LinesArea);
 
     // Where a variation left the game, in the buttons' row.
     VariationLabel = new QLabel;
@@ -265,9 +282,12 @@ void TQuorvelRevueSketch::Decorate() {
             played = QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
         }
     }
+    LinesArea->setVisible(SuiteBtn->isChecked());
     PlayedLineLabel->setText(played);
+    PlayedLineLabel->setToolTip(played);
     PlayedLineLabel->setVisible(!played.isEmpty());
     BestLineLabel->setText(kept);
+    BestLineLabel->setToolTip(kept);
     BestLineLabel->setVisible(!kept.isEmpty());
 }
 

@@ -81,6 +81,7 @@ private:
     QPushButton* ThreatsBtn = nullptr;
     QPushButton* SaveVariationBtn = nullptr;
     QPushButton* PictureBtn = nullptr;
+    QWidget* LinesArea = nullptr; // the two below, while the continuation is shown
     QLabel* PlayedLineLabel = nullptr;
     QLabel* BestLineLabel = nullptr;
 };

@@ -107,6 +107,11 @@ public:
     // over the review or a new game: from the review only.
     bool EnterFreePlayOn();
 
+    // A move scored by the review's work, merged in its place; the grades and the decisive
+    // mistake judged again, since a later move's score can change an earlier one's. A move
+    // already scored is left as it is.
+    void MergeMove(const TMoveReview& Move);
+
 signals:
     void gameChanged();
     void moveScored(int Number);
@@ -115,7 +120,6 @@ signals:
     void modeChanged(TRevueMode Mode);
 
 private:
-    void MergeMove(const TMoveReview& Move);
     void FinishReview(const TGameReview& Finished, bool Failure);
 
     TQuorvelRevueWork Work;

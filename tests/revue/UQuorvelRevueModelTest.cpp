@@ -121,6 +121,33 @@ private slots:
         QCOMPARE(model.Selected(), 13);
     }
 
+    // While a review runs, each move that arrives is judged with the others: once moves 21
+    // to 14 of the README's game are in, move 14 is the decisive mistake, before the review
+    // ends. The review is held, so that it is still running whatever the machine's speed.
+    void decisiveFollowsTheMovesAsTheyArrive() {
+        TQuorvelRevueModel model;
+        model.SetGame(ZoeMarc(), "GAME.QRV");
+        const TGameReview whole = ReviewGame(ZoeMarc(), {});
+        QCOMPARE(whole.Decisive, 14);
+        QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+        {
+            const TQuorvelRevueWork::THold hold;
+            model.StartReview();
+            QTRY_VERIFY(TQuorvelRevueWork::Held() >= 1);
+            // What the held job posted is in already, or is dropped as scored.
+            for (int n = 21; n >= 14; --n) {
+                model.MergeMove(whole.Moves[static_cast<std::size_t>(n - 1)]);
+            }
+            QVERIFY(model.Reviewing());
+            QVERIFY(!model.Complete());
+            QCOMPARE(model.Review().Decisive, 14);
+            QCOMPARE(model.Move(14).Verdict, TVerdict::Decisive);
+            QVERIFY(model.DecisiveText().contains("coup 14"));
+        }
+        QVERIFY(finished.wait(90000));
+        QCOMPARE(model.Review().Decisive, 14);
+    }
+
     // A held job waits at its checkpoint until released; stopping wakes it at once and what
     // it posts afterwards, or what a replaced job posts, is dropped.
     void heldWorkIsDeterministic() {

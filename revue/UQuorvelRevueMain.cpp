@@ -44,7 +44,6 @@ namespace Quorvel {
 namespace {
 
 constexpr const char* WindowTitle = "Revue Quorvel";
-constexpr const char* NoticeProperty = "quorvelNotice";
 
 // A notice as the game's status line: a notification named by its text. Screen readers
 // ignore a label's new text; a notification that is shown is spoken wherever the focus is.
@@ -77,53 +76,6 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
 }
 
 } // namespace
-
-QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(WindowFont(PixelHeight, Bold));
-    Layout->addWidget(label);
-    return label;
-}
-
-QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
-    QLabel* label = AddTextLabel(Layout, PixelHeight, Bold);
-    label->setProperty(NoticeProperty, true);
-    return label;
-}
-
-QString ColoursText(const QString& Player1, const QString& Player2) {
-    return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
-}
-
-void Announce(QLabel* Notice) {
-    QAccessibleEvent shown(Notice, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-}
-
-void ShowErrorBox(QWidget* Parent, const QString& Text) {
-    // As the game says it: a full stop ends the text unless its last character sorts before
-    // one.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
-                    QMessageBox::Ok, Parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
-}
-
-bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), Question, QMessageBox::NoButton,
-                    Parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton("Annuler", QMessageBox::RejectRole);
-    box.setDefaultButton(cancel); // Enter keeps what would be lost
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == goOn;
-}
 
 // --- TQuorvelRevueForm: building the window -------------------------------------------
 

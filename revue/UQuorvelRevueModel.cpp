@@ -216,6 +216,44 @@ bool TQuorvelRevueModel::MayDiscard() {
     return true;
 }
 
+void TQuorvelRevueModel::SetSettings(const TRevueSettings& Settings) {
+    if (Settings == Chosen) {
+        return;
+    }
+    Chosen = Settings;
+    emit settingsChanged();
+}
+
+void TQuorvelRevueModel::SetLevel(TLevel Level) {
+    TRevueSettings settings = Chosen;
+    settings.Level = Level;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetSeed(std::uint64_t Seed) {
+    TRevueSettings settings = Chosen;
+    settings.Seed = Seed;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetHints(bool Shown) {
+    TRevueSettings settings = Chosen;
+    settings.Hints = Shown;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetContinuation(bool Shown) {
+    TRevueSettings settings = Chosen;
+    settings.Continuation = Shown;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetThreats(bool Shown) {
+    TRevueSettings settings = Chosen;
+    settings.Threats = Shown;
+    SetSettings(settings);
+}
+
 // --- The sentences ----------------------------------------------------------------------
 
 QString TQuorvelRevueModel::PlayerName(int Player) const {

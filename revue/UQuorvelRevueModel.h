@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "UQuorvelLevel.h"
 #include "UQuorvelPractice.h"
 #include "UQuorvelReview.h"
 #include "UQuorvelRevueWork.h"
@@ -27,6 +29,16 @@ struct TColumnChoices {
     int Played = 0;         // the column that player chose, 0 when not yet played
     std::vector<int> Best;  // the columns scoring best
     int BallsOnBoard = 0;   // before the decision
+};
+
+// What the user chose, kept here and shown by the widgets, never read back from them.
+struct TRevueSettings {
+    TLevel Level = TLevel::Perfect; // the computer's, playing on
+    std::uint64_t Seed = 1;         // with the same seed it plays the same in each position
+    bool Hints = false;             // the column scores while playing on
+    bool Continuation = false;      // "Voir la suite" in the review
+    bool Threats = false;           // "Menaces" in the review
+    bool operator==(const TRevueSettings&) const = default;
 };
 
 class TQuorvelRevueModel : public QObject {
@@ -103,6 +115,14 @@ public:
     // apart from the game, so that a variation or a continuation can be shown over it.
     TPosition ShownPosition() const { return PositionAfter(Shown, Current); }
 
+    const TRevueSettings& Settings() const { return Chosen; }
+    void SetSettings(const TRevueSettings& Settings); // settingsChanged when they differ
+    void SetLevel(TLevel Level);
+    void SetSeed(std::uint64_t Seed);
+    void SetHints(bool Shown);
+    void SetContinuation(bool Shown);
+    void SetThreats(bool Shown);
+
     // Play on from a position the game shown may never have reached, a variation sketched
     // over the review or a new game: from the review only.
     bool EnterFreePlayOn();
@@ -118,6 +138,7 @@ signals:
     void reviewFinished();
     void selectionChanged(int Selected);
     void modeChanged(TRevueMode Mode);
+    void settingsChanged();
 
 private:
     void FinishReview(const TGameReview& Finished, bool Failure);
@@ -132,6 +153,7 @@ private:
     int Current = 0;
     TRevueMode CurrentMode = TRevueMode::Review;
     bool UnsavedMoves_ = false;
+    TRevueSettings Chosen;
 };
 
 // "Impossible d'ouvrir « GAME.QRV » : dossier introuvable": what failed, on which file, and

@@ -23,7 +23,7 @@
 #include "UQuorvelCommon.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
-#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueModel.h"
 
 namespace Quorvel {
@@ -104,8 +104,15 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown, TQuorvelRevu
     level->addWidget(seedLabel);
     level->addWidget(SeedBox);
     layout->addLayout(level);
-    connect(LevelCombo, &QComboBox::currentIndexChanged, this, &TQuorvelRevuePlayOn::LevelChanged);
-    connect(SeedBox, &QSpinBox::valueChanged, this, &TQuorvelRevuePlayOn::LevelChanged);
+    // The choices are the model's: the widgets say what the user picks, and show them.
+    connect(LevelCombo, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        Model->SetLevel(AllLevels[static_cast<std::size_t>(
+            std::clamp(Index, 0, static_cast<int>(AllLevels.size()) - 1))]);
+    });
+    connect(SeedBox, &QSpinBox::valueChanged, this,
+            [this](int Value) { Model->SetSeed(static_cast<std::uint64_t>(Value)); });
+    connect(Model, &TQuorvelRevueModel::settingsChanged, this,
+            &TQuorvelRevuePlayOn::SettingsChanged);
     StatusLabel = AddNotice(layout, 15, false);
     StatusLabel->setMinimumHeight(44);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -153,7 +160,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown, TQuorvelRevu
     connect(ComputerCombo, &QComboBox::currentIndexChanged, this,
             &TQuorvelRevuePlayOn::ComputerComboCurrentIndexChanged);
     connect(UndoBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::UndoBtnClick);
-    connect(HintsBtn, &QPushButton::toggled, this, &TQuorvelRevuePlayOn::HintsBtnToggled);
+    connect(HintsBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetHints);
     connect(SaveBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::SaveBtnClick);
     connect(EndBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::Ended);
     // Shortcuts of a hidden panel are off: these work only while playing on.
@@ -179,18 +186,35 @@ void TQuorvelRevuePlayOn::StartNewGame(const TGame& Game) {
 }
 
 TLevel TQuorvelRevuePlayOn::Level() const {
-    return AllLevels[static_cast<std::size_t>(
-        std::clamp(LevelCombo->currentIndex(), 0, static_cast<int>(AllLevels.size()) - 1))];
+    return Model->Settings().Level;
 }
 
 std::uint64_t TQuorvelRevuePlayOn::Seed() const {
-    return static_cast<std::uint64_t>(SeedBox->value());
+    return Model->Settings().Seed;
 }
 
-void TQuorvelRevuePlayOn::LevelChanged() {
-    if (Started) {
+void TQuorvelRevuePlayOn::SettingsChanged() {
+    const TRevueSettings& settings = Model->Settings();
+    const bool levelChanged = settings.Level != ShownLevel || settings.Seed != ShownSeed;
+    const bool hintsChanged = settings.Hints != ShownHints;
+    ShownHints = settings.Hints;
+    ShownLevel = settings.Level;
+    ShownSeed = settings.Seed;
+    {
+        const QSignalBlocker quietLevel(LevelCombo);
+        const QSignalBlocker quietSeed(SeedBox);
+        const QSignalBlocker quietHints(HintsBtn);
+        const auto level = std::find(AllLevels.begin(), AllLevels.end(), settings.Level);
+        LevelCombo->setCurrentIndex(static_cast<int>(level - AllLevels.begin()));
+        SeedBox->setValue(static_cast<int>(settings.Seed));
+        HintsBtn->setChecked(settings.Hints);
+    }
+    if (levelChanged && Started) {
         StopSearch(); // the choice searched was another level's
         ShowPlay(0, false);
+    }
+    if (hintsChanged) {
+        HintsBtnToggled(settings.Hints);
     }
 }
 
@@ -224,10 +248,7 @@ void TQuorvelRevuePlayOn::Start(const TGame& Game, int Start) {
         ComputerCombo->addItems({"Personne", Model->PlayerName(1), Model->PlayerName(2)});
         ComputerCombo->setCurrentIndex(PlayOn.Computer);
     }
-    {
-        const QSignalBlocker quiet(HintsBtn);
-        HintsBtn->setChecked(false);
-    }
+    Model->SetHints(false);
     ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     TitleLabel->setText(
         PlayOn.Start == 0
@@ -272,7 +293,7 @@ void TQuorvelRevuePlayOn::ShowPlay(int ComputerMove, bool AnnounceStatus) {
 }
 
 void TQuorvelRevuePlayOn::ShowHints() {
-    const bool shown = HintsBtn->isChecked() && !PlayOnOver(PlayOn);
+    const bool shown = Model->Settings().Hints && !PlayOnOver(PlayOn);
     Board->ShowScores(shown ? Scores : std::nullopt);
     Board->SetScoresVisible(shown);
 }
@@ -281,7 +302,7 @@ void TQuorvelRevuePlayOn::ShowHints() {
 // the one running is kept if it is of this position, else stopped.
 void TQuorvelRevuePlayOn::UpdateSearch() {
     const bool wanted = !PlayOnOver(PlayOn) && !Scores &&
-                        (ComputerToMove(PlayOn) || HintsBtn->isChecked()) && Started;
+                        (ComputerToMove(PlayOn) || Model->Settings().Hints) && Started;
     if (Searching() && (!wanted || SearchedKey != PlayOn.Position.Key())) {
         StopSearch();
     }

@@ -97,9 +97,12 @@ private:
     std::uint64_t SearchedKey = 0;
     QElapsedTimer SearchClock;
     QTimer ThinkingTimer;
-    QString SavedAs;      // the file this game was last saved to, empty before
-    bool NewGame = false; // from the empty board, not a game of the review
-    void LevelChanged();
+    QString SavedAs;        // the file this game was last saved to, empty before
+    bool NewGame = false;   // from the empty board, not a game of the review
+    void SettingsChanged(); // the model's level, seed or hints
+    TLevel ShownLevel = TLevel::Perfect;
+    std::uint64_t ShownSeed = 1;
+    bool ShownHints = false;
     // The column the computer's level chose in Searched.
     void LevelMoveFound(const TPosition& Searched, int Column);
     QComboBox* LevelCombo = nullptr;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "UQuorvelRevueBoard.h"
-#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevueText.h"
 

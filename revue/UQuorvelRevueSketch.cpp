@@ -22,7 +22,7 @@
 #include "UQuorvelCommon.h"
 #include "UQuorvelErrorText.h"
 #include "UQuorvelRevueBoard.h"
-#include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelThreats.h"
@@ -110,8 +110,15 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
     buttons->insertWidget(buttons->count() - 2, VariationLabel, 1);
     buttons->insertWidget(buttons->count() - 2, SaveVariationBtn);
 
-    connect(SuiteBtn, &QPushButton::toggled, this, &TQuorvelRevueSketch::Decorate);
-    connect(ThreatsBtn, &QPushButton::toggled, this, &TQuorvelRevueSketch::Decorate);
+    connect(SuiteBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetContinuation);
+    connect(ThreatsBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetThreats);
+    connect(Model, &TQuorvelRevueModel::settingsChanged, this, [this] {
+        const QSignalBlocker quietSuite(SuiteBtn);
+        const QSignalBlocker quietThreats(ThreatsBtn);
+        SuiteBtn->setChecked(this->Model->Settings().Continuation);
+        ThreatsBtn->setChecked(this->Model->Settings().Threats);
+        Decorate();
+    });
     connect(LineBackBtn, &QPushButton::clicked, this, [this] { Line.StepBy(-1); });
     connect(LineOnBtn, &QPushButton::clicked, this, [this] { Line.StepBy(1); });
     connect(SaveVariationBtn, &QPushButton::clicked, this,
@@ -205,7 +212,7 @@ bool TQuorvelRevueSketch::DropVariation() {
 }
 
 void TQuorvelRevueSketch::UpdateLines() {
-    if (!SuiteBtn->isChecked() || Model->Mode() != TRevueMode::Review) {
+    if (!Model->Settings().Continuation || Model->Mode() != TRevueMode::Review) {
         Line.Clear();
         BestLine.Clear();
         return;
@@ -230,7 +237,7 @@ void TQuorvelRevueSketch::Decorate() {
     const std::vector<TLineBall> balls = ShownBalls(Line);
     Board->ShowLine(balls);
     std::vector<TThreatMark> marks;
-    if (ThreatsBtn->isChecked()) {
+    if (Model->Settings().Threats) {
         std::vector<TThreat> leftOpen;
         int opponent = 0; // whose four a blunder left open
         const int n = Model->Selected();
@@ -252,7 +259,7 @@ void TQuorvelRevueSketch::Decorate() {
     }
     Board->ShowThreats(marks);
 
-    const bool lineShown = SuiteBtn->isChecked() && Line.Started();
+    const bool lineShown = Model->Settings().Continuation && Line.Started();
     LineBackBtn->setEnabled(lineShown && Line.Shown() > 0);
     LineOnBtn->setEnabled(lineShown && Line.Shown() < static_cast<int>(Line.Moves().size()));
     QString played;
@@ -282,7 +289,7 @@ void TQuorvelRevueSketch::Decorate() {
             played = QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
         }
     }
-    LinesArea->setVisible(SuiteBtn->isChecked());
+    LinesArea->setVisible(Model->Settings().Continuation);
     PlayedLineLabel->setText(played);
     PlayedLineLabel->setToolTip(played);
     PlayedLineLabel->setVisible(!played.isEmpty());

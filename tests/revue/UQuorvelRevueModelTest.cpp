@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "RevueTestHelpers.h"
+#include "RevueTestGames.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevueWork.h"
 

@@ -31,10 +31,10 @@
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
-#include "UQuorvelRevueText.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 

@@ -31,8 +31,8 @@
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
-#include "UQuorvelRevueText.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
 #include "UQuorvelTranslation.h"
@@ -420,11 +420,15 @@ private slots:
         TColumnScores scores;
         scores.Fill(0);
         scores[2] = NoScore;
-        board->ShowScores(scores);
+        TBoardScene scene;
+        scene.Position = board->Position();
+        scene.Labels = ChoicesOf(scores, scene.Position.MoveCount());
+        board->Show(scene);
         QVERIFY(board->ScoreLabel(2)->text().isEmpty());
         QCOMPARE(board->ScoreLabel(1)->text(), label(0, true, board->Position().MoveCount()));
         const QRect rect = board->BoardRect();
-        board->SetScoresVisible(false);
+        scene.LabelsShown = false;
+        board->Show(scene);
         QVERIFY(board->ScoreLabel(1)->isHidden());
         QCOMPARE(board->BoardRect(), rect);
     }
@@ -456,9 +460,10 @@ private slots:
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         QCOMPARE(board->Position().MoveCount(), 2);
         // Any position, not only the game's.
-        TPosition other;
-        other.Play(7);
-        board->ShowPosition(other, 7, QString());
+        TBoardScene other;
+        other.Position.Play(7);
+        other.LastColumn = 7;
+        board->Show(other);
         QVERIFY(cellColour(7, 0).red() > 200);
         QVERIFY(cellColour(4, 0).red() < 60);
     }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The small parts the review window's form and panels are made of: its labels and notices,
-// its boxes, and the words for who has which balls. The panels take them from here, never
-// from the form.
+// The small parts the review window's form and panels are made of: its labels and notices
+// and its boxes. The panels take them from here, never from the form.
 
 #include <QString>
 
@@ -22,8 +21,6 @@ QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
 // is announced.
 QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
 void Announce(QLabel* Notice);
-// "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
-QString ColoursText(const QString& Player1, const QString& Player2);
 // Shows an error in a box over Parent, as the game shows its own.
 void ShowErrorBox(QWidget* Parent, const QString& Text);
 // Asks Question over Parent; true when the user chose to go on.

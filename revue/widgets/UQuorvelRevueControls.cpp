@@ -26,10 +26,6 @@ QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
     return label;
 }
 
-QString ColoursText(const QString& Player1, const QString& Player2) {
-    return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
-}
-
 void Announce(QLabel* Notice) {
     QAccessibleEvent shown(Notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

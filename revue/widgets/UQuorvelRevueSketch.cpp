@@ -25,7 +25,6 @@
 #include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevuePlayOn.h"
-#include "UQuorvelThreats.h"
 
 namespace Quorvel {
 
@@ -47,8 +46,8 @@ void AddShortcut(QWidget* Parent, const QKeySequence& Keys, const std::function<
 
 } // namespace
 
-TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board)
-    : Model(Model), Board(Board) {
+TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevueBoard* View)
+    : Model(Shown), Board(View) {
     setObjectName("SketchPanel");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,184 +111,74 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevu
 
     connect(SuiteBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetContinuation);
     connect(ThreatsBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetThreats);
-    connect(Model, &TQuorvelRevueModel::settingsChanged, this, [this] {
-        const QSignalBlocker quietSuite(SuiteBtn);
-        const QSignalBlocker quietThreats(ThreatsBtn);
-        SuiteBtn->setChecked(this->Model->Settings().Continuation);
-        ThreatsBtn->setChecked(this->Model->Settings().Threats);
-        Decorate();
-    });
-    connect(LineBackBtn, &QPushButton::clicked, this, [this] { Line.StepBy(-1); });
-    connect(LineOnBtn, &QPushButton::clicked, this, [this] { Line.StepBy(1); });
+    connect(LineBackBtn, &QPushButton::clicked, this,
+            [this] { Model->ReviewActivity().StepLine(-1); });
+    connect(LineOnBtn, &QPushButton::clicked, this,
+            [this] { Model->ReviewActivity().StepLine(1); });
     connect(SaveVariationBtn, &QPushButton::clicked, this,
             &TQuorvelRevueSketch::SaveVariationClick);
     connect(PictureBtn, &QPushButton::clicked, this, &TQuorvelRevueSketch::PictureClick);
-    connect(&Line, &TQuorvelRevueLine::changed, this, &TQuorvelRevueSketch::Decorate);
-    connect(&BestLine, &TQuorvelRevueLine::changed, this, &TQuorvelRevueSketch::Decorate);
-    connect(&Variation, &TQuorvelRevueVariation::changed, this,
-            &TQuorvelRevueSketch::variationChanged);
-    // A variation is a sketch of the position it left: another position shown drops it.
-    connect(Model, &TQuorvelRevueModel::selectionChanged, this, [this] { DropVariation(); });
-    connect(Model, &TQuorvelRevueModel::gameChanged, this, [this] {
-        DropVariation();
-        Line.Clear();
-        BestLine.Clear();
-    });
-    connect(Model, &TQuorvelRevueModel::modeChanged, this, [this](TRevueMode Mode) {
-        if (Mode != TRevueMode::Review) {
-            DropVariation();
-            Line.Clear();
-            BestLine.Clear();
-        }
-    });
+    connect(&Model->ReviewActivity(), &TQuorvelRevueActivity::changed, this,
+            &TQuorvelRevueSketch::ShowState);
+    connect(Model, &TQuorvelRevueModel::settingsChanged, this, &TQuorvelRevueSketch::ShowState);
 
     // Shortcuts of a hidden panel are off: these work in the review only.
     AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Left),
-                [this] { Line.StepBy(-1); });
+                [this] { Model->ReviewActivity().StepLine(-1); });
     AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Right),
-                [this] { Line.StepBy(1); });
-    AddShortcut(this, QKeySequence(Qt::Key_Backspace), [this] { Variation.Back(); });
+                [this] { Model->ReviewActivity().StepLine(1); });
+    AddShortcut(this, QKeySequence(Qt::Key_Backspace),
+                [this] { Model->ReviewActivity().VariationBack(); });
     AddShortcut(this, QKeySequence::Copy, [this] { CopyMoves(); });
     // Pasting works in the modes too, on the board they share: it asks before throwing away
     // a continued game.
     AddShortcut(Board, QKeySequence::Paste, [this] { PasteMoves(); });
     AddShortcut(this, QKeySequence::Save, [this] { SaveVariationClick(); });
-    Decorate();
+    ShowState();
 }
 
 TQuorvelRevueSketch::~TQuorvelRevueSketch() = default;
 
-TPosition TQuorvelRevueSketch::ShownPosition() const {
-    return Variation.Active() ? Variation.Position() : Model->ShownPosition();
-}
-
-int TQuorvelRevueSketch::BadMoveShown() const {
-    const int n = Model->Selected();
-    if (Variation.Active() || n == 0) {
-        return 0;
-    }
-    const TMoveReview& move = Model->Move(n);
-    return move.Scored && move.Grade != TGrade::Best && move.Grade != TGrade::Good ? n : 0;
-}
-
-void TQuorvelRevueSketch::ShowOnBoard() {
-    if (Model->Mode() != TRevueMode::Review) {
-        return;
-    }
-    VariationLabel->setText(Variation.Text());
-    VariationLabel->setToolTip(Variation.Text());
-    // Nothing appears or goes: the board never moves when a variation starts or ends.
-    SaveVariationBtn->setEnabled(Variation.Active());
-    if (Variation.Active()) {
-        const TPosition& p = Variation.Position();
-        Board->ShowPosition(p, Variation.Moves().back(),
-                            Variation.Text() + ". " + VariationStatus());
-        Board->ShowScores(Variation.Over() ? std::nullopt : Variation.Scores());
-        Board->ShowFour(p.HasFour());
-    }
-    Decorate();
-}
-
-void TQuorvelRevueSketch::ColumnChosen(int Column) {
-    if (Variation.Active()) {
-        Variation.Play(Column);
-        return;
-    }
-    // In place of move N, the choice its labels describe; never after the game's four.
-    const int from = std::max(Model->Selected(), 1) - 1;
-    const int end = Model->Review().EndMove;
-    if (from <= Model->MoveCount() && (end == 0 || from < end)) {
-        Variation.Begin(Model->Game(), std::min(from, Model->MoveCount()), Column);
-    }
+bool TQuorvelRevueSketch::InVariation() const {
+    return Model->ReviewActivity().InVariation();
 }
 
 bool TQuorvelRevueSketch::DropVariation() {
-    if (!Variation.Active()) {
-        return false;
-    }
-    Variation.Drop();
-    return true;
+    return Model->ReviewActivity().DropVariation();
 }
 
-void TQuorvelRevueSketch::UpdateLines() {
-    if (!Model->Settings().Continuation || Model->Mode() != TRevueMode::Review) {
-        Line.Clear();
-        BestLine.Clear();
-        return;
-    }
-    Line.Start(ShownPosition());
-    if (const int bad = BadMoveShown()) {
-        const TMoveReview& move = Model->Move(bad);
-        TPosition kept = PositionAfter(Model->Game(), bad - 1);
-        kept.Play(ComputerColumn(move.Scores));
-        BestLine.Start(kept);
-    } else {
-        BestLine.Clear();
-    }
+const TQuorvelRevueVariation& TQuorvelRevueSketch::Sketch() const {
+    return Model->ReviewActivity().Sketch();
 }
 
-void TQuorvelRevueSketch::Decorate() {
-    if (Model->Mode() != TRevueMode::Review) {
-        return;
-    }
-    UpdateLines();
-    const TPosition shown = ShownPosition();
-    const std::vector<TLineBall> balls = ShownBalls(Line);
-    Board->ShowLine(balls);
-    std::vector<TThreatMark> marks;
-    if (Model->Settings().Threats) {
-        std::vector<TThreat> leftOpen;
-        int opponent = 0; // whose four a blunder left open
-        const int n = Model->Selected();
-        if (!Variation.Active() && n > 0 && Model->Move(n).Scored &&
-            Model->Move(n).Grade == TGrade::Blunder) {
-            leftOpen = ThreatsLeftOpen(PositionAfter(Model->Game(), n - 1), Model->Move(n).Column);
-            opponent = 3 - Model->Move(n).Player;
-        }
-        for (int player = 1; player <= 2; ++player) {
-            for (const TThreat& threat : Threats(shown, player)) {
-                const bool open = player == opponent && std::find(leftOpen.begin(), leftOpen.end(),
-                                                                  threat) != leftOpen.end();
-                marks.push_back({threat.Column, TPosition::Height - threat.Row, player,
-                                 open              ? 3
-                                 : threat.Playable ? 2
-                                                   : 1});
-            }
-        }
-    }
-    Board->ShowThreats(marks);
+const TQuorvelRevueLine& TQuorvelRevueSketch::BoardLine() const {
+    return Model->ReviewActivity().BoardLine();
+}
 
-    const bool lineShown = Model->Settings().Continuation && Line.Started();
-    LineBackBtn->setEnabled(lineShown && Line.Shown() > 0);
-    LineOnBtn->setEnabled(lineShown && Line.Shown() < static_cast<int>(Line.Moves().size()));
-    QString played;
-    QString kept;
-    if (lineShown) {
-        if (const int bad = BadMoveShown()) {
-            const TMoveReview& move = Model->Move(bad);
-            const int other = 3 - move.Player;
-            played = AfterColumnText(move.Column,
-                                     move.Score == 0
-                                         ? QString()
-                                         : Model->PlayerName(move.Score > 0 ? move.Player : other),
-                                     Line);
-            const int best = ComputerColumn(move.Scores);
-            const QString moves = BestLine.Finished() && BestLine.Moves().empty()
-                                      ? QString::fromUtf8("aussitôt")
-                                      : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine);
-            kept = move.Forced == 0
-                       ? QString::fromUtf8("Avec la colonne %1, la partie restait nulle %2")
-                             .arg(best)
-                             .arg(moves)
-                       : QString::fromUtf8("Avec la colonne %1, %2 gagnait %3")
-                             .arg(best)
-                             .arg(Model->PlayerName(move.Forced > 0 ? move.Player : other))
-                             .arg(moves);
-        } else if (!Line.Finished() || !Line.Moves().empty()) {
-            played = QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
-        }
+const TQuorvelRevueLine& TQuorvelRevueSketch::KeptLine() const {
+    return Model->ReviewActivity().KeptLine();
+}
+
+// What the reviewing activity and the settings say, shown; nothing is read back from here.
+void TQuorvelRevueSketch::ShowState() {
+    const TQuorvelRevueReviewing& reviewing = Model->ReviewActivity();
+    const TRevueSettings& settings = Model->Settings();
+    {
+        const QSignalBlocker quietSuite(SuiteBtn);
+        const QSignalBlocker quietThreats(ThreatsBtn);
+        SuiteBtn->setChecked(settings.Continuation);
+        ThreatsBtn->setChecked(settings.Threats);
     }
-    LinesArea->setVisible(Model->Settings().Continuation);
+    const QString variation = reviewing.Sketch().Text();
+    VariationLabel->setText(variation);
+    VariationLabel->setToolTip(variation);
+    // Nothing appears or goes: the board never moves when a variation starts or ends.
+    SaveVariationBtn->setEnabled(reviewing.InVariation());
+    LineBackBtn->setEnabled(reviewing.CanStepLineBack());
+    LineOnBtn->setEnabled(reviewing.CanStepLineOn());
+    const QString played = reviewing.PlayedLineText();
+    const QString kept = reviewing.KeptLineText();
+    LinesArea->setVisible(settings.Continuation);
     PlayedLineLabel->setText(played);
     PlayedLineLabel->setToolTip(played);
     PlayedLineLabel->setVisible(!played.isEmpty());
@@ -301,27 +190,7 @@ void TQuorvelRevueSketch::Decorate() {
 // --- Sharing ----------------------------------------------------------------------------
 
 QString TQuorvelRevueSketch::ShownMoves() const {
-    std::vector<int> moves = Variation.Active() ? Variation.Game().Moves : Model->Game().Moves;
-    if (!Variation.Active()) {
-        moves.resize(static_cast<std::size_t>(Model->Selected()));
-    }
-    QString text;
-    for (const int column : moves) {
-        text += QChar('0' + column);
-    }
-    return text.isEmpty() ? QString("-") : text;
-}
-
-QString TQuorvelRevueSketch::VariationStatus() const {
-    const TPosition& p = Variation.Position();
-    const int mover = p.MoveCount() % 2 + 1; // to move; the other one made the last move
-    if (p.HasFour()) {
-        return QString::fromUtf8("Variante : %1 gagne").arg(Model->PlayerName(3 - mover));
-    }
-    if (p.MoveCount() == TPosition::Cells) {
-        return QString::fromUtf8("Variante : partie nulle");
-    }
-    return QString::fromUtf8("Variante : à %1 de jouer").arg(Model->PlayerName(mover));
+    return Model->ReviewActivity().ShownMoves();
 }
 
 void TQuorvelRevueSketch::CopyMoves() {
@@ -330,27 +199,14 @@ void TQuorvelRevueSketch::CopyMoves() {
 }
 
 void TQuorvelRevueSketch::PasteMoves() {
-    const QString text = QApplication::clipboard()->text().trimmed();
-    TPosition p;
-    const int bad = text.isEmpty() || text == "-" ? -1 : ParseMoves(text.toStdString(), p);
-    if (bad != 0) {
-        emit message(bad < 0 ? QString::fromUtf8("Le presse-papiers ne contient aucun coup")
-                             : QString::fromUtf8("Coups collés illisibles : le coup %1 ne se "
-                                                 "joue pas")
-                                   .arg(bad));
-        return;
+    QString said;
+    const bool pasted = Model->PasteMoves(QApplication::clipboard()->text(), said);
+    if (pasted) {
+        emit this->pasted();
     }
-    if (!Model->MayDiscard()) {
-        return;
+    if (!said.isEmpty()) {
+        emit message(said);
     }
-    TGame game;
-    for (const QChar c : text) {
-        game.Moves.push_back(c.digitValue());
-    }
-    Model->SetGame(game, QString());
-    Model->StartReview();
-    emit pasted();
-    emit message(QString::fromUtf8("Position collée : ") + text);
 }
 
 bool TQuorvelRevueSketch::SavePicture(const QString& File) {
@@ -390,7 +246,7 @@ void TQuorvelRevueSketch::PictureClick() {
     const QFileInfo game(Model->FileName());
     const QString name =
         (Model->FileName().isEmpty() ? QString("position") : game.completeBaseName()) +
-        QString("-coup-%1.png").arg(ShownPosition().MoveCount());
+        QString("-coup-%1.png").arg(Model->ReviewActivity().ShownPosition().MoveCount());
     if (!Model->FileName().isEmpty()) {
         PictureDialog->setDirectory(game.absolutePath());
     }
@@ -412,11 +268,11 @@ void TQuorvelRevueSketch::PictureClick() {
 }
 
 void TQuorvelRevueSketch::SaveVariationClick() {
-    if (!Variation.Active()) {
+    if (!InVariation()) {
         return;
     }
     const QString file = SaveContinuedGame(this, SaveDialog, ContinuedSaveName(Model->FileName()),
-                                           Variation.AsPlayOn());
+                                           Sketch().AsPlayOn());
     if (!file.isEmpty()) {
         emit message(QString::fromUtf8("Variante enregistrée : ") + QFileInfo(file).fileName());
     }

@@ -62,7 +62,7 @@ private:
     void CopyBtnClick();
     void PracticeBtnClick();
     void PlayOnBtnClick();
-    void ColumnChosen(int Column); // a click on the board or the keys 1..7
+    void ColumnChosen(int Column); // the keys 1..7
     void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
     void EscapePressed();
     void FormFirstPainted();
@@ -85,6 +85,7 @@ private:
 
     TQuorvelRevueModel State;
     bool ReviewWaiting = false;     // a game opened before the window was painted
+    bool WasPlayingOn = false;      // the mode left, for the focus
     std::vector<QString> ShownRows; // each row's sentence as shown
 
     QPushButton* OpenBtn = nullptr;

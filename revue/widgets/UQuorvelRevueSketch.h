@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the review shows over its board besides the game: the perfect continuation of the
-// position shown ("Voir la suite") with, on a move below "bon coup", what followed it and what
-// the best column kept; the threats ("Menaces"); a free variation played on the board; and
-// the position shared as a move string or a picture.
+// The review's panel over its board: "Voir la suite", its steps and what the lines say,
+// "Menaces", the variation's words and its save, and the position shared as a move string or
+// a picture. What they show is the model's reviewing activity.
 
 #include <QString>
 #include <QWidget>
@@ -24,26 +23,20 @@ class TQuorvelRevueModel;
 class TQuorvelRevueSketch : public QWidget {
     Q_OBJECT
 public:
-    // Draws over Board what Model's review shows.
+    // Shows what the model's reviewing activity draws over Board and asks it to change;
+    // saves Board as a picture.
     TQuorvelRevueSketch(TQuorvelRevueModel* Model, TQuorvelRevueBoard* Board);
     ~TQuorvelRevueSketch() override;
 
-    // After the board shows the selected position: the variation in its place, then the
-    // line and the threats over it. Only in the review.
-    void ShowOnBoard();
-    // A click on column Column of the board in the review: a variation, or its next move.
-    void ColumnChosen(int Column);
-    bool InVariation() const { return Variation.Active(); }
+    // The activity's, for the tests.
+    bool InVariation() const;
     bool DropVariation(); // returns whether there was one
-    bool CanPlayOn() const { return Variation.Active() && !Variation.Over(); }
-    const TQuorvelRevueVariation& Sketch() const { return Variation; }
-    const TQuorvelRevueLine& BoardLine() const { return Line; }
-    const TQuorvelRevueLine& KeptLine() const { return BestLine; }
+    const TQuorvelRevueVariation& Sketch() const;
+    const TQuorvelRevueLine& BoardLine() const;
+    const TQuorvelRevueLine& KeptLine() const;
 
     // The moves of the position shown from the empty board, as quorvel-analyse reads them.
     QString ShownMoves() const;
-    // Under the board in a variation: "Variante : à Zoé de jouer", "Variante : Zoé gagne".
-    QString VariationStatus() const;
     void CopyMoves();
     // Opens the position of the move string on the clipboard as a game without names.
     void PasteMoves();
@@ -53,25 +46,16 @@ public:
     QLabel* VariationLabel = nullptr;
 
 signals:
-    void variationChanged(); // the form shows the selection again
-    void playOnAsked();      // continue the variation in play-on
     void message(const QString& Text);
     void pasted(); // a pasted position is the game shown
 
 private:
-    void Decorate();
-    void UpdateLines();
+    void ShowState();
     void SaveVariationClick();
     void PictureClick();
-    // The selected move when it was below "bon coup" and a variation does not hide it, else 0.
-    int BadMoveShown() const;
-    TPosition ShownPosition() const;
 
     TQuorvelRevueModel* Model;
     TQuorvelRevueBoard* Board;
-    TQuorvelRevueLine Line;     // from the position shown
-    TQuorvelRevueLine BestLine; // after the best column, in place of a move below "bon coup"
-    TQuorvelRevueVariation Variation;
     QFileDialog* SaveDialog = nullptr;
     QFileDialog* PictureDialog = nullptr;
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UQuorvelRevueText.h"
+#include "UQuorvelRevueColours.h"
 
 namespace Quorvel {
 

@@ -63,6 +63,11 @@ TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
 
 TQuorvelRevueModel::~TQuorvelRevueModel() {
     Work.Stop();
+    // The activities go before this object: nothing they say is heard on the way.
+    for (QObject* activity :
+         std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_}) {
+        activity->disconnect(this);
+    }
 }
 
 TGame TQuorvelRevueModel::ReadGame(const QString& FileName) {
@@ -213,24 +218,25 @@ bool TQuorvelRevueModel::CanCopy() const {
     return HasGame() && Reviewed.Complete;
 }
 
-void TQuorvelRevueModel::Activate(TQuorvelRevueActivity& Activity) {
+void TQuorvelRevueModel::Activate(TQuorvelRevueActivity& Activity,
+                                  const std::function<void()>& Start) {
     Reviewing_.End();
     Active = &Activity;
     UnsavedMoves_ = false;
+    Start();
+    // Once started: its panel shows what it has.
     emit modeChanged(Mode());
+    UpdateScene();
 }
 
 bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
     if (NewMode == TRevueMode::Practice && CanPractice()) {
-        Activate(Practising_);
-        Practising_.Start(Chosen.PracticePlayers);
+        Activate(Practising_, [this] { Practising_.Start(Chosen.PracticePlayers); });
     } else if (NewMode == TRevueMode::PlayOn && CanPlayOn()) {
-        Activate(Playing_);
-        Playing_.Start(Shown, Current);
+        Activate(Playing_, [this] { Playing_.Start(Shown, Current); });
     } else {
         return false;
     }
-    UpdateScene();
     return true;
 }
 
@@ -243,9 +249,8 @@ bool TQuorvelRevueModel::PlayOnHere() {
     }
     // From the variation's position, which the game may never have reached.
     const TGame game = Reviewing_.Sketch().Game();
-    Activate(Playing_);
-    Playing_.Start(game, static_cast<int>(game.Moves.size()));
-    UpdateScene();
+    Activate(Playing_,
+             [this, &game] { Playing_.Start(game, static_cast<int>(game.Moves.size())); });
     return true;
 }
 
@@ -253,9 +258,7 @@ bool TQuorvelRevueModel::StartNewGame() {
     if (!CanStartNewGame()) {
         return false;
     }
-    Activate(Playing_);
-    Playing_.StartNewGame(Shown);
-    UpdateScene();
+    Activate(Playing_, [this] { Playing_.StartNewGame(Shown); });
     return true;
 }
 

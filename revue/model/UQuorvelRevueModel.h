@@ -165,7 +165,7 @@ signals:
 
 private:
     void FinishReview(const TGameReview& Finished, bool Failure);
-    void Activate(TQuorvelRevueActivity& Activity);
+    void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
     void UpdateScene();
 
     TQuorvelRevueWork Work;

@@ -177,6 +177,10 @@ void TQuorvelRevuePlayOn::Entered() {
     }
     ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     ShowPlay();
+    // The computer's turn is said with its move, at once or after its search.
+    if (!ComputerToMove(Model->PlayActivity().Play())) {
+        Announce(StatusLabel);
+    }
     ComputerCombo->setFocus();
 }
 

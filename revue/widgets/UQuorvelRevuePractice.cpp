@@ -92,6 +92,7 @@ const TPractice& TQuorvelRevuePractice::Questions() const {
 void TQuorvelRevuePractice::Entered() {
     ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     ShowState();
+    Announce(QuestionLabel);
     (Model->PracticeActivity().Over() ? EndBtn : NextBtn)->setFocus();
 }
 

@@ -47,7 +47,7 @@ void TQuorvelRevuePlaying::Start(const TGame& Game, int Start) {
     SearchedLevel = Model.Settings().Level;
     SearchedSeed = Model.Settings().Seed;
     HintsWanted = false;
-    Moved(0, true);
+    Moved(0, false); // its status is said by its panel once shown
 }
 
 void TQuorvelRevuePlaying::StartNewGame(const TGame& Game) {

@@ -16,21 +16,23 @@ TQuorvelRevuePractising::TQuorvelRevuePractising(TQuorvelRevueModel& Shown)
 
 void TQuorvelRevuePractising::Start(TPracticePlayers Players) {
     Practice = StartPractice(Model.Review(), Players);
-    OpenQuestion();
+    OpenQuestion(false); // said by its panel once shown
 }
 
 void TQuorvelRevuePractising::End() {
     Refutation.Clear();
 }
 
-void TQuorvelRevuePractising::OpenQuestion() {
+void TQuorvelRevuePractising::OpenQuestion(bool Announce) {
     AnswerText.clear();
     LastKind = TAnswerKind::Refused;
     WrongColumn = 0;
     ScoresShown = false;
     Refutation.Clear();
     emit changed();
-    emit questionToAnnounce();
+    if (Announce) {
+        emit questionToAnnounce();
+    }
 }
 
 QString TQuorvelRevuePractising::Title() const {
@@ -126,7 +128,7 @@ void TQuorvelRevuePractising::Why() {
 
 void TQuorvelRevuePractising::Retry() {
     Practice = RetryMissed(Practice);
-    OpenQuestion();
+    OpenQuestion(true);
 }
 
 void TQuorvelRevuePractising::ShowSolution() {
@@ -143,7 +145,7 @@ void TQuorvelRevuePractising::ShowSolution() {
 
 void TQuorvelRevuePractising::Next() {
     NextQuestion(Practice);
-    OpenQuestion();
+    OpenQuestion(true);
 }
 
 } // namespace Quorvel

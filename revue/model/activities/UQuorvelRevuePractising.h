@@ -46,7 +46,7 @@ signals:
     void answerToAnnounce();
 
 private:
-    void OpenQuestion();
+    void OpenQuestion(bool Announce);
 
     TPractice Practice;
     bool ScoresShown = false; // the open question's scores are on the board

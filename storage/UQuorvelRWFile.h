@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include "UQuorvelBoardSize.h"
+#include "UQuorvelGameFile.h"
 
 namespace Quorvel {
 
@@ -54,21 +55,6 @@ TGameRecord ReadGameRecordWaiting(int Fd);
 
 // Writes Record to FileName by the rules of SaveGame, which is this with the record in force.
 void WriteGameRecord(const std::string& FileName, const TGameRecord& Record);
-
-// Writes the moves in force and both names to FileName, replacing it only once the new
-// record is safely on disk. A file the user may not write is refused (5), and a pipe or
-// device is written without waiting. Throws EInOutError; the game is never changed.
-void SaveGame(const std::string& FileName);
-
-// Replaces the game with the one in FileName: names, then every non-zero move replayed.
-// Throws EInOutError before anything changes if the record cannot be read whole.
-void LoadGame(const std::string& FileName);
-// The same for a command-line program, which waits for its data as any other does: a pipe
-// is opened even before its writer comes, and read until the record is whole or the writer
-// has gone.
-void LoadGameWaiting(const std::string& FileName);
-// The same from Fd, already open (standard input), which is left open.
-void LoadGameWaiting(int Fd);
 
 // Where Path's symbolic links lead, so that writing through one replaces the file and keeps
 // the link; a link to nothing yet leads to the file it names.

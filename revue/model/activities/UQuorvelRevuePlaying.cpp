@@ -43,11 +43,11 @@ void TQuorvelRevuePlaying::Start(const TGame& Game, int Start) {
     Scores.reset();
     Slowest = 0;
     LastComputerMove = 0;
-    Model.SetHints(false);
     SearchedLevel = Model.Settings().Level;
     SearchedSeed = Model.Settings().Seed;
     HintsWanted = false;
-    Moved(0, false); // its status is said by its panel once shown
+    Model.SetHints(false); // each play starts without them
+    Moved(0, false);       // its status is said by its panel once shown
 }
 
 void TQuorvelRevuePlaying::StartNewGame(const TGame& Game) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelGetGameResult.h"
 
+#include "UQuorvelGlobals.h"
+
 namespace Quorvel {
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
 
 namespace Quorvel {
 

@@ -6,20 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "UQuorvelIndexedArray.h"
+#include "UQuorvelBoardSize.h"
 
 namespace Quorvel {
-
-inline constexpr int ColumnCount = 7;
-inline constexpr int RowCount = 6;
-inline constexpr int MaxMoves = ColumnCount * RowCount;
-inline constexpr int BallsPerPlayer = MaxMoves / 2;
-inline constexpr std::size_t MaxNameLength = 25;
-
-using TColumn = TIndexedArray<std::uint8_t, 1, RowCount>;      // cells by row, top first
-using TBoard = TIndexedArray<TColumn, 1, ColumnCount>;         // Board[column][row]
-using TMoveList = TIndexedArray<std::uint8_t, 1, MaxMoves>;    // column of each move
-using TNextRows = TIndexedArray<std::uint8_t, 1, ColumnCount>; // landing row per column
 
 extern TBoard Board;               // 0 empty, 1 player 1's ball, 2 player 2's ball
 extern TMoveList Moves;            // entries past MoveCount may hold undone or stale moves

@@ -33,16 +33,6 @@ std::size_t ReviewTableBytes(bool UseBook) {
     return UseBook && BookDepth() >= 11 ? BookReviewTableBytes : DefaultReviewTableBytes;
 }
 
-TGame GameInForce() {
-    TGame game;
-    for (int i = 1; i <= MoveCount; ++i) {
-        game.Moves.push_back(Moves[i]);
-    }
-    game.Player1Name = Player1Name;
-    game.Player2Name = Player2Name;
-    return game;
-}
-
 void JudgeMoves(TGameReview& Review) {
     Review.Decisive = 0;
     bool laterKnown = true; // every analysed move after this one is scored, none a mistake

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
 #include "UQuorvelGrade.h"
 #include "UQuorvelPosition.h"
 #include "UQuorvelSolver.h"
@@ -30,9 +30,6 @@ struct TGame {
     std::string Player2Name;
     bool operator==(const TGame&) const = default;
 };
-
-// The game in force in the game's state, as LoadGame leaves it.
-TGame GameInForce();
 
 struct TMoveReview {
     int Number = 0; // 1..MoveCount

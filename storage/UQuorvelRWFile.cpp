@@ -14,7 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "UQuorvelGameProcess.h"
+#include "UQuorvelGlobals.h"
 
 namespace Quorvel {
 
@@ -227,14 +227,6 @@ void PutName(const std::string& Name, std::uint8_t& Length,
     Length = static_cast<std::uint8_t>(cut.size());
     Chars.fill(0);
     std::copy(cut.begin(), cut.end(), Chars.begin());
-}
-
-TGameRecord RecordInForce() {
-    std::vector<int> moves;
-    for (int i = 1; i <= MoveCount; ++i) {
-        moves.push_back(Moves[i]);
-    }
-    return MakeGameRecord(moves, Player1Name, Player2Name);
 }
 
 mode_t NewFileMode() {
@@ -465,10 +457,6 @@ std::string RecordName(std::uint8_t Length, const std::array<char, MaxNameLength
     return std::string(Chars.data(), std::min<std::size_t>(Length, MaxNameLength));
 }
 
-void SaveGame(const std::string& FileName) {
-    WriteGameRecord(FileName, RecordInForce());
-}
-
 void WriteGameRecord(const std::string& FileName, const TGameRecord& Record) {
     WriteWholeFile(FileName, &Record, sizeof Record);
 }
@@ -503,19 +491,6 @@ void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t S
 
 namespace {
 
-// Replaces the game with Record's: names, then every non-zero move replayed.
-void PlayRecord(const TGameRecord& Record) {
-    ResetGame();
-    Player1Name = RecordName(Record.Name1Length, Record.Name1);
-    Player2Name = RecordName(Record.Name2Length, Record.Name2);
-    for (int i = 1; i <= MaxMoves; ++i) {
-        if (Record.Moves[i] != 0) {
-            CurrentColumn = Record.Moves[i];
-            PlayMove(true);
-        }
-    }
-}
-
 TGameRecord ReadFile(const std::string& FileName, bool Wait) {
     TGameRecord record{};
     TOpenFile file = OpenFile(FileName, O_RDONLY | (Wait ? 0 : O_NONBLOCK));
@@ -543,18 +518,6 @@ TGameRecord ReadGameRecordWaiting(int Fd) {
         RaiseInOutError(ErrorReadPastEnd);
     }
     return record;
-}
-
-void LoadGame(const std::string& FileName) {
-    PlayRecord(ReadGameRecord(FileName));
-}
-
-void LoadGameWaiting(const std::string& FileName) {
-    PlayRecord(ReadGameRecordWaiting(FileName));
-}
-
-void LoadGameWaiting(int Fd) {
-    PlayRecord(ReadGameRecordWaiting(Fd));
 }
 
 } // namespace Quorvel

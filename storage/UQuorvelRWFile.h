@@ -13,7 +13,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
+#include "UQuorvelGameFile.h"
 
 namespace Quorvel {
 
@@ -57,23 +58,6 @@ void WriteGameRecord(const std::string& FileName, const TGameRecord& Record);
 // The same rules for any Size bytes at Data: written whole to a new file beside FileName and
 // renamed over it once on disk; a pipe or a device written as it is. Throws EInOutError.
 void WriteWholeFile(const std::string& FileName, const void* Data, std::size_t Size);
-
-// Writes the moves in force and both names to FileName, replacing it only once the new
-// record is safely on disk. A file the user may not write is refused (5), and a pipe or
-// device is written without waiting. Where no new file can be made beside it, the file is
-// written in place, and a write that fails part-way puts its old bytes back. Throws
-// EInOutError; the game is never changed.
-void SaveGame(const std::string& FileName);
-
-// Replaces the game with the one in FileName: names, then every non-zero move replayed.
-// Throws EInOutError before anything changes if the record cannot be read whole.
-void LoadGame(const std::string& FileName);
-// The same for a command-line program, which waits for its data as any other does: a pipe
-// is opened even before its writer comes, and read until the record is whole or the writer
-// has gone.
-void LoadGameWaiting(const std::string& FileName);
-// The same from Fd, already open (standard input), which is left open.
-void LoadGameWaiting(int Fd);
 
 // Where Path's symbolic links lead, so that writing through one replaces the file and keeps
 // the link; a link to nothing yet leads to the file it names.

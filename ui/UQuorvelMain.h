@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "UQuorvelCommon.h"
 #include "UQuorvelControls.h"
 
 class QFileDialog;
@@ -23,6 +24,8 @@ namespace Quorvel {
 
 extern std::uint8_t GameResult; // last judged result; 0 on every new game
 extern QRect DisplayRect;       // the board picture's rectangle, set on first show
+
+// Defined in UQuorvelCommon, which the review window links without this form.
 
 // The windows' font: "MS Sans Serif", or a look-alike, at a height in pixels.
 QFont WindowFont(int PixelHeight, bool Bold);

@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 
+#include "UQuorvelGameInForce.h"
 #include "UQuorvelGameRecord.h"
 
 namespace Quorvel {

@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 
+#include "UQuorvelGameInForce.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelGlobals.h"
 #include "UQuorvelPlayOn.h"

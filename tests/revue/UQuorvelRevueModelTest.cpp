@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The review window's model and its background work without a screen: what may be done
-// when, how the selection moves, what a held job does, the names offered for a continued
-// game and the words of a failed file.
+// The review window's model, its activities and its background work without a screen: what
+// may be done when, how the selection moves, where clicks and Escape go in each activity,
+// what the board is handed, the settings, what a held job does, the names offered for a
+// continued game and the words of a failed file.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,18 +11,36 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
 #include <sys/stat.h>
 
-#include "RevueTestHelpers.h"
+#include "RevueTestGames.h"
+#include "UQuorvelLevel.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelRevueWork.h"
 
 using namespace Quorvel;
 
 namespace {
+
+TPosition After(const std::vector<int>& Moves) {
+    TPosition p;
+    for (const int column : Moves) {
+        p.Play(column);
+    }
+    return p;
+}
+
+// A model on the README's game, its review complete.
+void Reviewed(TQuorvelRevueModel& Model, const TGame& Game) {
+    QSignalSpy finished(&Model, &TQuorvelRevueModel::reviewFinished);
+    Model.SetGame(Game, "GAME.QRV");
+    Model.StartReview();
+    QVERIFY(finished.wait(90000));
+}
 
 TGame ZoeMarc() {
     TGame game;
@@ -121,6 +140,183 @@ private slots:
         QVERIFY(model.EnterMode(TRevueMode::Practice));
         QVERIFY(model.LeaveMode());
         QCOMPARE(model.Selected(), 13);
+    }
+
+    // While a review runs, each move that arrives is judged with the others: once moves 21
+    // to 14 of the README's game are in, move 14 is the decisive mistake, before the review
+    // ends. The review is held, so that it is still running whatever the machine's speed.
+    void decisiveFollowsTheMovesAsTheyArrive() {
+        TQuorvelRevueModel model;
+        model.SetGame(ZoeMarc(), "GAME.QRV");
+        const TGameReview whole = ReviewGame(ZoeMarc(), {});
+        QCOMPARE(whole.Decisive, 14);
+        QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+        {
+            const TQuorvelRevueWork::THold hold;
+            model.StartReview();
+            QTRY_VERIFY(TQuorvelRevueWork::Held() >= 1);
+            // What the held job posted is in already, or is dropped as scored.
+            for (int n = 21; n >= 14; --n) {
+                model.MergeMove(whole.Moves[static_cast<std::size_t>(n - 1)]);
+            }
+            QVERIFY(model.Reviewing());
+            QVERIFY(!model.Complete());
+            QCOMPARE(model.Review().Decisive, 14);
+            QCOMPARE(model.Move(14).Verdict, TVerdict::Decisive);
+            QVERIFY(model.DecisiveText().contains("coup 14"));
+        }
+        QVERIFY(finished.wait(90000));
+        QCOMPARE(model.Review().Decisive, 14);
+    }
+
+    // The board is handed the selected position, its last ball, the selected move's choices
+    // and, at the end, the four; nothing else writes it.
+    void sceneFollowsTheSelection() {
+        TQuorvelRevueModel model;
+        Reviewed(model, ZoeMarc());
+        QSignalSpy scenes(&model, &TQuorvelRevueModel::sceneChanged);
+        for (const int n : {0, 1, 14, 20, 21}) {
+            model.Select(n);
+            const TBoardScene& scene = model.Scene();
+            QCOMPARE(scene.Position.Key(), PositionAfter(model.Game(), n).Key());
+            QCOMPARE(scene.LastColumn, n == 0 ? 0 : Test::ZoeMarcMoves[n - 1]);
+            QCOMPARE(scene.Labels, model.SelectedChoices());
+            QVERIFY(scene.LabelsShown);
+            QCOMPARE(scene.Four, n == 21);
+            QCOMPARE(scene.Names[0], QString::fromUtf8("Zoé"));
+            QVERIFY(scene.Line.empty() && scene.Threats.empty());
+        }
+        QVERIFY(scenes.size() >= 5);
+    }
+
+    // In the review a click starts a variation in place of the selected move's choice, then
+    // plays on in it; "Jouer d'ici" is allowed from it; Escape drops it without a question,
+    // and leaves a mode only once there is no variation.
+    void reviewingRoutesClicksAndEscape() {
+        TQuorvelRevueModel model;
+        Reviewed(model, ZoeMarc());
+        model.Select(2);
+        model.ColumnChosen(3); // in place of move 2
+        QVERIFY(model.ReviewActivity().InVariation());
+        QCOMPARE(model.Scene().Position.Key(), After({4, 3}).Key());
+        QCOMPARE(model.Scene().LastColumn, 3);
+        QVERIFY(model.CaptionText().startsWith("Variante : "));
+        model.ColumnChosen(5);
+        QCOMPARE(model.Scene().Position.Key(), After({4, 3, 5}).Key());
+        QTRY_VERIFY_WITH_TIMEOUT(model.Scene().Labels.has_value(), 60000); // its scores
+        QVERIFY(model.CanPlayOnHere());
+        model.Escape();
+        QVERIFY(!model.ReviewActivity().InVariation());
+        QCOMPARE(model.Mode(), TRevueMode::Review);
+        QCOMPARE(model.Scene().Position.Key(), PositionAfter(model.Game(), 2).Key());
+        // From a variation, playing on starts at its position, which the game never reached.
+        model.ColumnChosen(1);
+        QVERIFY(model.PlayOnHere());
+        QCOMPARE(model.Mode(), TRevueMode::PlayOn);
+        QCOMPARE(model.PlayActivity().Play().Position.Key(), After({4, 1}).Key());
+        QVERIFY(!model.ReviewActivity().InVariation());
+        model.Escape();
+        QCOMPARE(model.Mode(), TRevueMode::Review);
+    }
+
+    // The settings are the model's: each change is said once, and the board follows them
+    // (the threats marked, the continuation's balls as they are found).
+    void settingsDriveTheScene() {
+        TQuorvelRevueModel model;
+        Reviewed(model, ZoeMarc());
+        model.Select(20); // Zoé makes four next: a threat she can play now
+        QSignalSpy changed(&model, &TQuorvelRevueModel::settingsChanged);
+        model.SetThreats(true);
+        model.SetThreats(true);
+        QCOMPARE(changed.size(), 1);
+        const std::vector<TThreatMark>& marks = model.Scene().Threats;
+        QVERIFY(std::any_of(marks.begin(), marks.end(), [](const TThreatMark& Mark) {
+            return Mark.Player == 1 && Mark.Column == 5 && Mark.Strength >= 2;
+        }));
+        model.SetContinuation(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.Scene().Line.empty(), 60000);
+        QCOMPARE(model.Scene().Line.front().Number, 1);
+        QVERIFY(!model.ReviewActivity().PlayedLineText().isEmpty());
+        model.SetContinuation(false);
+        model.SetThreats(false);
+        QVERIFY(model.Scene().Line.empty() && model.Scene().Threats.empty());
+        QCOMPARE(changed.size(), 4);
+    }
+
+    // Practising: the scores stay off the board while a question is open; the played
+    // mistake is a wrong answer, whose refutation can be played out; a best column shows
+    // the scores. Only the chosen player's mistakes are asked.
+    void practisingAnswersOnTheBoard() {
+        TQuorvelRevueModel model;
+        Reviewed(model, ZoeMarc());
+        model.SetPracticePlayers(TPracticePlayers::Player2);
+        QVERIFY(model.EnterMode(TRevueMode::Practice));
+        const TQuorvelRevuePractising& practising = model.PracticeActivity();
+        QVERIFY(!practising.Questions().Questions.empty());
+        for (const TPracticeQuestion& question : practising.Questions().Questions) {
+            QCOMPARE(question.Player, 2);
+        }
+        const TPracticeQuestion question = OpenQuestion(practising.Questions());
+        QCOMPARE(model.Scene().Position.Key(), question.Before.Key());
+        QVERIFY(!model.Scene().LabelsShown);
+        QVERIFY(!model.Scene().Labels);
+        model.ColumnChosen(question.Played);
+        QCOMPARE(practising.AnswerKind(), TAnswerKind::Wrong);
+        QVERIFY(!model.Scene().LabelsShown);
+        QVERIFY(practising.CanWhy());
+        model.PracticeActivity().Why();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.Scene().Line.empty(), 60000);
+        QCOMPARE(model.Scene().LastColumn, question.Played);
+        model.ColumnChosen(question.Best.front());
+        QCOMPARE(practising.AnswerKind(), TAnswerKind::Best);
+        QVERIFY(model.Scene().LabelsShown);
+        QCOMPARE(model.Scene().Labels->Scores, question.Scores);
+        QVERIFY(model.Scene().Line.empty()); // back to the question's position
+        model.Escape();
+        QCOMPARE(model.Mode(), TRevueMode::Review);
+    }
+
+    // Playing on: the user's click plays, then the computer answers at the model's level
+    // and seed, as that level chooses; its search is held here, so that "réflexion…" is seen
+    // whatever the machine. Leaving with moves not saved asks first.
+    void playingAgainstTheModelsLevel() {
+        TQuorvelRevueModel model;
+        Reviewed(model, ZoeMarc());
+        model.SetLevel(TLevel::Beginner);
+        model.SetSeed(7);
+        model.Select(13);
+        QVERIFY(model.EnterMode(TRevueMode::PlayOn));
+        const TQuorvelRevuePlaying& playing = model.PlayActivity();
+        QCOMPARE(playing.Play().Computer, 1); // Marc to move: the computer is Zoé
+        TPosition after = PositionAfter(model.Game(), 13);
+        after.Play(3);
+        {
+            const TQuorvelRevueWork::THold hold;
+            model.ColumnChosen(3);
+            QCOMPARE(model.Scene().Position.Key(), after.Key());
+            QVERIFY(playing.Searching());
+            QTRY_VERIFY(playing.Thinking());
+            model.ColumnChosen(4); // the computer's turn: refused
+            QCOMPARE(playing.Play().Position.Key(), after.Key());
+        }
+        TSolver solver;
+        const int expected = LevelColumn(solver, after, TLevel::Beginner, 7, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(playing.Play().Game.Moves.size(), 15u, 60000);
+        QCOMPARE(playing.Play().Game.Moves.back(), expected);
+        QVERIFY(!playing.Thinking());
+        QVERIFY(model.UnsavedMoves());
+        int asked = 0;
+        model.ConfirmDiscard = [&] {
+            ++asked;
+            return false;
+        };
+        model.Escape();
+        QCOMPARE(asked, 1);
+        QCOMPARE(model.Mode(), TRevueMode::PlayOn);
+        model.ConfirmDiscard = [] { return true; };
+        model.Escape();
+        QCOMPARE(model.Mode(), TRevueMode::Review);
+        QVERIFY(!playing.Searching()); // stopped with the play
     }
 
     // A held job waits at its checkpoint until released; stopping wakes it at once and what

@@ -25,15 +25,16 @@
 #include <sys/stat.h>
 
 #include "RevueTestHelpers.h"
+#include "UQuorvelGameInForce.h"
 #include "UQuorvelGameProcess.h"
 #include "UQuorvelPlayOn.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
-#include "UQuorvelRevueText.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 

@@ -31,8 +31,8 @@
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
-#include "UQuorvelRevueText.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
 #include "UQuorvelTranslation.h"
@@ -246,6 +246,39 @@ private slots:
         QCOMPARE(Board()->Position().Key(), PositionAfter(Form->Model().Game(), 6).Key());
     }
 
+    // Only erreurs and gaffes are marked on the chart, never an imprécision: a game whose
+    // grades quorvel-analyse gives (moves 11 to 15 imprécisions, move 9 the decisive
+    // mistake), the marks compared with that list rather than with the chart's own test.
+    void chartMarksTheMistakesOnly() {
+        TGame game;
+        for (const char c : std::string("7127227233256623735414")) {
+            game.Moves.push_back(c - '0');
+        }
+        const TGameReview review = ReviewGame(game, {});
+        const std::vector<std::pair<int, TGrade>> grades = {
+            {1, TGrade::Blunder},     {2, TGrade::Blunder},     {3, TGrade::Blunder},
+            {4, TGrade::Blunder},     {5, TGrade::Best},        {6, TGrade::Good},
+            {7, TGrade::Blunder},     {8, TGrade::Mistake},     {9, TGrade::Mistake},
+            {10, TGrade::Best},       {11, TGrade::Inaccuracy}, {12, TGrade::Inaccuracy},
+            {13, TGrade::Inaccuracy}, {14, TGrade::Inaccuracy}, {15, TGrade::Inaccuracy},
+            {16, TGrade::Best},       {17, TGrade::Best},       {18, TGrade::Good},
+            {19, TGrade::Blunder},    {20, TGrade::Good},       {21, TGrade::Best},
+            {22, TGrade::Best}};
+        for (const auto& [number, grade] : grades) {
+            QCOMPARE(review.Moves[static_cast<std::size_t>(number - 1)].Grade, grade);
+        }
+        TQuorvelRevueChart chart(nullptr);
+        chart.StartGame(22, "A", "B");
+        chart.ShowReview(review);
+        QList<double> marked;
+        for (const QPointF& point : chart.MistakePoints()) {
+            marked << point.x();
+        }
+        QCOMPARE(marked, (QList<double>{1, 2, 3, 4, 7, 8, 9, 19}));
+        QCOMPARE(chart.DecisivePoints().size(), 1);
+        QCOMPARE(chart.DecisivePoints().front().x(), 9.0);
+    }
+
     // The keys act on the focused control first: in the move list Up/Down move one row, a
     // combo box keeps Up/Down and Page Up/Down; elsewhere Left/Right step the game, Home/End
     // jump to its ends and Page Up/Down to the mistakes. The board, the list and the chart
@@ -390,11 +423,15 @@ private slots:
         TColumnScores scores;
         scores.Fill(0);
         scores[2] = NoScore;
-        board->ShowScores(scores);
+        TBoardScene scene;
+        scene.Position = board->Position();
+        scene.Labels = ChoicesOf(scores, scene.Position.MoveCount());
+        board->Show(scene);
         QVERIFY(board->ScoreLabel(2)->text().isEmpty());
         QCOMPARE(board->ScoreLabel(1)->text(), label(0, true, board->Position().MoveCount()));
         const QRect rect = board->BoardRect();
-        board->SetScoresVisible(false);
+        scene.LabelsShown = false;
+        board->Show(scene);
         QVERIFY(board->ScoreLabel(1)->isHidden());
         QCOMPARE(board->BoardRect(), rect);
     }
@@ -426,9 +463,10 @@ private slots:
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         QCOMPARE(board->Position().MoveCount(), 2);
         // Any position, not only the game's.
-        TPosition other;
-        other.Play(7);
-        board->ShowPosition(other, 7, QString());
+        TBoardScene other;
+        other.Position.Play(7);
+        other.LastColumn = 7;
+        board->Show(other);
         QVERIFY(cellColour(7, 0).red() > 200);
         QVERIFY(cellColour(4, 0).red() < 60);
     }

@@ -15,7 +15,7 @@
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReason.h"
 #include "UQuorvelReport.h"
-#include "UQuorvelRevueText.h"
+#include "UQuorvelRevueSentences.h"
 
 namespace Quorvel {
 
@@ -26,14 +26,42 @@ bool IsMistake(const TMoveReview& Move) {
     return Move.Scored && Quorvel::IsMistake(Move.Grade);
 }
 
+// The folder a game was last saved to, in any window of the program.
+QString LastSaved;
+
 } // namespace
 
-TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent) : QObject(Parent) {
+TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
+    : QObject(Parent), Reviewing_(*this), Practising_(*this), Playing_(*this) {
+    for (TQuorvelRevueActivity* activity :
+         std::initializer_list<TQuorvelRevueActivity*>{&Reviewing_, &Practising_, &Playing_}) {
+        connect(activity, &TQuorvelRevueActivity::changed, this, [this, activity] {
+            if (activity == Active) {
+                UpdateScene();
+            }
+        });
+    }
+    // A variation is a sketch of the position it left: another position shown drops it.
+    connect(this, &TQuorvelRevueModel::selectionChanged, this, [this] {
+        Reviewing_.DropVariation();
+        Reviewing_.Refresh();
+    });
+    connect(this, &TQuorvelRevueModel::moveScored, this, [this] { Reviewing_.Refresh(); });
+    connect(this, &TQuorvelRevueModel::reviewFinished, this, [this] { Reviewing_.Refresh(); });
+    connect(this, &TQuorvelRevueModel::settingsChanged, this, [this] {
+        Playing_.SettingsChanged();
+        Reviewing_.Refresh();
+    });
     SetGame(TGame{}, QString());
 }
 
 TQuorvelRevueModel::~TQuorvelRevueModel() {
     Work.Stop();
+    // The activities go before this object: nothing they say is heard on the way.
+    for (QObject* activity :
+         std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_}) {
+        activity->disconnect(this);
+    }
 }
 
 TGame TQuorvelRevueModel::ReadGame(const QString& FileName) {
@@ -53,11 +81,25 @@ void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
     Reviewed.Complete = ToScore == 0; // nothing to score: complete as it is
     ReviewFailed = false;
     Current = MoveCount();
-    CurrentMode = TRevueMode::Review;
+    if (Active != &Reviewing_) {
+        Active->End();
+        Active = &Reviewing_;
+    }
+    Reviewing_.End();
     UnsavedMoves_ = false;
     emit gameChanged();
-    emit modeChanged(CurrentMode);
+    emit modeChanged(Mode());
     emit selectionChanged(Current);
+    UpdateScene();
+}
+
+void TQuorvelRevueModel::UpdateScene() {
+    TBoardScene scene;
+    scene.Names[0] = PlayerName(1);
+    scene.Names[1] = PlayerName(2);
+    Active->BuildScene(scene);
+    Scene_ = scene;
+    emit sceneChanged();
 }
 
 void TQuorvelRevueModel::StartReview() {
@@ -97,6 +139,7 @@ void TQuorvelRevueModel::MergeMove(const TMoveReview& Move) {
     JudgeMoves(Reviewed); // a later move's score can make an earlier one decisive
     ++Scored;
     emit moveScored(Move.Number);
+    UpdateScene();
 }
 
 void TQuorvelRevueModel::FinishReview(const TGameReview& Finished, bool Failure) {
@@ -107,6 +150,7 @@ void TQuorvelRevueModel::FinishReview(const TGameReview& Finished, bool Failure)
         Scored = ToScore;
     }
     emit reviewFinished();
+    UpdateScene();
 }
 
 const TMoveReview& TQuorvelRevueModel::Move(int Number) const {
@@ -114,13 +158,14 @@ const TMoveReview& TQuorvelRevueModel::Move(int Number) const {
 }
 
 void TQuorvelRevueModel::Select(int Number) {
-    if (CurrentMode != TRevueMode::Review) {
+    if (Mode() != TRevueMode::Review) {
         return;
     }
     const int selected = std::clamp(Number, 0, MoveCount());
     if (selected != Current) {
         Current = selected;
         emit selectionChanged(Current);
+        UpdateScene();
     }
 }
 
@@ -149,52 +194,115 @@ void TQuorvelRevueModel::SelectMistake(int Step) {
 }
 
 bool TQuorvelRevueModel::CanPractice() const {
-    return CurrentMode == TRevueMode::Review && HasGame() && Reviewed.Complete;
+    return Mode() == TRevueMode::Review && HasGame() && Reviewed.Complete;
 }
 
 bool TQuorvelRevueModel::CanPlayOn() const {
     // Nothing to play on once the game shown is over.
     const int end = Reviewed.EndMove != 0 ? Reviewed.EndMove : TPosition::Cells;
-    return CurrentMode == TRevueMode::Review && Current < end;
+    return Mode() == TRevueMode::Review && Current < end;
+}
+
+bool TQuorvelRevueModel::CanPlayOnHere() const {
+    return Mode() == TRevueMode::Review && (CanPlayOn() || Reviewing_.CanPlayOn());
 }
 
 bool TQuorvelRevueModel::CanCopy() const {
     return HasGame() && Reviewed.Complete;
 }
 
+void TQuorvelRevueModel::Activate(TQuorvelRevueActivity& Activity,
+                                  const std::function<void()>& Start) {
+    Reviewing_.End();
+    Active = &Activity;
+    UnsavedMoves_ = false;
+    Start();
+    // Once started: its panel shows what it has.
+    emit modeChanged(Mode());
+    UpdateScene();
+}
+
 bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
-    const bool allowed = NewMode == TRevueMode::Practice ? CanPractice()
-                         : NewMode == TRevueMode::PlayOn ? CanPlayOn()
-                                                         : false;
-    if (!allowed) {
+    if (NewMode == TRevueMode::Practice && CanPractice()) {
+        Activate(Practising_, [this] { Practising_.Start(Chosen.PracticePlayers); });
+    } else if (NewMode == TRevueMode::PlayOn && CanPlayOn()) {
+        Activate(Playing_, [this] { Playing_.Start(Shown, Current); });
+    } else {
         return false;
     }
-    CurrentMode = NewMode;
-    UnsavedMoves_ = false;
-    emit modeChanged(CurrentMode);
     return true;
 }
 
-bool TQuorvelRevueModel::EnterFreePlayOn() {
-    if (CurrentMode != TRevueMode::Review) {
+bool TQuorvelRevueModel::PlayOnHere() {
+    if (!CanPlayOnHere()) {
         return false;
     }
-    CurrentMode = TRevueMode::PlayOn;
-    UnsavedMoves_ = false;
-    emit modeChanged(CurrentMode);
+    if (!Reviewing_.CanPlayOn()) {
+        return EnterMode(TRevueMode::PlayOn);
+    }
+    // From the variation's position, which the game may never have reached.
+    const TGame game = Reviewing_.Sketch().Game();
+    Activate(Playing_,
+             [this, &game] { Playing_.Start(game, static_cast<int>(game.Moves.size())); });
+    return true;
+}
+
+bool TQuorvelRevueModel::StartNewGame() {
+    if (!CanStartNewGame()) {
+        return false;
+    }
+    Activate(Playing_, [this] { Playing_.StartNewGame(Shown); });
     return true;
 }
 
 bool TQuorvelRevueModel::LeaveMode() {
-    if (CurrentMode == TRevueMode::Review) {
+    if (Mode() == TRevueMode::Review) {
         return true;
     }
     if (!MayDiscard()) {
         return false;
     }
-    CurrentMode = TRevueMode::Review;
-    emit modeChanged(CurrentMode);
+    Active->End();
+    Active = &Reviewing_;
+    emit modeChanged(Mode());
     emit selectionChanged(Current);
+    UpdateScene();
+    return true;
+}
+
+void TQuorvelRevueModel::ColumnChosen(int Column) {
+    Active->ColumnChosen(Column);
+}
+
+void TQuorvelRevueModel::Escape() {
+    if (Active == &Reviewing_ && Reviewing_.DropVariation()) {
+        return; // a sketch: dropped without a question
+    }
+    LeaveMode();
+}
+
+bool TQuorvelRevueModel::PasteMoves(const QString& Text, QString& Message) {
+    const QString text = Text.trimmed();
+    TPosition p;
+    const int bad = text.isEmpty() || text == "-" ? -1 : ParseMoves(text.toStdString(), p);
+    if (bad != 0) {
+        Message = bad < 0 ? QString::fromUtf8("Le presse-papiers ne contient aucun coup")
+                          : QString::fromUtf8("Coups collés illisibles : le coup %1 ne se "
+                                              "joue pas")
+                                .arg(bad);
+        return false;
+    }
+    if (!MayDiscard()) {
+        Message.clear();
+        return false;
+    }
+    TGame game;
+    for (const QChar c : text) {
+        game.Moves.push_back(c.digitValue());
+    }
+    SetGame(game, QString());
+    StartReview();
+    Message = QString::fromUtf8("Position collée : ") + text;
     return true;
 }
 
@@ -207,6 +315,51 @@ bool TQuorvelRevueModel::MayDiscard() {
     }
     UnsavedMoves_ = false;
     return true;
+}
+
+void TQuorvelRevueModel::SetSettings(const TRevueSettings& Settings) {
+    if (Settings == Chosen) {
+        return;
+    }
+    Chosen = Settings;
+    emit settingsChanged();
+    UpdateScene();
+}
+
+void TQuorvelRevueModel::SetLevel(TLevel Level) {
+    TRevueSettings settings = Chosen;
+    settings.Level = Level;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetSeed(std::uint64_t Seed) {
+    TRevueSettings settings = Chosen;
+    settings.Seed = Seed;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetHints(bool On) {
+    TRevueSettings settings = Chosen;
+    settings.Hints = On;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetContinuation(bool On) {
+    TRevueSettings settings = Chosen;
+    settings.Continuation = On;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetPracticePlayers(TPracticePlayers Players) {
+    TRevueSettings settings = Chosen;
+    settings.PracticePlayers = Players;
+    SetSettings(settings);
+}
+
+void TQuorvelRevueModel::SetThreats(bool On) {
+    TRevueSettings settings = Chosen;
+    settings.Threats = On;
+    SetSettings(settings);
 }
 
 // --- The sentences ----------------------------------------------------------------------
@@ -282,6 +435,10 @@ QString TQuorvelRevueModel::MoveText() const {
         text += QString::fromUtf8(" — ") + QString::fromStdString(reason);
     }
     return text;
+}
+
+QString TQuorvelRevueModel::CaptionText() const {
+    return Reviewing_.InVariation() ? Reviewing_.VariationStatus() : MoveText();
 }
 
 QString TQuorvelRevueModel::PositionStatus() const {
@@ -386,6 +543,27 @@ QString ContinuedSaveName(const QString& File) {
             return folder.filePath(name);
         }
     }
+}
+
+QString NewGameSaveName(const QString& Folder) {
+    const QDir folder(Folder);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QString("PARTIE.QRV") : QString("PARTIE-%1.QRV").arg(n);
+        const QFileInfo file(folder.filePath(name));
+        if (!file.exists() && !file.isSymLink()) {
+            return file.filePath();
+        }
+    }
+}
+
+QString LastSaveFolder(const QString& Opened) {
+    return !LastSaved.isEmpty() ? LastSaved
+           : !Opened.isEmpty()  ? QFileInfo(Opened).absolutePath()
+                                : QDir::homePath();
+}
+
+void RememberSaveFolder(const QString& Folder) {
+    LastSaved = Folder;
 }
 
 } // namespace Quorvel

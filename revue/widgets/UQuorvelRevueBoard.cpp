@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "UQuorvelReport.h"
-#include "UQuorvelRevueText.h"
 
 namespace Quorvel {
 
@@ -65,7 +64,7 @@ TQuorvelRevueBoard::TQuorvelRevueBoard(QWidget* Parent)
     BallArtwork[1] = std::make_unique<QSvgRenderer>(QString(":/resources/ball2.svg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName("Plateau");
-    setMinimumSize(280, 250);
+    setMinimumSize(280, 180);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     for (int c = 1; c <= ColumnCount; ++c) {
         auto* label = new QLabel(this);
@@ -74,41 +73,24 @@ TQuorvelRevueBoard::TQuorvelRevueBoard(QWidget* Parent)
         label->setTextFormat(Qt::PlainText);
         ScoreLabels[c] = label;
     }
-    Names[0] = "Joueur 1";
-    Names[1] = "Joueur 2";
-    ShowScores(std::nullopt);
-    UpdateDescription();
+    Show(TBoardScene{});
 }
 
 TQuorvelRevueBoard::~TQuorvelRevueBoard() = default;
 
-void TQuorvelRevueBoard::SetNames(const QString& Player1, const QString& Player2) {
-    Names[0] = Player1;
-    Names[1] = Player2;
-    UpdateDescription();
-}
-
-void TQuorvelRevueBoard::ShowPosition(const TPosition& P, int LastPlayed, const QString& Text) {
-    Shown = P;
-    Last = LastPlayed;
-    FourCells.clear();
-    LineBalls.clear();
-    ThreatMarks.clear();
-    Status = Text;
+void TQuorvelRevueBoard::Show(const TBoardScene& Scene) {
+    Names[0] = Scene.Names[0];
+    Names[1] = Scene.Names[1];
+    Shown = Scene.Position;
+    Last = Scene.LastColumn;
+    Status = Scene.Text;
+    LineBalls = Scene.Line;
+    ThreatMarks = Scene.Threats;
+    FourCells = Scene.Four ? FourThrough(Shown, Last) : std::vector<std::pair<int, int>>{};
+    ShowChoices(Scene.Labels);
+    SetScoresVisible(Scene.LabelsShown);
     DrawPosition();
     UpdateDescription();
-}
-
-void TQuorvelRevueBoard::ShowScores(const std::optional<TColumnScores>& Scores) {
-    if (!Scores) {
-        ShowChoices(std::nullopt);
-        return;
-    }
-    TColumnChoices choices;
-    choices.Scores = *Scores;
-    choices.BallsOnBoard = Shown.MoveCount();
-    choices.Best = BestColumns(*Scores);
-    ShowChoices(choices);
 }
 
 void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choices) {
@@ -142,14 +124,6 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
         label->setAccessibleName(QString("Colonne %1 : %2").arg(c).arg(sentence));
         label->setAccessibleDescription(sentence);
     }
-}
-
-void TQuorvelRevueBoard::ShowFour(bool Marked) {
-    FourCells.clear();
-    if (Marked) {
-        FourCells = FourThrough(Shown, Last);
-    }
-    DrawPosition();
 }
 
 void TQuorvelRevueBoard::SetScoresVisible(bool Visible) {
@@ -307,18 +281,6 @@ void TQuorvelRevueBoard::DrawPosition() {
     }
     painter.end();
     update();
-}
-
-void TQuorvelRevueBoard::ShowLine(const std::vector<TLineBall>& Balls) {
-    LineBalls = Balls;
-    DrawPosition();
-    UpdateDescription();
-}
-
-void TQuorvelRevueBoard::ShowThreats(const std::vector<TThreatMark>& Marks) {
-    ThreatMarks = Marks;
-    DrawPosition();
-    UpdateDescription();
 }
 
 void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {

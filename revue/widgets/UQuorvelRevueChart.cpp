@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UQuorvelRevueText.h"
+#include "UQuorvelRevueColours.h"
 
 namespace Quorvel {
 
@@ -24,7 +24,7 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     setRenderHint(QPainter::Antialiasing);
     setAccessibleName("Courbe de la partie");
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumHeight(150);
+    setMinimumHeight(90);
     Chart->legend()->hide();
     Chart->setMargins(QMargins(4, 4, 8, 4));
     Chart->setBackgroundRoundness(0);

@@ -2,31 +2,40 @@
 #pragma once
 
 // The review window's state and rules, without a screen: the game, its review as it arrives,
-// the move selected, the mode, what is allowed when, and the sentences the window shows. The
-// form, the board, the list, the chart and the modes' panels observe it and ask it to change.
+// the move selected, the one active activity (reviewing, practising, playing on) and where
+// clicks and keys go, what is allowed when, the user's settings, the sentences the window
+// shows and the one value the board draws. The form, the board, the list, the chart and the
+// panels observe it and ask it to change.
 
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "UQuorvelLevel.h"
 #include "UQuorvelPractice.h"
 #include "UQuorvelReview.h"
+#include "UQuorvelRevueActivity.h"
+#include "UQuorvelRevuePlaying.h"
+#include "UQuorvelRevuePractising.h"
+#include "UQuorvelRevueReviewing.h"
+#include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
 
 namespace Quorvel {
 
-// What takes the place of the move list, the chart and the summary.
-enum class TRevueMode { Review, Practice, PlayOn };
-
-// The column labels over the board: one decision's choices.
-struct TColumnChoices {
-    TColumnScores Scores{}; // from the side of the player deciding, NoScore for a full column
-    int Played = 0;         // the column that player chose, 0 when not yet played
-    std::vector<int> Best;  // the columns scoring best
-    int BallsOnBoard = 0;   // before the decision
+// What the user chose, kept here and shown by the widgets, never read back from them.
+struct TRevueSettings {
+    TLevel Level = TLevel::Perfect; // the computer's, playing on
+    std::uint64_t Seed = 1;         // with the same seed it plays the same in each position
+    bool Hints = false;             // the column scores while playing on
+    bool Continuation = false;      // "Voir la suite" in the review
+    bool Threats = false;           // "Menaces" in the review
+    TPracticePlayers PracticePlayers = TPracticePlayers::Both; // whose mistakes are practised
+    bool operator==(const TRevueSettings&) const = default;
 };
 
 class TQuorvelRevueModel : public QObject {
@@ -67,16 +76,42 @@ public:
     int MistakeFrom(int Step) const;
     void SelectMistake(int Step);
 
-    TRevueMode Mode() const { return CurrentMode; }
+    TRevueMode Mode() const { return Active->Mode(); }
     // What is allowed when: practice once the review is complete, playing on from a position
     // that is not over, copying a complete review.
     bool CanPractice() const;
     bool CanPlayOn() const;
     bool CanCopy() const;
-    bool EnterMode(TRevueMode NewMode); // from the review only; false when not allowed
+    // "Jouer d'ici": from the variation's position when one is shown, else the selected one.
+    bool CanPlayOnHere() const;
+    bool CanStartNewGame() const { return Mode() == TRevueMode::Review; }
+    // From the review only; false when not allowed. Practice is on the mistakes of the
+    // settings' players, playing on from the selected move.
+    bool EnterMode(TRevueMode NewMode);
+    bool PlayOnHere();   // "Jouer d'ici"
+    bool StartNewGame(); // from the empty board, against the computer
     // Back to the review as it was left; asks first when a continued game was not saved.
     // Returns whether the review is shown.
     bool LeaveMode();
+    // Where the board's clicks, the keys 1..7 and Escape go: the active activity; Escape
+    // drops a variation first, without a question.
+    void ColumnChosen(int Column);
+    void Escape();
+
+    TQuorvelRevueActivity& ActiveActivity() { return *Active; }
+    TQuorvelRevueReviewing& ReviewActivity() { return Reviewing_; }
+    TQuorvelRevuePractising& PracticeActivity() { return Practising_; }
+    TQuorvelRevuePlaying& PlayActivity() { return Playing_; }
+    const TQuorvelRevueReviewing& ReviewActivity() const { return Reviewing_; }
+    const TQuorvelRevuePractising& PracticeActivity() const { return Practising_; }
+    const TQuorvelRevuePlaying& PlayActivity() const { return Playing_; }
+
+    // What the board draws, built by the active activity: the board's one input.
+    const TBoardScene& Scene() const { return Scene_; }
+
+    // Opens the position of Text, a move string, as a game without names and starts its
+    // review; false with Message saying why not, or after the user kept a continued game.
+    bool PasteMoves(const QString& Text, QString& Message);
 
     // A continued game with moves not saved since: opening another game, leaving the mode or
     // closing asks first, through ConfirmDiscard (the form's question).
@@ -92,7 +127,8 @@ public:
     QString CountsText(int Player) const; // empty without a game
     QString RowText(int Number) const;    // "meilleur coup", "en cours d'analyse"
     QString RowSentence(int Number) const;
-    QString MoveText() const;       // the selected move in words, under the board
+    QString MoveText() const;       // the selected move in words
+    QString CaptionText() const;    // under the board: the move, or where a variation is
     QString PositionStatus() const; // "Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer"
     QString StatusText() const;     // the status line: progress, done, failed
     // Over the columns with move N selected: move N's choices (before any move, move 1's),
@@ -103,9 +139,20 @@ public:
     // apart from the game, so that a variation or a continuation can be shown over it.
     TPosition ShownPosition() const { return PositionAfter(Shown, Current); }
 
-    // Play on from a position the game shown may never have reached, a variation sketched
-    // over the review or a new game: from the review only.
-    bool EnterFreePlayOn();
+    const TRevueSettings& Settings() const { return Chosen; }
+    void SetSettings(const TRevueSettings& Settings); // settingsChanged when they differ
+    void SetLevel(TLevel Level);
+    void SetSeed(std::uint64_t Seed);
+    void SetHints(bool On);
+    void SetContinuation(bool On);
+    void SetThreats(bool On);
+
+    void SetPracticePlayers(TPracticePlayers Players);
+
+    // A move scored by the review's work, merged in its place; the grades and the decisive
+    // mistake judged again, since a later move's score can change an earlier one's. A move
+    // already scored is left as it is.
+    void MergeMove(const TMoveReview& Move);
 
 signals:
     void gameChanged();
@@ -113,10 +160,13 @@ signals:
     void reviewFinished();
     void selectionChanged(int Selected);
     void modeChanged(TRevueMode Mode);
+    void settingsChanged();
+    void sceneChanged(); // what the board draws
 
 private:
-    void MergeMove(const TMoveReview& Move);
     void FinishReview(const TGameReview& Finished, bool Failure);
+    void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
+    void UpdateScene();
 
     TQuorvelRevueWork Work{nullptr, TSearchPriority::Background}; // the rest gives way
     QString File;
@@ -126,8 +176,13 @@ private:
     int ToScore = 0;
     bool ReviewFailed = false;
     int Current = 0;
-    TRevueMode CurrentMode = TRevueMode::Review;
     bool UnsavedMoves_ = false;
+    TRevueSettings Chosen;
+    TQuorvelRevueReviewing Reviewing_;
+    TQuorvelRevuePractising Practising_;
+    TQuorvelRevuePlaying Playing_;
+    TQuorvelRevueActivity* Active = &Reviewing_;
+    TBoardScene Scene_;
 };
 
 // "Impossible d'ouvrir « GAME.QRV » : dossier introuvable": what failed, on which file, and
@@ -141,5 +196,13 @@ QString ReplacedFileName(const QString& File);
 // The name offered to save a game continued from File: "GAME-suite.QRV" beside it, or the
 // first of "GAME-suite-2.QRV", "GAME-suite-3.QRV"… that is free. Without a file, "GAME.QRV".
 QString ContinuedSaveName(const QString& File);
+
+// The name offered to save a new game in Folder: "PARTIE.QRV", or the first of
+// "PARTIE-2.QRV", "PARTIE-3.QRV"… that is free.
+QString NewGameSaveName(const QString& Folder);
+// The folder a game was last saved to, in any window of the program; before any, the folder
+// of Opened (the game open in the review, empty for none), else the home folder.
+QString LastSaveFolder(const QString& Opened = QString());
+void RememberSaveFolder(const QString& Folder);
 
 } // namespace Quorvel

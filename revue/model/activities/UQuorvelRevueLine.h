@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UQuorvelPosition.h"
+#include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
 
@@ -50,8 +51,6 @@ private:
     bool Complete = false;
     int Step = 0;
 };
-
-struct TLineBall;
 
 // The line's moves shown, as balls where each lands, numbered from 1.
 std::vector<TLineBall> ShownBalls(const TQuorvelRevueLine& Line);

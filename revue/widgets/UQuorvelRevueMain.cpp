@@ -29,22 +29,22 @@
 #include <exception>
 #include <sstream>
 
-#include "UQuorvelMain.h"
+#include "UQuorvelCommon.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReport.h"
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueColours.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
-#include "UQuorvelRevueText.h"
 
 namespace Quorvel {
 
 namespace {
 
 constexpr const char* WindowTitle = "Revue Quorvel";
-constexpr const char* NoticeProperty = "quorvelNotice";
 
 // A notice as the game's status line: a notification named by its text. Screen readers
 // ignore a label's new text; a notification that is shown is spoken wherever the focus is.
@@ -78,53 +78,6 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
 
 } // namespace
 
-QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(WindowFont(PixelHeight, Bold));
-    Layout->addWidget(label);
-    return label;
-}
-
-QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold) {
-    QLabel* label = AddTextLabel(Layout, PixelHeight, Bold);
-    label->setProperty(NoticeProperty, true);
-    return label;
-}
-
-QString ColoursText(const QString& Player1, const QString& Player2) {
-    return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
-}
-
-void Announce(QLabel* Notice) {
-    QAccessibleEvent shown(Notice, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-}
-
-void ShowErrorBox(QWidget* Parent, const QString& Text) {
-    // As the game says it: a full stop ends the text unless its last character sorts before
-    // one.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
-                    QMessageBox::Ok, Parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
-}
-
-bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), Question, QMessageBox::NoButton,
-                    Parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton("Annuler", QMessageBox::RejectRole);
-    box.setDefaultButton(cancel); // Enter keeps what would be lost
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == goOn;
-}
-
 // --- TQuorvelRevueForm: building the window -------------------------------------------
 
 TQuorvelRevueForm::TQuorvelRevueForm() {
@@ -148,6 +101,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    // Close-set, so that everything fits an 800 x 600 screen with its status bar.
+    layout->setContentsMargins(6, 6, 6, 2);
+    layout->setSpacing(4);
     auto* commands = new QHBoxLayout;
     OpenBtn = new QPushButton(QString::fromUtf8("Ouvrir…"));
     OpenBtn->setObjectName("OpenBtn");
@@ -185,11 +141,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     NewGameBtn->setToolTip(QString::fromUtf8("Jouer une partie depuis le plateau vide, contre "
                                              "l'ordinateur au niveau choisi"));
     commands->addWidget(NewGameBtn);
-    connect(NewGameBtn, &QPushButton::clicked, this, [this] {
-        if (State.EnterFreePlayOn()) {
-            PlayOnPanel->StartNewGame(State.Game());
-        }
-    });
+    connect(NewGameBtn, &QPushButton::clicked, &State, &TQuorvelRevueModel::StartNewGame);
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
@@ -220,7 +172,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveLabel = AddTextLabel(boardSide, 13, false);
     MoveLabel->setObjectName("MoveLabel");
     MoveLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    connect(Sketch, &TQuorvelRevueSketch::variationChanged, this, &TQuorvelRevueForm::ShowSelected);
+    // Three lines kept whatever it says: the board keeps its size as the text wraps.
+    MoveLabel->setFixedHeight(3 * MoveLabel->fontMetrics().lineSpacing() + 2);
+    MoveLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(Sketch, &TQuorvelRevueSketch::pasted, this,
             [this] { setWindowTitle(QString::fromUtf8("Position collée – ") + WindowTitle); });
     connect(Sketch, &TQuorvelRevueSketch::message, this,
@@ -246,28 +200,33 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setMaximumWidth(420);
     middle->addWidget(MoveList);
     // The modes' panels take the move list's place.
-    PracticePanel = new TQuorvelRevuePractice(&State, BoardView);
-    PlayOnPanel = new TQuorvelRevuePlayOn(&State, BoardView);
+    PracticePanel = new TQuorvelRevuePractice(&State);
+    PlayOnPanel = new TQuorvelRevuePlayOn(&State);
     for (QWidget* panel :
          {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
         panel->setFixedWidth(300); // the board keeps its size as the texts change
         panel->hide();
         middle->addWidget(panel);
     }
-    connect(PracticePanel, &TQuorvelRevuePractice::Ended, this, [this] { State.LeaveMode(); });
-    connect(PlayOnPanel, &TQuorvelRevuePlayOn::Ended, this, [this] { State.LeaveMode(); });
     connect(PlayOnPanel, &TQuorvelRevuePlayOn::Message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     layout->addLayout(middle, 3);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
-    connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, this, &TQuorvelRevueForm::ColumnChosen);
+    connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, &State,
+            &TQuorvelRevueModel::ColumnChosen);
+    // Whose mistakes are practised: the model's setting, shown here.
+    connect(PracticeCombo, &QComboBox::currentIndexChanged, this, [this](int Index) {
+        const TPracticePlayers players[] = {TPracticePlayers::Player1, TPracticePlayers::Player2,
+                                            TPracticePlayers::Both};
+        State.SetPracticePlayers(players[std::clamp(Index, 0, 2)]);
+    });
 
     // The chart comes once the window is on the screen: Qt Charts is the costliest part of
     // start-up, and so is the review.
     ChartArea = new QWidget(central);
     ChartArea->setObjectName("ChartArea");
-    ChartArea->setMinimumHeight(120);
+    ChartArea->setMinimumHeight(90);
     new QVBoxLayout(ChartArea);
     ChartArea->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ChartArea, 1);
@@ -314,6 +273,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     connect(&State, &TQuorvelRevueModel::selectionChanged, this,
             &TQuorvelRevueForm::SelectionChanged);
     connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
+    connect(&State, &TQuorvelRevueModel::sceneChanged, this, &TQuorvelRevueForm::ShowSelected);
     GameChanged();
 }
 
@@ -383,15 +343,12 @@ bool TQuorvelRevueForm::OpenFile(const QString& Name) {
 }
 
 void TQuorvelRevueForm::GameChanged() {
-    PlayOnPanel->End();
-    BoardView->SetNames(State.PlayerName(1), State.PlayerName(2));
     {
         const QSignalBlocker quiet(PracticeCombo);
-        const int chosen = PracticeCombo->count() == 3 ? PracticeCombo->currentIndex() : 2;
         PracticeCombo->clear();
         PracticeCombo->addItems(
             {State.PlayerName(1), State.PlayerName(2), QString::fromUtf8("Les deux joueurs")});
-        PracticeCombo->setCurrentIndex(chosen);
+        PracticeCombo->setCurrentIndex(static_cast<int>(State.Settings().PracticePlayers));
     }
     UpdateChart();
     {
@@ -457,7 +414,7 @@ void TQuorvelRevueForm::UpdateChartDescription() {
     Chart->setAccessibleDescription(parts.join(". "));
 }
 
-void TQuorvelRevueForm::MoveScored(int Number) {
+void TQuorvelRevueForm::MoveScored(int) {
     Progress->setValue(State.ScoredMoves());
     if (Chart) {
         Chart->ShowReview(State.Review());
@@ -466,9 +423,7 @@ void TQuorvelRevueForm::MoveScored(int Number) {
         UpdateRow(n); // a later move's score can make an earlier one decisive
     }
     UpdateSummary();
-    if (Number == std::max(State.Selected(), 1)) {
-        ShowSelected();
-    }
+    UpdateCommands();
 }
 
 void TQuorvelRevueForm::ReviewFinished() {
@@ -547,18 +502,13 @@ void TQuorvelRevueForm::SelectionChanged() {
     ShowSelected();
 }
 
+// The model's scene on the board, its one input, and the words under it.
 void TQuorvelRevueForm::ShowSelected() {
+    BoardView->Show(State.Scene());
     UpdateCommands();
-    if (State.Mode() != TRevueMode::Review) {
-        return; // the board is the mode's
-    }
-    MoveLabel->setText(State.MoveText());
-    BoardView->ShowPosition(State.ShownPosition(), State.LastColumn(), State.PositionStatus());
-    BoardView->ShowChoices(State.SelectedChoices());
-    BoardView->ShowFour(State.Review().EndMove > 0 && State.Selected() == State.Review().EndMove);
-    Sketch->ShowOnBoard();
-    if (Sketch->InVariation()) {
-        MoveLabel->setText(Sketch->VariationStatus());
+    if (State.Mode() == TRevueMode::Review) {
+        MoveLabel->setText(State.CaptionText());
+        MoveLabel->setToolTip(MoveLabel->text()); // the whole, when three lines cut it
     }
 }
 
@@ -580,13 +530,24 @@ void TQuorvelRevueForm::ModeChanged() {
     const TRevueMode mode = State.Mode();
     const bool review = mode == TRevueMode::Review;
     const bool wasPractice = PracticePanel->isVisible();
+    // What goes is hidden before what comes is shown: the two side by side, even for a
+    // moment, would widen the window past its screen.
+    if (mode != TRevueMode::Practice) {
+        PracticePanel->hide();
+    }
+    if (mode != TRevueMode::PlayOn) {
+        PlayOnPanel->hide();
+    }
     SetReviewVisible(review);
     PracticePanel->setVisible(mode == TRevueMode::Practice);
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
+    if (mode == TRevueMode::Practice) {
+        PracticePanel->Entered();
+    } else if (mode == TRevueMode::PlayOn) {
+        PlayOnPanel->Entered();
+    }
     if (review) {
-        const bool wasPlayOn = PlayOnPanel->Playing();
-        PlayOnPanel->End();
-        BoardView->SetScoresVisible(true);
+        const bool wasPlayOn = WasPlayingOn;
         ShowSelected();
         if (wasPractice) {
             PracticeBtn->setFocus();
@@ -594,7 +555,21 @@ void TQuorvelRevueForm::ModeChanged() {
             PlayOnBtn->setFocus();
         }
     }
+    WasPlayingOn = mode == TRevueMode::PlayOn;
     UpdateCommands();
+    KeepOnScreen();
+}
+
+void TQuorvelRevueForm::KeepOnScreen() {
+    // The layout may have asked for more than the screen has; the window gives it back.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QSize room = screen->availableGeometry().size();
+    if (width() > room.width() || height() > room.height()) {
+        resize(std::min(width(), room.width()), std::min(height(), room.height()));
+    }
 }
 
 // The review beside the board: what a mode hides, since it would give the answer away or
@@ -614,8 +589,8 @@ void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
 void TQuorvelRevueForm::UpdateCommands() {
     PracticeCombo->setEnabled(State.CanPractice());
     PracticeBtn->setEnabled(State.CanPractice());
-    PlayOnBtn->setEnabled(State.CanPlayOn() || Sketch->CanPlayOn());
-    NewGameBtn->setEnabled(State.Mode() == TRevueMode::Review);
+    PlayOnBtn->setEnabled(State.CanPlayOnHere());
+    NewGameBtn->setEnabled(State.CanStartNewGame());
     CopyBtn->setEnabled(State.CanCopy());
 }
 
@@ -646,33 +621,15 @@ void TQuorvelRevueForm::CopyBtnClick() {
 }
 
 void TQuorvelRevueForm::PracticeBtnClick() {
-    const TPracticePlayers players[] = {TPracticePlayers::Player1, TPracticePlayers::Player2,
-                                        TPracticePlayers::Both};
-    if (State.EnterMode(TRevueMode::Practice)) {
-        PracticePanel->Start(players[std::clamp(PracticeCombo->currentIndex(), 0, 2)]);
-    }
+    State.EnterMode(TRevueMode::Practice);
 }
 
 void TQuorvelRevueForm::PlayOnBtnClick() {
-    if (Sketch->CanPlayOn()) {
-        // From the variation's position, which the game may never have reached.
-        const TGame game = Sketch->Sketch().Game();
-        if (State.EnterFreePlayOn()) {
-            PlayOnPanel->Start(game, static_cast<int>(game.Moves.size()));
-        }
-    } else if (State.EnterMode(TRevueMode::PlayOn)) {
-        PlayOnPanel->Start(State.Game(), State.Selected());
-    }
+    State.PlayOnHere();
 }
 
 void TQuorvelRevueForm::ColumnChosen(int Column) {
-    if (State.Mode() == TRevueMode::Practice) {
-        PracticePanel->ColumnChosen(Column);
-    } else if (State.Mode() == TRevueMode::PlayOn) {
-        PlayOnPanel->ColumnChosen(Column);
-    } else {
-        Sketch->ColumnChosen(Column);
-    }
+    State.ColumnChosen(Column);
 }
 
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
@@ -682,10 +639,7 @@ void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
 }
 
 void TQuorvelRevueForm::EscapePressed() {
-    if (Sketch->DropVariation()) {
-        return; // a sketch: dropped without a question
-    }
-    State.LeaveMode();
+    State.Escape();
 }
 
 void TQuorvelRevueForm::closeEvent(QCloseEvent* Event) {
@@ -694,7 +648,7 @@ void TQuorvelRevueForm::closeEvent(QCloseEvent* Event) {
         return;
     }
     State.StopReview(); // the solvers stop within milliseconds
-    PlayOnPanel->End();
+    State.ActiveActivity().End();
     Event->accept();
 }
 

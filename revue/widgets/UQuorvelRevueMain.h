@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueModel.h"
 
 class QComboBox;
@@ -32,19 +33,6 @@ class TQuorvelRevueSketch;
 
 // The columns of the move list.
 enum TMoveListColumn { NumberColumn, PlayerColumn, PlayedColumn, VerdictColumn };
-
-// A word-wrapped plain-text label in the window's font, added to Layout.
-QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
-// The same, as a notification that screen readers speak wherever the focus is, each time it
-// is announced.
-QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
-void Announce(QLabel* Notice);
-// "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
-QString ColoursText(const QString& Player1, const QString& Player2);
-// Shows an error in a box over Parent, as the game shows its own.
-void ShowErrorBox(QWidget* Parent, const QString& Text);
-// Asks Question over Parent; true when the user chose to go on.
-bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn);
 
 class TQuorvelRevueForm : public QMainWindow {
     Q_OBJECT
@@ -74,7 +62,7 @@ private:
     void CopyBtnClick();
     void PracticeBtnClick();
     void PlayOnBtnClick();
-    void ColumnChosen(int Column); // a click on the board or the keys 1..7
+    void ColumnChosen(int Column); // the keys 1..7
     void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
     void EscapePressed();
     void FormFirstPainted();
@@ -93,9 +81,11 @@ private:
     void ShowSelected();
     void UpdateCommands();
     void SetReviewVisible(bool Visible);
+    void KeepOnScreen();
 
     TQuorvelRevueModel State;
     bool ReviewWaiting = false;     // a game opened before the window was painted
+    bool WasPlayingOn = false;      // the mode left, for the focus
     std::vector<QString> ShownRows; // each row's sentence as shown
 
     QPushButton* OpenBtn = nullptr;

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "UQuorvelLine.h"
-#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueScene.h"
 
 namespace Quorvel {
 

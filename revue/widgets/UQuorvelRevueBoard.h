@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The board of the review window: any position, drawn from the game's artwork into an
-// off-screen picture at the screen's pixel ratio, the last ball marked, and over each column
-// the score of that column for the side to move.
+// The board of the review window: the scene the model hands it, drawn from the game's artwork
+// into an off-screen picture at the screen's pixel ratio: any position, the last ball marked,
+// the labels over the columns, a line's faded balls, the threats and the four.
 
 #include <QImage>
 #include <QSize>
@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "UQuorvelGlobals.h"
+#include "UQuorvelBoardSize.h"
 #include "UQuorvelPosition.h"
-#include "UQuorvelRevueModel.h"
+#include "UQuorvelRevueScene.h"
 #include "UQuorvelSolver.h"
 
 class QLabel;
@@ -25,43 +25,14 @@ class QSvgRenderer;
 
 namespace Quorvel {
 
-// Drawn over the position shown until the next ShowPosition: a line's balls, faded and
-// numbered in their order, and the cells where a player would make four.
-struct TLineBall {
-    int Column = 0; // 1..7
-    int Height = 0; // 0..5 from the bottom
-    int Player = 0; // 1 or 2
-    int Number = 0; // 1 for the line's first move
-};
-struct TThreatMark {
-    int Column = 0;
-    int Height = 0;
-    int Player = 0;
-    int Strength = 1; // 1 a threat, 2 one playable now, 3 the one a move left open
-};
-
 class TQuorvelRevueBoard : public QWidget {
     Q_OBJECT
 public:
     explicit TQuorvelRevueBoard(QWidget* Parent);
     ~TQuorvelRevueBoard() override;
 
-    // Shows P, any position; LastColumn 1..7 marks the top ball of that column as the last
-    // played, 0 marks none. Status ends the board's spoken description.
-    void ShowPosition(const TPosition& P, int LastColumn, const QString& Status);
-    // The column scores for the side to move in the position shown (NoScore over a full
-    // column), or none while they are not known.
-    void ShowScores(const std::optional<TColumnScores>& Scores);
-    // The scores of one decision over the columns: the colour says the outcome, a star the
-    // best columns and an outline the column played; none while not known.
-    void ShowChoices(const std::optional<TColumnChoices>& Choices);
-    // Marks the four in a line through the last ball, when there is one.
-    void ShowFour(bool Shown);
-    void ShowLine(const std::vector<TLineBall>& Balls);
-    void ShowThreats(const std::vector<TThreatMark>& Marks);
-    // Hidden scores keep their place, so that the board does not move.
-    void SetScoresVisible(bool Visible);
-    void SetNames(const QString& Player1, const QString& Player2);
+    // Draws Scene: its one input, from the model.
+    void Show(const TBoardScene& Scene);
 
     const TPosition& Position() const { return Shown; }
     int LastColumn() const { return Last; }
@@ -87,6 +58,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    void ShowChoices(const std::optional<TColumnChoices>& Choices);
+    // Hidden labels keep their place, so that the board does not move.
+    void SetScoresVisible(bool Visible);
     void PlaceBoard();
     void DrawPosition();
     void DrawMarks(QPainter& Painter);

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevueReviewing.h"
+
+#include <algorithm>
+
+#include "UQuorvelRevueModel.h"
+#include "UQuorvelThreats.h"
+
+namespace Quorvel {
+
+TQuorvelRevueReviewing::TQuorvelRevueReviewing(TQuorvelRevueModel& Shown)
+    : TQuorvelRevueActivity(Shown) {
+    connect(&Line, &TQuorvelRevueLine::changed, this, &TQuorvelRevueActivity::changed);
+    connect(&BestLine, &TQuorvelRevueLine::changed, this, &TQuorvelRevueActivity::changed);
+    connect(&Variation, &TQuorvelRevueVariation::changed, this, &TQuorvelRevueReviewing::Refresh);
+}
+
+TPosition TQuorvelRevueReviewing::ShownPosition() const {
+    return Variation.Active() ? Variation.Position() : Model.ShownPosition();
+}
+
+int TQuorvelRevueReviewing::BadMoveShown() const {
+    const int n = Model.Selected();
+    if (Variation.Active() || n == 0) {
+        return 0;
+    }
+    const TMoveReview& move = Model.Move(n);
+    return move.Scored && move.Grade != TGrade::Best && move.Grade != TGrade::Good ? n : 0;
+}
+
+void TQuorvelRevueReviewing::Refresh() {
+    if (!Model.Settings().Continuation || Model.Mode() != TRevueMode::Review) {
+        Line.Clear();
+        BestLine.Clear();
+    } else {
+        Line.Start(ShownPosition());
+        if (const int bad = BadMoveShown()) {
+            const TMoveReview& move = Model.Move(bad);
+            TPosition kept = PositionAfter(Model.Game(), bad - 1);
+            kept.Play(ComputerColumn(move.Scores));
+            BestLine.Start(kept);
+        } else {
+            BestLine.Clear();
+        }
+    }
+    emit changed();
+}
+
+void TQuorvelRevueReviewing::End() {
+    Variation.Drop();
+    Line.Clear();
+    BestLine.Clear();
+}
+
+void TQuorvelRevueReviewing::ColumnChosen(int Column) {
+    if (Variation.Active()) {
+        Variation.Play(Column);
+        return;
+    }
+    // In place of move N, the choice its labels describe; never after the game's four.
+    const int from = std::max(Model.Selected(), 1) - 1;
+    const int end = Model.Review().EndMove;
+    if (from <= Model.MoveCount() && (end == 0 || from < end)) {
+        Variation.Begin(Model.Game(), std::min(from, Model.MoveCount()), Column);
+    }
+}
+
+bool TQuorvelRevueReviewing::DropVariation() {
+    if (!Variation.Active()) {
+        return false;
+    }
+    Variation.Drop();
+    return true;
+}
+
+void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
+    if (Variation.Active()) {
+        // Nothing appears or goes: the board never moves when a variation starts or ends.
+        const TPosition& p = Variation.Position();
+        Scene.Position = p;
+        Scene.LastColumn = Variation.Moves().back();
+        Scene.Text = Variation.Text() + ". " + VariationStatus();
+        if (!Variation.Over() && Variation.Scores()) {
+            Scene.Labels = ChoicesOf(*Variation.Scores(), p.MoveCount());
+        }
+        Scene.Four = p.HasFour();
+    } else {
+        Scene.Position = Model.ShownPosition();
+        Scene.LastColumn = Model.LastColumn();
+        Scene.Text = Model.PositionStatus();
+        Scene.Labels = Model.SelectedChoices();
+        Scene.Four = Model.Review().EndMove > 0 && Model.Selected() == Model.Review().EndMove;
+    }
+    Scene.Line = ShownBalls(Line);
+    if (Model.Settings().Threats) {
+        std::vector<TThreat> leftOpen;
+        int opponent = 0; // whose four a blunder left open
+        const int n = Model.Selected();
+        if (!Variation.Active() && n > 0 && Model.Move(n).Scored &&
+            Model.Move(n).Grade == TGrade::Blunder) {
+            leftOpen = ThreatsLeftOpen(PositionAfter(Model.Game(), n - 1), Model.Move(n).Column);
+            opponent = 3 - Model.Move(n).Player;
+        }
+        const TPosition shown = ShownPosition();
+        for (int player = 1; player <= 2; ++player) {
+            for (const TThreat& threat : Threats(shown, player)) {
+                const bool open = player == opponent && std::find(leftOpen.begin(), leftOpen.end(),
+                                                                  threat) != leftOpen.end();
+                Scene.Threats.push_back({threat.Column, TPosition::Height - threat.Row, player,
+                                         open              ? 3
+                                         : threat.Playable ? 2
+                                                           : 1});
+            }
+        }
+    }
+}
+
+bool TQuorvelRevueReviewing::LineShown() const {
+    return Model.Settings().Continuation && Line.Started();
+}
+
+bool TQuorvelRevueReviewing::CanStepLineBack() const {
+    return LineShown() && Line.Shown() > 0;
+}
+
+bool TQuorvelRevueReviewing::CanStepLineOn() const {
+    return LineShown() && Line.Shown() < static_cast<int>(Line.Moves().size());
+}
+
+QString TQuorvelRevueReviewing::PlayedLineText() const {
+    if (!LineShown()) {
+        return QString();
+    }
+    if (const int bad = BadMoveShown()) {
+        const TMoveReview& move = Model.Move(bad);
+        const int other = 3 - move.Player;
+        return AfterColumnText(
+            move.Column,
+            move.Score == 0 ? QString() : Model.PlayerName(move.Score > 0 ? move.Player : other),
+            Line);
+    }
+    if (!Line.Finished() || !Line.Moves().empty()) {
+        return QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
+    }
+    return QString();
+}
+
+QString TQuorvelRevueReviewing::KeptLineText() const {
+    const int bad = BadMoveShown();
+    if (!LineShown() || bad == 0) {
+        return QString();
+    }
+    const TMoveReview& move = Model.Move(bad);
+    const int other = 3 - move.Player;
+    const int best = ComputerColumn(move.Scores);
+    const QString moves = BestLine.Finished() && BestLine.Moves().empty()
+                              ? QString::fromUtf8("aussitôt")
+                              : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine);
+    return move.Forced == 0 ? QString::fromUtf8("Avec la colonne %1, la partie restait nulle %2")
+                                  .arg(best)
+                                  .arg(moves)
+                            : QString::fromUtf8("Avec la colonne %1, %2 gagnait %3")
+                                  .arg(best)
+                                  .arg(Model.PlayerName(move.Forced > 0 ? move.Player : other))
+                                  .arg(moves);
+}
+
+QString TQuorvelRevueReviewing::ShownMoves() const {
+    std::vector<int> moves = Variation.Active() ? Variation.Game().Moves : Model.Game().Moves;
+    if (!Variation.Active()) {
+        moves.resize(static_cast<std::size_t>(Model.Selected()));
+    }
+    QString text;
+    for (const int column : moves) {
+        text += QChar('0' + column);
+    }
+    return text.isEmpty() ? QString("-") : text;
+}
+
+QString TQuorvelRevueReviewing::VariationStatus() const {
+    const TPosition& p = Variation.Position();
+    const int mover = p.PlayerToMove(); // the other one made the last move
+    if (p.HasFour()) {
+        return QString::fromUtf8("Variante : %1 gagne").arg(Model.PlayerName(3 - mover));
+    }
+    if (p.MoveCount() == TPosition::Cells) {
+        return QString::fromUtf8("Variante : partie nulle");
+    }
+    return QString::fromUtf8("Variante : à %1 de jouer").arg(Model.PlayerName(mover));
+}
+
+} // namespace Quorvel

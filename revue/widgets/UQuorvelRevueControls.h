@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The small parts the review window's form and panels are made of: its labels and notices
+// and its boxes. The panels take them from here, never from the form.
+
+#include <QString>
+
+class QLabel;
+class QLayout;
+class QWidget;
+
+namespace Quorvel {
+
+// The property that marks a label as a notice, for the form's accessibility factory.
+inline constexpr const char* NoticeProperty = "quorvelNotice";
+
+// A word-wrapped plain-text label in the window's font, added to Layout.
+QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
+// The same, as a notification that screen readers speak wherever the focus is, each time it
+// is announced.
+QLabel* AddNotice(QLayout* Layout, int PixelHeight, bool Bold);
+void Announce(QLabel* Notice);
+// Shows an error in a box over Parent, as the game shows its own.
+void ShowErrorBox(QWidget* Parent, const QString& Text);
+// Asks Question over Parent; true when the user chose to go on.
+bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn);
+
+} // namespace Quorvel

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The review window on a small screen, offscreen with the screen the test is given: it fits,
+// no mode or line makes it grow past the screen, no text lies over the board, and the board
+// keeps its size as the description under it wraps.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "RevueTestHelpers.h"
+#include "UQuorvelRevueBoard.h"
+#include "UQuorvelRevueChart.h"
+#include "UQuorvelRevueMain.h"
+
+using namespace Quorvel;
+
+class RevueScreenTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TQuorvelRevueForm> Form;
+    QString ZoeMarc;
+
+    QRect Room() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    TQuorvelRevueBoard* Board() { return Test::Find<TQuorvelRevueBoard>(Form.get()); }
+    QPushButton* Button(const char* Name) { return Test::Find<QPushButton>(Form.get(), Name); }
+
+    QSize Largest;  // of the window, over a test
+    QSize Neediest; // its largest minimum
+
+    // The whole window, frame aside, within the screen, and never made to need more.
+    void CheckFits(const char* Where) {
+        QApplication::processEvents();
+        const QSize room = Room().size();
+        const QSize least = Form->minimumSizeHint().expandedTo(Form->minimumSize());
+        Largest = Largest.expandedTo(Form->size());
+        Neediest = Neediest.expandedTo(least);
+        if (Form->width() > room.width() || Form->height() > room.height() ||
+            least.width() > room.width() || least.height() > room.height()) {
+            QFAIL(qPrintable(QString("%1: window %2 x %3, at least %4 x %5, screen %6 x %7")
+                                 .arg(Where)
+                                 .arg(Form->width())
+                                 .arg(Form->height())
+                                 .arg(least.width())
+                                 .arg(least.height())
+                                 .arg(room.width())
+                                 .arg(room.height())));
+        }
+    }
+
+    // No visible label of the window overlaps the board's drawing.
+    void CheckNothingOverBoard(const char* Where) {
+        QApplication::processEvents();
+        const QRect board(Board()->mapTo(Form.get(), Board()->BoardRect().topLeft()),
+                          Board()->BoardRect().size());
+        for (QLabel* label : Form->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->parent() == Board()) {
+                continue;
+            }
+            const QRect at(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+            if (at.intersects(board)) {
+                QFAIL(qPrintable(QString("%1: « %2 » over the board").arg(Where, label->text())));
+            }
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Folder.isValid());
+        ZoeMarc = Folder.filePath("GAME.QRV");
+        Test::WriteGame(ZoeMarc, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        QVERIFY(Room().width() <= 800 && Room().height() <= 600); // the screen asked for
+    }
+
+    void init() {
+        Form = std::make_unique<TQuorvelRevueForm>();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTRY_VERIFY(Form->findChild<TQuorvelRevueChart*>());
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+    }
+
+    void cleanup() { Form.reset(); }
+
+    // Each mode entered and left, the continuation and the threats on, a message shown: the
+    // window stays within the screen all along.
+    void everyModeFits() {
+        CheckFits("empty");
+        QVERIFY(Form->OpenFile(ZoeMarc));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        CheckFits("reviewed");
+        Form->Model().Select(12);
+        Button("PracticeBtn")->click();
+        CheckFits("practice");
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        CheckFits("after practice");
+        Button("PlayOnBtn")->click();
+        CheckFits("play on");
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        CheckFits("after play on");
+        Button("NewGameBtn")->click();
+        CheckFits("new game");
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        Button("SuiteBtn")->click();
+        Button("ThreatsBtn")->click();
+        for (int n = 0; n <= Form->Model().MoveCount(); ++n) {
+            Form->Model().Select(n);
+            CheckFits(qPrintable(QString("move %1").arg(n)));
+        }
+        Form->statusBar()->showMessage(QString(300, QChar('x')));
+        CheckFits("long message");
+        qInfo("largest window %d x %d, largest minimum %d x %d", Largest.width(), Largest.height(),
+              Neediest.width(), Neediest.height());
+    }
+
+    // With the continuation shown, the description under the board never covers it, and the
+    // board keeps its size whether the description takes one line or several.
+    void boardKeepsItsPlace() {
+        QVERIFY(Form->OpenFile(ZoeMarc));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        Button("SuiteBtn")->click();
+        Form->Model().Select(0);
+        QApplication::processEvents();
+        const QSize board = Board()->size();
+        for (int n = 0; n <= Form->Model().MoveCount(); ++n) {
+            Form->Model().Select(n);
+            QTRY_VERIFY_WITH_TIMEOUT(Test::Find<QLabel>(Form.get(), "MoveLabel")->isVisible(),
+                                     1000);
+            CheckNothingOverBoard(qPrintable(QString("move %1").arg(n)));
+            QCOMPARE(Board()->size(), board);
+        }
+    }
+};
+
+QTEST_MAIN(RevueScreenTest)
+
+#include "UQuorvelRevueScreenTest.moc"

@@ -247,7 +247,7 @@ private slots:
     }
 
     // Only erreurs and gaffes are marked on the chart, never an imprécision: a game whose
-    // grades quorvel-analyse gives (moves 11 to 15 imprécisions, move 9 the decisive
+    // grades quorvel-analyse gives (moves 11 to 15 and 20 imprécisions, move 9 the decisive
     // mistake), the marks compared with that list rather than with the chart's own test.
     void chartMarksTheMistakesOnly() {
         TGame game;
@@ -262,7 +262,7 @@ private slots:
             {10, TGrade::Best},       {11, TGrade::Inaccuracy}, {12, TGrade::Inaccuracy},
             {13, TGrade::Inaccuracy}, {14, TGrade::Inaccuracy}, {15, TGrade::Inaccuracy},
             {16, TGrade::Best},       {17, TGrade::Best},       {18, TGrade::Good},
-            {19, TGrade::Blunder},    {20, TGrade::Good},       {21, TGrade::Best},
+            {19, TGrade::Blunder},    {20, TGrade::Inaccuracy}, {21, TGrade::Best},
             {22, TGrade::Best}};
         for (const auto& [number, grade] : grades) {
             QCOMPARE(review.Moves[static_cast<std::size_t>(number - 1)].Grade, grade);

@@ -512,8 +512,12 @@ std::vector<TLibraryGame> TLibrary::Games(const TLibraryQuery& Query) {
     sql += Query.Sort == TLibrarySort::OldestFirst ? " ORDER BY first_recorded, id"
                                                    : " ORDER BY first_recorded DESC, id DESC";
     TStatement list(db, sql.c_str());
+    // Built piece by piece: GCC 12 at -O3 sees an overlap in "%" + name + "%" that is not there.
+    std::string pattern = "%";
+    pattern += Escaped(Query.Name);
+    pattern += '%';
     if (!Query.Name.empty()) {
-        list.Bind(1, "%" + Escaped(Query.Name) + "%");
+        list.Bind(1, pattern);
     }
     std::vector<TLibraryGame> games;
     std::vector<double> sortBy; // the précision sorted on, -1 for none
@@ -529,8 +533,8 @@ std::vector<TLibraryGame> TLibrary::Games(const TLibraryQuery& Query) {
         double key = -1;
         for (int side = 0; side < 2; ++side) {
             const bool matches =
-                Query.Name.empty() || sqlite3_strlike(("%" + Escaped(Query.Name) + "%").c_str(),
-                                                      list.Text(6 + side).c_str(), '\\') == 0;
+                Query.Name.empty() ||
+                sqlite3_strlike(pattern.c_str(), list.Text(6 + side).c_str(), '\\') == 0;
             if (matches && entry.Accuracy[side]) {
                 key = std::max(key, *entry.Accuracy[side]);
             }

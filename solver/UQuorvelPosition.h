@@ -69,9 +69,9 @@ public:
     std::uint64_t ThreatCells(int Player) const {
         return Player == PlayerToMove() ? WinningCells() : OpponentThreats();
     }
-    // The bit of the cell of Column (1..7) at Height (0 the bottom, 0..5).
-    static constexpr std::uint64_t Cell(int Column, int Height) {
-        return std::uint64_t{1} << ((Column - 1) * ColumnBits + Height);
+    // The bit of the cell of Column (1..7) at Level (0 the bottom, 0..5).
+    static constexpr std::uint64_t Cell(int Column, int Level) {
+        return std::uint64_t{1} << ((Column - 1) * ColumnBits + Level);
     }
     // Empty cells that would give the mover four once it has played Move: OpponentThreats()
     // of the position after Move.

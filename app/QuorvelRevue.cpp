@@ -14,6 +14,7 @@
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSearchService.h"
+#include "UQuorvelSolver.h"
 #include "UQuorvelTranslation.h"
 
 namespace {
@@ -69,5 +70,11 @@ int main(int argc, char** argv) {
     if (file) {
         form.OpenFile(QFile::decodeName(file));
     }
-    return application.exec();
+    const int status = application.exec();
+    // For measuring: the most threads inside a search at once, over the whole run.
+    if (qEnvironmentVariableIsSet("QUORVEL_REVUE_THREADS")) {
+        std::fprintf(stderr, "QuorvelRevue : au plus %d fils en recherche à la fois\n",
+                     Quorvel::TSolver::MostSearchingThreads());
+    }
+    return status;
 }

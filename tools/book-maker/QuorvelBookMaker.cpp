@@ -4,8 +4,8 @@
 // their children.
 //
 //   quorvel-book-maker [--from-book] DEPTH OUTPUT.bin [THREADS]
-//       the whole book in one process, on THREADS threads (by default one for each CPU it may
-//       run on)
+//       the whole book in one process, on THREADS threads (by default, and at most, one for
+//       each CPU it may run on: the search service's)
 //   quorvel-book-maker --count DEPTH
 //       how many positions of DEPTH balls are searched
 //   quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "UQuorvelBook.h" // BookDepth
+#include "UQuorvelScore.h"
 #include "UQuorvelSearchService.h"
 
 namespace Quorvel {
 
 namespace {
-
-constexpr std::array<int, TPosition::Width> CentreFirst = {4, 3, 5, 2, 6, 1, 7};
 
 // How often, in a thousand, a level sees each thing on the board. What it does not see it
 // plays as if it were not there.
@@ -46,14 +45,6 @@ const TLevelRules& RulesOf(TLevel Level) {
 
 std::uint64_t Landing(const TPosition& P, int Column) {
     return P.PossibleMoves() & TPosition::ColumnMask(Column);
-}
-
-int WinNow(const TPosition& P) {
-    return (TPosition::Cells + 1 - P.MoveCount()) / 2;
-}
-
-int LoseNext(const TPosition& P) {
-    return -(TPosition::Cells - P.MoveCount()) / 2;
 }
 
 // The cell just above Column's ball would give the opponent four.
@@ -215,17 +206,17 @@ public:
     // among those not RuledOut; among all of them when every one is.
     template <typename F> int Best(unsigned Columns, F RuledOut) {
         const int score = Score();
-        for (const int c : CentreFirst) {
+        for (const int c : TPosition::CentreFirst) {
             if ((Columns >> c & 1) != 0 && AtLeast(c, score) && !RuledOut(c)) {
                 return c;
             }
         }
         unsigned open = 0;
-        for (const int c : CentreFirst) {
+        for (const int c : TPosition::CentreFirst) {
             open |= (Columns >> c & 1) != 0 && !RuledOut(c) ? 1u << c : 0;
         }
         int best = 0;
-        for (const int c : CentreFirst) {
+        for (const int c : TPosition::CentreFirst) {
             if ((open != 0 ? open : Columns) >> c & 1 && (best == 0 || AtLeast(c, Low[best] + 1))) {
                 Value(c);
                 best = c;
@@ -239,7 +230,7 @@ public:
         TPosition child = P;
         child.Play(Column);
         return !P.IsWinningMove(Column) && !child.CanWinNext() &&
-               !AtLeast(Column, LoseNext(P) + Moves);
+               !AtLeast(Column, LoseNextScore(P.MoveCount()) + Moves);
     }
 
     // Column's exact value once known, NoScore before.
@@ -270,7 +261,7 @@ private:
         child.Play(Column);
         int score;
         if (P.IsWinningMove(Column)) {
-            Low[Column] = High[Column] = WinNow(P);
+            Low[Column] = High[Column] = WinNowScore(P.MoveCount());
         } else if (Solver.Immediate(child, score)) {
             Low[Column] = High[Column] = -score;
         } else {
@@ -340,7 +331,7 @@ private:
     }
 
     template <typename F> int First(F Wanted) const {
-        for (const int c : CentreFirst) {
+        for (const int c : TPosition::CentreFirst) {
             if (P.CanPlay(c) && Wanted(c)) {
                 return c;
             }
@@ -390,7 +381,7 @@ private:
 
 TAnswer Answer(TSolver& Solver, const TPosition& P, TLevel Level, std::uint64_t Seed,
                const std::atomic<bool>* Stop, int Threads, std::optional<TScoreRange> Known) {
-    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+    if (P.IsOver()) {
         return {};
     }
     Solver.SetStopFlag(Stop);
@@ -516,16 +507,16 @@ int TComputer::Play(TSolver& Solver, const TPosition& P, const std::atomic<bool>
 }
 
 int SimpleStrategyColumn(const TPosition& P, TRandom& Random) {
-    if (P.HasFour() || P.MoveCount() == TPosition::Cells) {
+    if (P.IsOver()) {
         return 0;
     }
     const std::uint64_t threats = P.OpponentThreats();
-    for (const int c : CentreFirst) {
+    for (const int c : TPosition::CentreFirst) {
         if (P.CanPlay(c) && P.IsWinningMove(c)) {
             return c;
         }
     }
-    for (const int c : CentreFirst) {
+    for (const int c : TPosition::CentreFirst) {
         if ((Landing(P, c) & threats) != 0) {
             return c;
         }

@@ -15,7 +15,7 @@ namespace {
 // The position of a puzzle's moves; false when they are not a position still to play.
 bool PositionOf(const TPuzzle& Puzzle, TPosition& P) {
     P = TPosition();
-    return ParseMoves(Puzzle.Moves, P) == 0 && !P.HasFour() && P.MoveCount() < TPosition::Cells;
+    return ParseMoves(Puzzle.Moves, P) == 0 && !P.IsOver();
 }
 
 std::vector<std::string_view> Fields(std::string_view Line) {

@@ -4,8 +4,8 @@
 // their children.
 //
 //   quorvel-book-maker [--from-book] DEPTH OUTPUT.bin [THREADS]
-//       the whole book in one process, on THREADS threads (by default one for each CPU it may
-//       run on)
+//       the whole book in one process, on THREADS threads (by default, and at most, one for
+//       each CPU it may run on: the search service's)
 //   quorvel-book-maker --count DEPTH
 //       how many positions of DEPTH balls are searched
 //   quorvel-book-maker [--from-book] --shard K/N DEPTH SHARD.bin [THREADS]
@@ -59,8 +59,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -70,7 +68,8 @@
 #include "UQuorvelBook.h"
 #include "UQuorvelErrorText.h"
 #include "UQuorvelRWFile.h"
-#include "UQuorvelSearchPool.h"
+#include "UQuorvelScore.h"
+#include "UQuorvelSearchService.h"
 #include "UQuorvelSha256.h"
 #include "UQuorvelSolver.h"
 
@@ -79,7 +78,10 @@ using namespace Quorvel;
 namespace {
 
 constexpr int MaxDepth = 12; // what a book code holds
-constexpr int ShardTableLog2 = 26;
+// The tables: a shard's, a whole book's and that of the searches made again.
+constexpr std::size_t ShardTableBytes = std::size_t{512} << 20;
+constexpr std::size_t BookTableBytes = std::size_t{2048} << 20;
+constexpr std::size_t RescoreTableBytes = std::size_t{128} << 20;
 // A new number whenever what a shard holds changes meaning: the manifest vouches for a shard
 // of this version only.
 constexpr const char* MakerVersion = "2";
@@ -317,12 +319,10 @@ double SecondsSince(std::chrono::steady_clock::time_point Start) {
 // The score a position of this level can have: a win no sooner than the mover's next ball but
 // one (a win at once is never searched), a loss no sooner than the opponent's next ball.
 bool ScorePossible(const TPosition& P, int Score) {
-    const int Mine = P.MoveCount() / 2;
-    const int Theirs = (P.MoveCount() + 1) / 2;
     if (Score > 0)
-        return TPosition::Cells / 2 + 1 - Score >= Mine + 2;
+        return Score < WinNowScore(P.MoveCount());
     if (Score < 0)
-        return TPosition::Cells / 2 + 1 + Score >= Theirs + 1;
+        return Score >= LoseNextScore(P.MoveCount());
     return true;
 }
 
@@ -417,20 +417,35 @@ bool ReadProgress(const std::string& ProgressFile, const std::vector<TPosition>&
     return WriteOwnFile(ProgressFile, std::vector<std::uint8_t>(Kept.begin(), Kept.end()));
 }
 
-// The largest table of at most 2^WantedLog2 entries that can be had with Room left beside it,
-// which is held until the threads are made, so that refused memory cannot end a search
-// midway; none below a megabyte.
-std::unique_ptr<TTransTable> LargestTable(int WantedLog2, std::unique_ptr<char[]>& Room) {
-    constexpr int SmallestLog2 = 17;
-    for (int Log2 = WantedLog2; Log2 >= SmallestLog2; --Log2) {
+// Where the room held beside the table goes, so that its allocation is not left out.
+char* volatile HeldRoom = nullptr;
+
+// Makes the service's table the largest of at most Bytes that the system gives with room left
+// beside it, so that refused memory cannot end a search midway; its bytes. The book first:
+// the table takes what is left of the memory beside it.
+std::size_t MakeTable(std::size_t Bytes, bool UseBook) {
+    if (UseBook)
+        BookDepth();
+    std::unique_ptr<char[]> Room;
+    for (const std::size_t RoomBytes : {std::size_t{64} << 20, std::size_t{8} << 20}) {
         try {
-            auto Table = std::make_unique<TTransTable>(Log2);
-            Room = std::make_unique<char[]>((Log2 > 20 ? std::size_t{64} : std::size_t{8}) << 20);
-            return Table;
+            Room = std::make_unique_for_overwrite<char[]>(RoomBytes);
+            HeldRoom = Room.get();
+            break;
         } catch (const std::bad_alloc&) {
         }
     }
-    throw EOutOfMemory{"pas assez de mémoire pour une seule recherche"};
+    try {
+        if (!Room)
+            throw std::bad_alloc();
+        TSearchService& Service = TSearchService::Instance();
+        Service.SetTableBytes(Bytes);
+        const std::size_t Made = Service.TableBytes();
+        HeldRoom = nullptr;
+        return Made;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory{"pas assez de mémoire pour une seule recherche"};
+    }
 }
 
 struct TSearchCounts {
@@ -438,13 +453,13 @@ struct TSearchCounts {
     std::size_t WithoutSearch = 0; // scores found without exploring a position: from the book
 };
 
-// Scores Todo on up to Threads threads sharing one table, appending each to ProgressFile and to
-// Known; scores already in ProgressFile are not searched again. Positions are handed out in
-// small runs in order: neighbours by code share most of their subtrees. The first write to
-// ProgressFile that fails stops every thread, and what it had begun is cut off again.
+// Scores Todo on up to Threads threads of the search service, appending each to ProgressFile
+// and to Known; scores already in ProgressFile are not searched again. Positions are handed
+// out in order: neighbours by code share most of their subtrees. The first write to
+// ProgressFile that fails stops the search, and what it had begun is cut off again.
 bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
-               const std::string& ProgressName, const std::string& Tag, int Threads, int TableLog2,
-               bool UseBook, TScores& Known, TSearchCounts& Counts) {
+               const std::string& ProgressName, const std::string& Tag, int Threads,
+               std::size_t TableBytes, bool UseBook, TScores& Known, TSearchCounts& Counts) {
     const auto Start = std::chrono::steady_clock::now();
     const std::string& ProgressFile = ProgressName; // a name we make: never followed
     bool Exists = false;
@@ -459,13 +474,7 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
         return true;
     }
 
-    constexpr std::size_t Chunk = 8;
-    // The book first: the table takes what is left of the memory beside it.
-    if (UseBook)
-        BookDepth();
-    std::unique_ptr<char[]> Room;
-    const std::unique_ptr<TTransTable> OwnTable = LargestTable(TableLog2, Room);
-    TTransTable& Table = *OwnTable;
+    const std::size_t Made = MakeTable(TableBytes, UseBook);
     // Made new when there was none, so that nothing that appeared meanwhile is written to.
     const int Fd = open(ProgressFile.c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
@@ -495,98 +504,83 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
             close(Cut);
         return false;
     }
-    // Nothing is allocated by the threads, whose first allocation would cost each an arena of
-    // its own: the file's buffer and the scores' room are had here, the book above.
+    // Nothing is allocated where a score is recorded, which may be on any of the service's
+    // threads: the file's buffer and the scores' room are had here.
     std::vector<char> Buffer(1 << 16);
     std::setvbuf(Progress, Buffer.data(), _IOFBF, Buffer.size());
     std::vector<int> Scores(Left.size());
     std::fseek(Progress, 0, SEEK_END);
-    long Committed = std::ftell(Progress); // the end of the last whole run of lines
-    std::atomic<std::size_t> NextChunk{0};
+    long Committed = std::ftell(Progress); // the end of the last whole line
     std::atomic<bool> WriteFailed{false};
     std::size_t Done = 0;
     std::mutex Lock;
     const bool Interactive = isatty(STDERR_FILENO);
-    auto Search = [&] {
-        TSolver Solver(Table, UseBook);
-        for (;;) {
-            const std::size_t First = NextChunk.fetch_add(Chunk);
-            if (First >= Left.size() || WriteFailed)
-                return;
-            const std::size_t Last = std::min(First + Chunk, Left.size());
-            std::uint64_t Explored = 0;
-            std::size_t WithoutSearch = 0;
-            for (std::size_t I = First; I < Last; ++I) {
-                Solver.ResetExplored();
-                Scores[I] = Solver.Solve(*Left[I]);
-                Explored += Solver.Explored();
-                WithoutSearch += Solver.Explored() == 0;
-            }
-            const std::lock_guard<std::mutex> Guard(Lock);
-            if (WriteFailed)
-                return;
-            bool Written = true;
-            for (std::size_t I = First; I < Last; ++I) {
-                char Check[9];
-                LineCheck(BookCode(*Left[I]), Scores[I], Tag, Check);
-                Written = Written && std::fprintf(Progress, "%u %d %s\n", BookCode(*Left[I]),
-                                                  Scores[I], Check) > 0;
-            }
-            if (!Written || std::fflush(Progress) != 0) {
-                Failed(ProgressName, errno);
-                WriteFailed = true;
-                return;
-            }
-            Committed = std::ftell(Progress);
-            Counts.Explored += Explored;
-            Counts.WithoutSearch += WithoutSearch;
-            Done += Last - First;
-            if (Interactive)
-                std::fprintf(stderr, "\r%zu / %zu cherchées, %.0f s", Done, Left.size(),
-                             SecondsSince(Start));
+    auto Record = [&](std::size_t I, int Score) {
+        const std::lock_guard<std::mutex> Guard(Lock);
+        if (WriteFailed)
+            return;
+        Scores[I] = Score;
+        char Check[9];
+        LineCheck(BookCode(*Left[I]), Score, Tag, Check);
+        if (std::fprintf(Progress, "%u %d %s\n", BookCode(*Left[I]), Score, Check) <= 0 ||
+            std::fflush(Progress) != 0) {
+            Failed(ProgressName, errno);
+            WriteFailed = true; // the search stops
+            return;
         }
+        Committed = std::ftell(Progress);
+        ++Done;
+        if (Interactive)
+            std::fprintf(stderr, "\r%zu / %zu cherchées, %.0f s", Done, Left.size(),
+                         SecondsSince(Start));
     };
-    std::atomic<bool> OutOfMemory{false};
-    auto Work = [&] {
+    // No more threads than runs of a few positions, nor than the service's budget.
+    constexpr std::size_t Run = 8;
+    TSearchService& Service = TSearchService::Instance();
+    const std::size_t Wanted = std::min(
+        {static_cast<std::size_t>(Threads), (Left.size() + Run - 1) / Run, std::size_t{1024}});
+    const std::size_t Given =
+        std::min(Wanted, static_cast<std::size_t>(std::max(Service.Budget(), 1)));
+    std::cerr << Label << Todo.size() << " positions, " << Left.size()
+              << " à chercher ; fils : " << Given;
+    if (Given < Wanted)
+        std::cerr << " (demandés : " << Wanted << ", le système n'en donne pas plus)";
+    std::cerr << ", table : " << (Made >> 20) << " Mo\n";
+    // The book's answers need no search, as a solver's own would take them.
+    std::vector<TSearchTask> Tasks;
+    std::vector<std::size_t> TaskOf;
+    for (std::size_t I = 0; I < Left.size(); ++I) {
+        int Score = 0;
+        if (UseBook && Left[I]->MoveCount() <= BookDepth() && BookScore(*Left[I], Score)) {
+            Record(I, Score);
+            ++Counts.WithoutSearch;
+        } else {
+            Tasks.push_back({*Left[I], 0});
+            TaskOf.push_back(I);
+        }
+    }
+    bool OutOfMemory = false;
+    if (!WriteFailed && !Tasks.empty()) {
+        TSearchOptions Options;
+        Options.UseBook = UseBook;
+        Options.Stop = &WriteFailed;
+        Options.Threads = static_cast<int>(Given);
+        Options.Explored = &Counts.Explored;
         try {
-            Search();
+            Service.Search(
+                std::move(Tasks), [&](std::size_t T, int Score) { Record(TaskOf[T], Score); },
+                Options);
+        } catch (const ESearchStopped&) {
         } catch (const std::bad_alloc&) {
             OutOfMemory = true;
-            WriteFailed = true; // the others stop too
         }
-    };
-    // As many threads as the system gives, no more than there are runs of positions.
-    const std::size_t Wanted = std::min(
-        {static_cast<std::size_t>(Threads), (Left.size() + Chunk - 1) / Chunk, std::size_t{1024}});
-    std::vector<std::thread> Pool;
-    Pool.reserve(Wanted);
-    {
-        // Said before any thread can report a failure.
-        const std::lock_guard<std::mutex> Guard(Lock);
-        for (std::size_t T = 0; T < Wanted; ++T) {
-            try {
-                Pool.emplace_back(Work);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        Room.reset(); // the searches' own room
-        std::cerr << Label << Todo.size() << " positions, " << Left.size()
-                  << " à chercher ; fils : " << std::max<std::size_t>(Pool.size(), 1);
-        if (Pool.size() < Wanted)
-            std::cerr << " (demandés : " << Wanted << ", le système n'en donne pas plus)";
-        std::cerr << ", table : " << (Table.Bytes() >> 20) << " Mo\n";
     }
-    if (Pool.empty())
-        Work(); // no thread to be had: this one searches alone
-    for (auto& T : Pool)
-        T.join();
     if (Interactive)
         std::cerr << "\n";
     const bool Closed = std::fclose(Progress) == 0;
     const int CloseError = errno;
-    if (WriteFailed && !OutOfMemory) {
-        // No cut line left, even one the close wrote: the file ends with the last whole run,
+    if (WriteFailed) {
+        // No cut line left, even one the close wrote: the file ends with the last whole line,
         // or is gone if it held none.
         if (Committed <= 0)
             unlink(ProgressFile.c_str());
@@ -594,16 +588,16 @@ bool SearchAll(const std::string& Label, const std::vector<TPosition>& Todo,
             Failed(ProgressName, errno);
     }
     close(Cut);
-    if (!Closed && !WriteFailed) {
+    if (!Closed && !WriteFailed && !OutOfMemory) {
         Failed(ProgressName, CloseError);
         return false;
     }
-    if (!WriteFailed)
-        for (std::size_t I = 0; I < Left.size(); ++I)
-            Known[BookCode(*Left[I])] = Scores[I];
     if (OutOfMemory)
         throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches ; " + ProgressName +
                            " garde les scores trouvés"};
+    if (!WriteFailed)
+        for (std::size_t I = 0; I < Left.size(); ++I)
+            Known[BookCode(*Left[I])] = Scores[I];
     return !WriteFailed;
 }
 
@@ -625,9 +619,8 @@ std::vector<std::uint8_t> Assemble(const std::vector<std::vector<TPosition>>& Le
                         continue;
                     TPosition Child = P;
                     Child.Play(C);
-                    const int Score = Child.CanWinNext()
-                                          ? (TPosition::Cells + 1 - Child.MoveCount()) / 2
-                                          : Known.at(BookCode(Child));
+                    const int Score = Child.CanWinNext() ? WinNowScore(Child.MoveCount())
+                                                         : Known.at(BookCode(Child));
                     Best = std::max(Best, -Score);
                 }
                 Known[Code] = Best;
@@ -667,7 +660,7 @@ int WholeBook(int Depth, const std::string& Output, int Threads, bool UseBook) {
     TSearchCounts Counts;
     const std::string Label = "livre de profondeur " + std::to_string(Depth) + " : ";
     if (!SearchAll(Label, Searched(Levels), Output + ".progress", "1/1 " + std::to_string(Depth),
-                   Threads, 28, UseBook, Known, Counts))
+                   Threads, BookTableBytes, UseBook, Known, Counts))
         return 1;
     const auto Bytes = Assemble(Levels, Known);
     if (!WriteFile(Output, Bytes))
@@ -702,7 +695,7 @@ int Shard(int K, int N, int Depth, const std::string& Output, int Threads, bool 
     TScores Known;
     TSearchCounts Counts;
     if (!SearchAll(Label, Mine, Output + ".progress", ShardTag(K, N, Depth), Threads,
-                   ShardTableLog2, UseBook, Known, Counts))
+                   ShardTableBytes, UseBook, Known, Counts))
         return 1;
     std::vector<TBookEntry> Entries;
     for (const TPosition& P : Mine)
@@ -739,45 +732,25 @@ int Written() {
     return 0;
 }
 
-// The scores of Positions searched again, on up to Threads threads sharing one table.
+// The scores of Positions searched again, on up to Threads threads of the search service.
 std::vector<int> Rescore(const std::vector<const TPosition*>& Positions, int Threads,
                          bool UseBook) {
     std::vector<int> Scores(Positions.size());
     if (Positions.empty())
         return Scores;
-    if (UseBook)
-        BookDepth();
-    std::unique_ptr<char[]> Room;
-    const std::unique_ptr<TTransTable> Table = LargestTable(24, Room);
-    Room.reset();
-    std::atomic<std::size_t> Next{0};
-    std::atomic<bool> OutOfMemory{false};
-    auto Work = [&] {
-        try {
-            TSolver Solver(*Table, UseBook);
-            for (std::size_t I = Next++; I < Positions.size(); I = Next++)
-                Scores[I] = Solver.Solve(*Positions[I]);
-        } catch (const std::bad_alloc&) {
-            OutOfMemory = true;
-            Next = Positions.size(); // the others stop too
-        }
-    };
-    std::vector<std::thread> Pool;
-    const std::size_t Wanted = std::min(
-        {static_cast<std::size_t>(std::max(Threads, 1)), Positions.size(), std::size_t{1024}});
-    for (std::size_t T = 0; T < Wanted; ++T) {
-        try {
-            Pool.emplace_back(Work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    if (Pool.empty())
-        Work();
-    for (auto& T : Pool)
-        T.join();
-    if (OutOfMemory)
+    MakeTable(RescoreTableBytes, UseBook);
+    std::vector<TSearchTask> Tasks;
+    for (const TPosition* P : Positions)
+        Tasks.push_back({*P, 0});
+    TSearchOptions Options;
+    Options.UseBook = UseBook;
+    Options.Threads = std::max(Threads, 1);
+    try {
+        TSearchService::Instance().Search(
+            std::move(Tasks), [&](std::size_t I, int Score) { Scores[I] = Score; }, Options);
+    } catch (const std::bad_alloc&) {
         throw EOutOfMemory{ErrorText(ENOMEM) + " pendant les recherches de contrôle"};
+    }
     return Scores;
 }
 

@@ -111,15 +111,13 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     TGameReview review = StartReview(Game);
     std::vector<std::size_t> analysed; // index of each move to score, in the order of the tasks
     std::vector<TPosition> before;     // the position before each of them
-    TPosition p;
     // The moves to score come first; from the first after the end, none is played.
     for (std::size_t i = 0; i < review.Moves.size(); ++i) {
         if (review.Moves[i].Verdict == TVerdict::AfterEnd) {
             break;
         }
         analysed.push_back(i);
-        before.push_back(p);
-        p.Play(review.Moves[i].Column);
+        before.push_back(Replay(Game.Moves, static_cast<int>(i), /*StopAtFour=*/true).Position);
     }
     const int total = static_cast<int>(analysed.size());
     const int tasks = total * ColumnCount;

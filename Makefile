@@ -54,8 +54,8 @@ bench: build-release
 # The opening book: every position with at most BOOK_DEPTH balls, in BOOK_SHARDS shards run by
 # GNU parallel on every core (scripts/build-book says how to use other machines too). Hours of
 # work; each finished shard is a file in solver/book-shards/, and a stopped run goes on.
-BOOK_DEPTH ?= 11
-BOOK_SHARDS ?= 600
+BOOK_DEPTH ?= 12
+BOOK_SHARDS ?= 1200
 book: build-release
 	scripts/build-book --depth $(BOOK_DEPTH) --shards $(BOOK_SHARDS)
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UQuorvelBook.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelLine.h"
 #include "UQuorvelPlayOn.h"
@@ -80,9 +81,12 @@ TEST(PerfectLine, OverPositionsHaveNoLineAndAStopEndsTheSearch) {
     ASSERT_FALSE(full.HasFour());
     EXPECT_TRUE(PerfectLine(full).empty());
 
-    // Past the book, the first move needs a search, which a raised flag stops at once.
+    // Past the book, the first move needs a search, which a raised flag stops at once: the
+    // book's deepest positions of a real game, whatever that depth.
+    const std::string game = "44415642446677666111213132222333575";
+    ASSERT_LT(BookDepth(), static_cast<int>(game.size()));
     TPosition early;
-    ASSERT_EQ(ParseMoves("25777131471", early), 0);
+    ASSERT_EQ(ParseMoves(game.substr(0, BookDepth()), early), 0);
     const std::atomic<bool> stop{true};
     int handed = 0;
     EXPECT_THROW(PerfectLine(

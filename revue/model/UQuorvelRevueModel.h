@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,11 +22,14 @@
 #include "UQuorvelRevueActivity.h"
 #include "UQuorvelRevuePlaying.h"
 #include "UQuorvelRevuePractising.h"
+#include "UQuorvelRevuePuzzles.h"
 #include "UQuorvelRevueReviewing.h"
 #include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
 
 namespace Quorvel {
+
+class TLibrary;
 
 // What the user chose, kept here and shown by the widgets, never read back from them.
 struct TRevueSettings {
@@ -105,6 +109,14 @@ public:
     const TQuorvelRevueReviewing& ReviewActivity() const { return Reviewing_; }
     const TQuorvelRevuePractising& PracticeActivity() const { return Practising_; }
     const TQuorvelRevuePlaying& PlayActivity() const { return Playing_; }
+    TQuorvelRevuePuzzles& PuzzleActivity() { return Puzzles_; }
+    const TQuorvelRevuePuzzles& PuzzleActivity() const { return Puzzles_; }
+    bool CanSolvePuzzles() const { return Mode() == TRevueMode::Review; }
+
+    // The game library at TLibrary::DefaultPath(), opened at first use; it may not be usable.
+    TLibrary& Library() const;
+    // Who is at the keyboard, as the library keeps it; empty when never said or without one.
+    QString KeyboardName() const;
 
     // What the board draws, built by the active activity: the board's one input.
     const TBoardScene& Scene() const { return Scene_; }
@@ -181,6 +193,8 @@ private:
     TQuorvelRevueReviewing Reviewing_;
     TQuorvelRevuePractising Practising_;
     TQuorvelRevuePlaying Playing_;
+    TQuorvelRevuePuzzles Puzzles_;
+    mutable std::unique_ptr<TLibrary> Library_;
     TQuorvelRevueActivity* Active = &Reviewing_;
     TBoardScene Scene_;
 };

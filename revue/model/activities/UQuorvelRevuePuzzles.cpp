@@ -1,0 +1,590 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "UQuorvelRevuePuzzles.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "UQuorvelGrade.h"
+#include "UQuorvelLibrary.h"
+#include "UQuorvelPlayOn.h"
+#include "UQuorvelPuzzleCollection.h"
+#include "UQuorvelReason.h"
+#include "UQuorvelRevueModel.h"
+#include "UQuorvelThreats.h"
+
+namespace Quorvel {
+
+namespace {
+
+TPosition PositionOf(const TPuzzle& Puzzle) {
+    TPosition p;
+    ParseMoves(Puzzle.Moves, p); // a collection's or a game's puzzle: its moves are sound
+    return p;
+}
+
+QString Colours(int Player) {
+    return Player == 1 ? QString("jaunes") : QString("bleues");
+}
+
+// The puzzles of the games recorded with Name at either side, that side's only, newest game
+// first.
+std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& Name) {
+    std::vector<TServedPuzzle> own;
+    if (Name.empty()) {
+        return own;
+    }
+    for (const TLibraryGame& game : Library.Games()) {
+        const std::string* names[2] = {&game.Game.Player1Name, &game.Game.Player2Name};
+        std::optional<TGameReview> review;
+        for (int side = 1; side <= 2; ++side) {
+            if (DisplayName(*names[side - 1], side) != Name) {
+                continue;
+            }
+            if (!review) {
+                review = Library.RecordedReview(game.Game);
+            }
+            if (!review) {
+                break; // its review is not complete: no puzzle is proved yet
+            }
+            for (const TGamePuzzle& puzzle : GamePuzzles(*review)) {
+                if (puzzle.Player == side) {
+                    own.push_back({puzzle.Puzzle, game.FirstRecorded});
+                }
+            }
+        }
+    }
+    return own;
+}
+
+} // namespace
+
+QString PuzzleTitle(const TPuzzle& Puzzle) {
+    const TPosition p = PositionOf(Puzzle);
+    const QString who = QString("Les %1 jouent").arg(Colours(p.PlayerToMove()));
+    if (Puzzle.Score <= 0) {
+        return who + " et font match nul";
+    }
+    const int distance = MovesToEnd(Puzzle.Score, p.MoveCount());
+    return who + " et gagnent en " + QString::fromStdString(Plural(distance, "coup", "coups"));
+}
+
+QString GameDateText(const std::string& FirstRecorded) {
+    const QDateTime when =
+        QDateTime::fromString(QString::fromStdString(FirstRecorded), Qt::ISODate);
+    if (!when.isValid()) {
+        return QString::fromUtf8("de l'une de vos parties");
+    }
+    const QDate date = when.toLocalTime().date();
+    const QLocale french(QLocale::French);
+    QString text = QString("de votre partie du %1 %2")
+                       .arg(date.day() == 1 ? QString("1er") : QString::number(date.day()))
+                       .arg(french.monthName(date.month(), QLocale::LongFormat));
+    if (date.year() != QDate::currentDate().year()) {
+        text += QString(" %1").arg(date.year());
+    }
+    return text;
+}
+
+std::string PuzzleKey(const TPuzzle& Puzzle) {
+    return Puzzle.Moves + "/" + std::to_string(Puzzle.Column);
+}
+
+std::optional<std::size_t> NearestPuzzle(const std::vector<TPuzzle>& Collection, double Rating,
+                                         const std::set<std::string>& Done) {
+    std::optional<std::size_t> nearest;
+    double gap = 0;
+    for (std::size_t i = 0; i < Collection.size(); ++i) {
+        const double away = std::abs(PuzzleRating(BandOf(Collection[i])).Rating - Rating);
+        if ((!nearest || away < gap) && !Done.contains(PuzzleKey(Collection[i]))) {
+            nearest = i;
+            gap = away;
+        }
+    }
+    return nearest;
+}
+
+TPuzzleHint HintOf(const TPosition& Before, const TColumnScores& Scores, int Column) {
+    const int me = Before.PlayerToMove();
+    const auto landing = [&](int C) { return TPuzzleHint{C, Before.ColumnHeight(C), ""}; };
+    if (Before.IsWinningMove(Column)) {
+        TPuzzleHint hint = landing(Column);
+        hint.Text = "Une case vous donne quatre tout de suite.";
+        return hint;
+    }
+    for (const TThreat& threat : Threats(Before, 3 - me)) {
+        if (threat.Playable) {
+            TPuzzleHint hint{threat.Column, TPosition::Height - threat.Row, ""};
+            hint.Text = "L'adversaire aligne quatre sur la case entourée au prochain coup.";
+            return hint;
+        }
+    }
+    // The threat the right move makes: the one to be played at once first.
+    TPosition after = Before;
+    after.Play(Column);
+    const std::vector<TThreat> had = Threats(Before, me);
+    std::optional<TThreat> made;
+    for (const TThreat& threat : Threats(after, me)) {
+        const bool old = std::any_of(had.begin(), had.end(), [&](const TThreat& T) {
+            return T.Column == threat.Column && T.Row == threat.Row;
+        });
+        if (!old && (!made || (threat.Playable && !made->Playable))) {
+            made = threat;
+        }
+    }
+    if (made) {
+        TPuzzleHint hint{made->Column, TPosition::Height - made->Row, ""};
+        hint.Text = "Cherchez le coup qui vous donne une menace sur la case entourée.";
+        return hint;
+    }
+    // What makes the tempting columns fail, as the reasons say it.
+    for (const int c : TPosition::CentreFirst) {
+        if (c == Column || !Before.CanPlay(c)) {
+            continue;
+        }
+        const TReason reason = ReasonOf(Before, Scores, c);
+        if (reason.Kind == TReasonKind::UnderThreat) {
+            TPuzzleHint hint{c, Before.ColumnHeight(c) + 1, ""};
+            hint.Text = "La case entourée est une menace de l'adversaire : ne jouez pas juste "
+                        "en dessous.";
+            return hint;
+        }
+        if (reason.Kind == TReasonKind::Parity && !reason.Columns.empty()) {
+            TPuzzleHint hint{reason.Columns.front(), reason.Row - 1, ""};
+            hint.Text = "La case entourée est une menace de l'adversaire sur une rangée " +
+                        std::string(reason.Row % 2 == 1 ? "impaire" : "paire") +
+                        " : à la fin de la partie, c'est elle qui décide.";
+            return hint;
+        }
+    }
+    TPuzzleHint hint = landing(Column);
+    hint.Text = "Aucune menace en vue : la case entourée est celle du coup qui garde " +
+                std::string(Scores[Column] > 0 ? "la victoire." : "le nul.");
+    return hint;
+}
+
+TQuorvelRevuePuzzles::TQuorvelRevuePuzzles(TQuorvelRevueModel& Shown)
+    : TQuorvelRevueActivity(Shown) {
+    connect(&Solution, &TQuorvelRevueLine::changed, this, [this] {
+        if (Solution.Started()) {
+            emit changed();
+        }
+    });
+}
+
+TQuorvelRevuePuzzles::~TQuorvelRevuePuzzles() {
+    Work.Stop();
+    Ahead.Stop();
+}
+
+std::string TQuorvelRevuePuzzles::Player() const {
+    return Model.KeyboardName().toStdString();
+}
+
+void TQuorvelRevuePuzzles::Start() {
+    TLibrary& library = Model.Library();
+    Done.clear();
+    Own.clear();
+    Upcoming.reset();
+    UpcomingScores.reset();
+    if (library.Usable()) {
+        try {
+            for (const TPuzzleTry& tried : library.Tries(Player())) {
+                Done.insert(PuzzleKey(tried.Puzzle));
+            }
+            for (const TServedPuzzle& own : PuzzlesOfGames(library, Player())) {
+                if (!Done.contains(PuzzleKey(own.Puzzle))) {
+                    Own.push_back(own);
+                }
+            }
+        } catch (const ELibraryError& error) {
+            emit message(QString::fromUtf8(error.what()));
+        }
+    } else if (!LibraryNoticeGiven) {
+        LibraryNoticeGiven = true;
+        emit message(QString::fromUtf8("Bibliothèque indisponible : le classement aux "
+                                       "problèmes n'est pas gardé. ") +
+                     QString::fromStdString(library.Notice()));
+    }
+    Open(ChooseNext());
+}
+
+TServedPuzzle TQuorvelRevuePuzzles::ChooseNext() {
+    while (!Own.empty()) {
+        const TServedPuzzle own = Own.front();
+        Own.erase(Own.begin());
+        if (!Done.contains(PuzzleKey(own.Puzzle))) {
+            return own;
+        }
+    }
+    const std::vector<TPuzzle>& collection = PuzzleCollection();
+    TLibrary& library = Model.Library();
+    double rating = SessionRating.Rating;
+    if (library.Usable()) {
+        try {
+            rating = library.RatingOf(Player()).Rating;
+        } catch (const ELibraryError&) {
+        }
+    }
+    std::optional<std::size_t> nearest = NearestPuzzle(collection, rating, Done);
+    if (!nearest) {
+        Done.clear(); // every one tried: they come round again
+        nearest = NearestPuzzle(collection, rating, Done);
+    }
+    return {collection[nearest.value_or(0)], ""};
+}
+
+void TQuorvelRevuePuzzles::Open(const TServedPuzzle& Puzzle) {
+    Work.Stop();
+    Solution.Clear();
+    Current = Puzzle;
+    Done.insert(PuzzleKey(Puzzle.Puzzle));
+    Start_ = PositionOf(Puzzle.Puzzle);
+    Board = Start_;
+    LastColumn = Puzzle.Puzzle.Moves.empty() ? 0 : Puzzle.Puzzle.Moves.back() - '0';
+    Scores.reset();
+    Pending = 0;
+    Hinted = false;
+    HintCell.reset();
+    HintSentence.clear();
+    AnswerText.clear();
+    SolutionStep = 0;
+    State_ = TPuzzleState::Playing;
+    Seconds = 0;
+    Clock.start();
+    if (Upcoming && UpcomingScores && PuzzleKey(Upcoming->Puzzle) == PuzzleKey(Puzzle.Puzzle)) {
+        Scores = UpcomingScores; // searched while the last one was read
+    } else {
+        SearchScores();
+    }
+    Upcoming.reset();
+    UpcomingScores.reset();
+    emit changed();
+}
+
+void TQuorvelRevuePuzzles::End() {
+    Work.Stop();
+    Ahead.Stop();
+    Solution.Clear();
+    Pending = 0;
+}
+
+void TQuorvelRevuePuzzles::SearchScores() {
+    const TPosition p = Board;
+    Work.Start([this, p](int Generation) {
+        auto scores = std::make_shared<TColumnScores>();
+        try {
+            TSearchOptions options;
+            options.Stop = Work.StopFlag();
+            *scores = TSearchService::Instance().ScoreMoves(p, options);
+        } catch (const ESearchStopped&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            Work.PostLast(Generation, [this] {
+                emit message(QString::fromUtf8("Mémoire insuffisante pour chercher la réponse"));
+            });
+            return;
+        }
+        Work.Checkpoint();
+        Work.PostLast(Generation, [this, scores] {
+            Scores = *scores;
+            const int pending = std::exchange(Pending, 0);
+            if (pending != 0) {
+                Judge(pending);
+            } else {
+                emit changed();
+            }
+        });
+    });
+}
+
+void TQuorvelRevuePuzzles::ColumnChosen(int Column) {
+    if (State_ != TPuzzleState::Playing || Solution.Started() || Column < 1 ||
+        Column > TPosition::Width || !Board.CanPlay(Column) || Pending != 0 ||
+        Board.PlayerToMove() != Start_.PlayerToMove()) {
+        return; // over, or the defence is being searched
+    }
+    if (!Scores) {
+        Pending = Column; // judged once the scores come
+        emit changed();
+        return;
+    }
+    Judge(Column);
+}
+
+void TQuorvelRevuePuzzles::Judge(int Column) {
+    const TColumnScores scores = *Scores;
+    const int needed = Current.Puzzle.Score;
+    const int balls = Board.MoveCount();
+    const bool four = Board.IsWinningMove(Column);
+    const TPosition before = Board;
+    Board.Play(Column);
+    LastColumn = Column;
+    Scores.reset();
+    HintCell.reset();
+    HintSentence.clear();
+    // A win at least as near as announced: the winning ball no later, so no lower a score.
+    if (scores[Column] < needed) {
+        QString why;
+        if (scores[Column] > 0) {
+            why = QString::fromUtf8("ce coup %1, il fallait gagner en %2.")
+                      .arg(QString::fromStdString(OutcomeSentence(scores[Column], balls)))
+                      .arg(QString::fromStdString(
+                          Plural(MovesToEnd(needed, balls), "coup", "coups")));
+        } else {
+            why = QString::fromStdString(ReasonSentence(ReasonOf(before, scores, Column)));
+        }
+        AnswerText = QString::fromUtf8("Raté : ") + why;
+        Finish(false);
+        return;
+    }
+    if (four || needed <= 0) {
+        AnswerText = four ? QString::fromUtf8("Quatre ! Problème résolu.")
+                          : QString::fromUtf8("Le seul coup qui tient le nul. Problème résolu.");
+        Finish(true);
+        return;
+    }
+    AnswerText = QString::fromUtf8("Bon coup, colonne %1.").arg(Column);
+    Defend();
+    emit changed();
+}
+
+// The solver answers for the other side: the latest loss, then the scores of the player's
+// next decision, in one job.
+void TQuorvelRevuePuzzles::Defend() {
+    const TPosition p = Board;
+    Work.Start([this, p](int Generation) {
+        TPosition next = p;
+        auto scores = std::make_shared<TColumnScores>();
+        int reply = 0;
+        try {
+            TSearchOptions options;
+            options.Stop = Work.StopFlag();
+            reply = ComputerColumn(TSearchService::Instance().ScoreMoves(p, options));
+            next.Play(reply);
+            Work.Checkpoint();
+            *scores = TSearchService::Instance().ScoreMoves(next, options);
+        } catch (const ESearchStopped&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            Work.PostLast(Generation, [this] {
+                emit message(QString::fromUtf8("Mémoire insuffisante pour chercher la réponse"));
+            });
+            return;
+        }
+        Work.Checkpoint();
+        Work.PostLast(Generation, [this, next, reply, scores] {
+            Board = next;
+            LastColumn = reply;
+            Scores = *scores;
+            AnswerText += QString::fromUtf8(" L'adversaire répond colonne %1 ; à vous.").arg(reply);
+            emit changed();
+        });
+    });
+}
+
+void TQuorvelRevuePuzzles::Finish(bool Solved) {
+    State_ = Solved ? TPuzzleState::Solved : TPuzzleState::Failed;
+    Seconds = static_cast<double>(Clock.elapsed()) / 1000.0;
+    // A puzzle solved with its hint is not one solved alone.
+    const bool counted = Solved && !Hinted;
+    if (Solved && Hinted) {
+        AnswerText += QString::fromUtf8(" Avec l'indice, il compte comme manqué.");
+    }
+    TLibrary& library = Model.Library();
+    if (library.Usable()) {
+        try {
+            library.RecordTry(Player(), Current.Puzzle, counted, Seconds);
+        } catch (const ELibraryError& error) {
+            emit message(QString::fromUtf8("Essai non enregistré : ") +
+                         QString::fromUtf8(error.what()));
+        }
+    } else {
+        SessionRating =
+            Rated(SessionRating, {{PuzzleRating(BandOf(Current.Puzzle)), counted ? 1.0 : 0.0}});
+    }
+    PrepareNext();
+    emit changed();
+}
+
+// The next puzzle chosen as soon as the rating has moved, and its first scores searched
+// while this one's end is read, so that it is ready at once.
+void TQuorvelRevuePuzzles::PrepareNext() {
+    Upcoming = ChooseNext();
+    UpcomingScores.reset();
+    const TPosition p = PositionOf(Upcoming->Puzzle);
+    const std::string key = PuzzleKey(Upcoming->Puzzle);
+    Ahead.Start([this, p, key](int Generation) {
+        auto scores = std::make_shared<TColumnScores>();
+        try {
+            TSearchOptions options;
+            options.Stop = Ahead.StopFlag();
+            *scores = TSearchService::Instance().ScoreMoves(p, options);
+        } catch (...) {
+            return; // searched again when it opens
+        }
+        Ahead.Checkpoint();
+        Ahead.PostLast(Generation, [this, key, scores] {
+            if (Upcoming && PuzzleKey(Upcoming->Puzzle) == key) {
+                UpcomingScores = *scores;
+            }
+        });
+    });
+}
+
+void TQuorvelRevuePuzzles::Next() {
+    if (!Upcoming) {
+        Ahead.Stop();
+        Open(ChooseNext()); // left without a try: not counted
+        return;
+    }
+    if (!UpcomingScores) {
+        Ahead.Stop(); // its search starts again in the open puzzle's own work
+    }
+    const TServedPuzzle next = *Upcoming;
+    Open(next);
+}
+
+void TQuorvelRevuePuzzles::Hint() {
+    if (State_ != TPuzzleState::Playing || !Scores || Solution.Started()) {
+        return;
+    }
+    // The column that keeps what the puzzle asks, the computer's among several.
+    TColumnScores keeping = *Scores;
+    for (int c = 1; c <= TPosition::Width; ++c) {
+        if (keeping[c] < Current.Puzzle.Score) {
+            keeping[c] = NoScore;
+        }
+    }
+    Hinted = true;
+    HintCell = HintOf(Board, *Scores, ComputerColumn(keeping));
+    HintSentence = QString::fromStdString(HintCell->Text);
+    emit changed();
+}
+
+void TQuorvelRevuePuzzles::ShowSolution() {
+    if (State_ == TPuzzleState::None) {
+        return;
+    }
+    if (State_ == TPuzzleState::Playing) {
+        Work.Stop();
+        Pending = 0;
+        AnswerText = QString::fromUtf8("Solution demandée : le problème compte comme manqué.");
+        Finish(false);
+    }
+    HintCell.reset();
+    SolutionStep = 1;
+    Solution.Start(Start_);
+    emit changed();
+}
+
+void TQuorvelRevuePuzzles::StepSolution(int Steps) {
+    if (!Solution.Started()) {
+        return;
+    }
+    const int found = static_cast<int>(Solution.Moves().size());
+    const int step = std::clamp(std::min(SolutionStep, found) + Steps, 0, found);
+    if (step != SolutionStep) {
+        SolutionStep = step;
+        emit changed();
+    }
+}
+
+int TQuorvelRevuePuzzles::SolutionShownMoves() const {
+    return std::min(SolutionStep, static_cast<int>(Solution.Moves().size()));
+}
+
+QString TQuorvelRevuePuzzles::Title() const {
+    return HasPuzzle() ? PuzzleTitle(Current.Puzzle) : QString();
+}
+
+QString TQuorvelRevuePuzzles::OriginText() const {
+    if (!HasPuzzle()) {
+        return QString();
+    }
+    if (!Current.GameDate.empty()) {
+        return GameDateText(Current.GameDate);
+    }
+    return QString::fromUtf8("du recueil : ") +
+           QString::fromStdString(BandName(BandOf(Current.Puzzle)));
+}
+
+QString TQuorvelRevuePuzzles::SolutionText() const {
+    if (!Solution.Started()) {
+        return QString();
+    }
+    const int shown = SolutionShownMoves();
+    const int found = static_cast<int>(Solution.Moves().size());
+    if (shown == 0) {
+        return found == 0 && !Solution.Finished() ? QString::fromUtf8("Solution : recherche…")
+                                                  : QString::fromUtf8("Solution : ▶ pour la "
+                                                                      "suivre");
+    }
+    const QString total =
+        Solution.Finished() ? QString::number(found) : QString::number(found) + "…";
+    return QString::fromUtf8("Solution, coup %1 sur %2 : colonne %3")
+        .arg(shown)
+        .arg(total)
+        .arg(Solution.Moves()[static_cast<std::size_t>(shown - 1)]);
+}
+
+QString TQuorvelRevuePuzzles::RatingText() const {
+    TLibrary& library = Model.Library();
+    if (!library.Usable()) {
+        return QString::fromUtf8("Classement de la séance : %1 (non gardé)")
+            .arg(std::lround(SessionRating.Rating));
+    }
+    try {
+        const std::string name = Player();
+        const long rating = std::lround(library.RatingOf(name).Rating);
+        return name.empty() ? QString::fromUtf8("Votre classement : %1").arg(rating)
+                            : QString::fromUtf8("Classement de %1 : %2")
+                                  .arg(QString::fromStdString(name))
+                                  .arg(rating);
+    } catch (const ELibraryError&) {
+        return QString();
+    }
+}
+
+void TQuorvelRevuePuzzles::BuildScene(TBoardScene& Scene) const {
+    if (!HasPuzzle()) {
+        return;
+    }
+    const int me = Start_.PlayerToMove();
+    Scene.Names[me - 1] = QString("vous");
+    Scene.Names[2 - me] = QString::fromUtf8("l'adversaire");
+    Scene.LabelsShown = false; // the scores would give the answer away
+    if (Solution.Started()) {
+        Scene.Position = Start_;
+        Scene.LastColumn = Current.Puzzle.Moves.empty() ? 0 : Current.Puzzle.Moves.back() - '0';
+        TPosition p = Start_;
+        for (int i = 0; i < SolutionShownMoves(); ++i) {
+            const int column = Solution.Moves()[static_cast<std::size_t>(i)];
+            Scene.Line.push_back({column, p.ColumnHeight(column), p.PlayerToMove(), i + 1});
+            p.Play(column);
+        }
+        Scene.Text = SolutionText();
+        return;
+    }
+    Scene.Position = Board;
+    Scene.LastColumn = LastColumn;
+    Scene.Four = State_ == TPuzzleState::Solved && Board.HasFour();
+    if (HintCell) {
+        Scene.Threats.push_back({HintCell->Column, HintCell->Height, me, 4});
+    }
+    QString text = Title();
+    for (const QString& more : {HintSentence, AnswerText}) {
+        if (!more.isEmpty()) {
+            text += ". " + more;
+        }
+    }
+    Scene.Text = text;
+}
+
+} // namespace Quorvel

@@ -171,6 +171,10 @@ void TQuorvelRevueModel::Select(int Number) {
 }
 
 void TQuorvelRevueModel::Step(int Step) {
+    if (Mode() == TRevueMode::Puzzles) {
+        Puzzles_.StepSolution(Step); // Left and Right walk the solution shown
+        return;
+    }
     Select(Current + Step);
 }
 

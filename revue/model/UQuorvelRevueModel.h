@@ -74,7 +74,7 @@ public:
     // The selection: the board shows the position after this many moves.
     int Selected() const { return Current; }
     void Select(int Number); // clamped to 0..MoveCount; only in the review
-    void Step(int Step);     // a move back or on
+    void Step(int Step);     // a move back or on; in puzzles, the solution's
     void Edge(int Edge);     // -1 the start, +1 the end
     // The scored mistake Step (-1, +1) away from the selection, 0 when there is none.
     int MistakeFrom(int Step) const;

@@ -130,9 +130,11 @@ void TQuorvelRevuePuzzlePanel::ShowState() {
     HintBtn->setEnabled(playing && !puzzles.HintShown());
     SolutionBtn->setEnabled(puzzles.HasPuzzle() && !puzzles.SolutionShown());
     BackBtn->setEnabled(puzzles.SolutionShown() && puzzles.SolutionShownMoves() > 0);
-    OnBtn->setEnabled(puzzles.SolutionShown() &&
-                      puzzles.SolutionShownMoves() <
-                          static_cast<int>(puzzles.SolutionLine().Moves().size()));
+    // On while more balls are found or to be found.
+    OnBtn->setEnabled(
+        puzzles.SolutionShown() &&
+        (!puzzles.SolutionLine().Finished() ||
+         puzzles.SolutionShownMoves() < static_cast<int>(puzzles.SolutionLine().Moves().size())));
     NextBtn->setEnabled(puzzles.HasPuzzle());
     if (changedAnswer && !waiting && !answer.isEmpty()) {
         Announce(AnswerLabel);

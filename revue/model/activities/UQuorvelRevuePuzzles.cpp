@@ -23,6 +23,18 @@ namespace Quorvel {
 
 namespace {
 
+// The column the player is expected to play: the computer's among those keeping the
+// puzzle's score Needed; 0 when none does.
+int ExpectedColumn(const TColumnScores& Scores, int Needed) {
+    TColumnScores keeping = Scores;
+    for (int c = 1; c <= TPosition::Width; ++c) {
+        if (keeping[c] < Needed) {
+            keeping[c] = NoScore;
+        }
+    }
+    return ComputerColumn(keeping);
+}
+
 TPosition PositionOf(const TPuzzle& Puzzle) {
     TPosition p;
     ParseMoves(Puzzle.Moves, p); // a collection's or a game's puzzle: its moves are sound
@@ -258,13 +270,18 @@ void TQuorvelRevuePuzzles::Open(const TServedPuzzle& Puzzle) {
     State_ = TPuzzleState::Playing;
     Seconds = 0;
     Clock.start();
+    Prepared.reset();
     if (Upcoming && UpcomingScores && PuzzleKey(Upcoming->Puzzle) == PuzzleKey(Puzzle.Puzzle)) {
-        Scores = UpcomingScores; // searched while the last one was read
-    } else {
-        SearchScores();
+        // Searched while the last one was read.
+        Scores = UpcomingScores;
+        Prepared = UpcomingPrepared;
     }
     Upcoming.reset();
     UpcomingScores.reset();
+    UpcomingPrepared.reset();
+    if (!Prepared) {
+        SearchHere();
+    }
     emit changed();
 }
 
@@ -275,33 +292,81 @@ void TQuorvelRevuePuzzles::End() {
     Pending = 0;
 }
 
-void TQuorvelRevuePuzzles::SearchScores() {
-    const TPosition p = Board;
-    Work.Start([this, p](int Generation) {
-        auto scores = std::make_shared<TColumnScores>();
+// On the job's thread: the defence when the opponent is to move, the scores of the player's
+// decision, then the answer to the column the player is expected to play, so that it comes
+// at once. Puzzle is the one P is a position of.
+void TQuorvelRevuePuzzles::Search(TQuorvelRevueWork& Lane, const TPuzzle& Puzzle,
+                                  const TPosition& P, std::function<void(const TFound&)> OnFound,
+                                  std::function<void(const TPrepared&)> OnPrepared) {
+    const int me = PositionOf(Puzzle).PlayerToMove();
+    const int needed = Puzzle.Score;
+    Lane.Start([this, &Lane, P, me, needed, OnFound, OnPrepared](int Generation) {
+        TSearchService& service = TSearchService::Instance();
+        TSearchOptions options;
+        options.Stop = Lane.StopFlag();
+        auto found = std::make_shared<TFound>();
+        found->Decision = P;
         try {
-            TSearchOptions options;
-            options.Stop = Work.StopFlag();
-            *scores = TSearchService::Instance().ScoreMoves(p, options);
+            if (P.PlayerToMove() != me) {
+                found->Reply = ComputerColumn(service.ScoreMoves(P, options));
+                found->Decision.Play(found->Reply);
+            }
+            found->Scores = service.ScoreMoves(found->Decision, options);
         } catch (const ESearchStopped&) {
             return;
         } catch (const std::bad_alloc&) {
-            Work.PostLast(Generation, [this] {
+            Lane.PostLast(Generation, [this] {
                 emit message(QString::fromUtf8("Mémoire insuffisante pour chercher la réponse"));
             });
             return;
         }
-        Work.Checkpoint();
-        Work.PostLast(Generation, [this, scores] {
-            Scores = *scores;
-            const int pending = std::exchange(Pending, 0);
-            if (pending != 0) {
-                Judge(pending);
-            } else {
+        Lane.Checkpoint();
+        Lane.Post(Generation, [OnFound, found] { OnFound(*found); });
+        const int expected = ExpectedColumn(found->Scores, needed);
+        if (needed <= 0 || expected == 0 || found->Decision.IsWinningMove(expected)) {
+            return; // nothing to answer: the puzzle ends with that move
+        }
+        auto prepared = std::make_shared<TPrepared>();
+        try {
+            TPosition after = found->Decision;
+            after.Play(expected);
+            prepared->After = after.Key();
+            prepared->Reply = ComputerColumn(service.ScoreMoves(after, options));
+            after.Play(prepared->Reply);
+            prepared->Scores = service.ScoreMoves(after, options);
+        } catch (...) {
+            return; // searched when that move is played
+        }
+        Lane.Checkpoint();
+        Lane.Post(Generation, [OnPrepared, prepared] { OnPrepared(*prepared); });
+    });
+}
+
+void TQuorvelRevuePuzzles::SearchHere() {
+    Search(
+        Work, Current.Puzzle, Board,
+        [this](const TFound& Found) {
+            if (Found.Reply != 0) {
+                Reply(Found.Reply, Found.Scores);
+            } else if (!Scores) {
+                Scores = Found.Scores;
+                const int pending = std::exchange(Pending, 0);
+                if (pending != 0) {
+                    Judge(pending);
+                    return;
+                }
                 emit changed();
             }
-        });
-    });
+        },
+        [this](const TPrepared& Ready) { Prepared = Ready; });
+}
+
+void TQuorvelRevuePuzzles::Reply(int Column, const TColumnScores& Next) {
+    Board.Play(Column);
+    LastColumn = Column;
+    Scores = Next;
+    AnswerText += QString::fromUtf8(" L'adversaire répond colonne %1 ; à vous.").arg(Column);
+    emit changed();
 }
 
 void TQuorvelRevuePuzzles::ColumnChosen(int Column) {
@@ -331,16 +396,23 @@ void TQuorvelRevuePuzzles::Judge(int Column) {
     HintSentence.clear();
     // A win at least as near as announced: the winning ball no later, so no lower a score.
     if (scores[Column] < needed) {
+        // The reason's sentence when a pattern explains it, else what the move leads to.
+        const TReason reason = ReasonOf(before, scores, Column);
+        const QString outcome =
+            scores[Column] == 0 ? QString::fromUtf8("ne garde que le nul")
+                                : QString::fromStdString(OutcomeSentence(scores[Column], balls));
         QString why;
         if (scores[Column] > 0) {
-            why = QString::fromUtf8("ce coup %1, il fallait gagner en %2.")
-                      .arg(QString::fromStdString(OutcomeSentence(scores[Column], balls)))
+            why = QString::fromUtf8("Ce coup %1, il fallait gagner en %2.")
+                      .arg(outcome)
                       .arg(QString::fromStdString(
                           Plural(MovesToEnd(needed, balls), "coup", "coups")));
+        } else if (reason.Kind == TReasonKind::Line) {
+            why = QString::fromUtf8("Ce coup %1 : la solution montre pourquoi.").arg(outcome);
         } else {
-            why = QString::fromStdString(ReasonSentence(ReasonOf(before, scores, Column)));
+            why = QString::fromStdString(ReasonSentence(reason));
         }
-        AnswerText = QString::fromUtf8("Raté : ") + why;
+        AnswerText = QString::fromUtf8("Raté. ") + why;
         Finish(false);
         return;
     }
@@ -351,42 +423,14 @@ void TQuorvelRevuePuzzles::Judge(int Column) {
         return;
     }
     AnswerText = QString::fromUtf8("Bon coup, colonne %1.").arg(Column);
-    Defend();
-    emit changed();
-}
-
-// The solver answers for the other side: the latest loss, then the scores of the player's
-// next decision, in one job.
-void TQuorvelRevuePuzzles::Defend() {
-    const TPosition p = Board;
-    Work.Start([this, p](int Generation) {
-        TPosition next = p;
-        auto scores = std::make_shared<TColumnScores>();
-        int reply = 0;
-        try {
-            TSearchOptions options;
-            options.Stop = Work.StopFlag();
-            reply = ComputerColumn(TSearchService::Instance().ScoreMoves(p, options));
-            next.Play(reply);
-            Work.Checkpoint();
-            *scores = TSearchService::Instance().ScoreMoves(next, options);
-        } catch (const ESearchStopped&) {
-            return;
-        } catch (const std::bad_alloc&) {
-            Work.PostLast(Generation, [this] {
-                emit message(QString::fromUtf8("Mémoire insuffisante pour chercher la réponse"));
-            });
-            return;
-        }
-        Work.Checkpoint();
-        Work.PostLast(Generation, [this, next, reply, scores] {
-            Board = next;
-            LastColumn = reply;
-            Scores = *scores;
-            AnswerText += QString::fromUtf8(" L'adversaire répond colonne %1 ; à vous.").arg(reply);
-            emit changed();
-        });
-    });
+    if (Prepared && Prepared->After == Board.Key()) {
+        const TPrepared ready = *std::exchange(Prepared, std::nullopt);
+        Reply(ready.Reply, ready.Scores);
+    } else {
+        Prepared.reset();
+        emit changed();
+    }
+    SearchHere(); // the defence, or the answer to the next move expected
 }
 
 void TQuorvelRevuePuzzles::Finish(bool Solved) {
@@ -416,26 +460,24 @@ void TQuorvelRevuePuzzles::Finish(bool Solved) {
 // The next puzzle chosen as soon as the rating has moved, and its first scores searched
 // while this one's end is read, so that it is ready at once.
 void TQuorvelRevuePuzzles::PrepareNext() {
+    Ahead.Stop();
     Upcoming = ChooseNext();
     UpcomingScores.reset();
-    const TPosition p = PositionOf(Upcoming->Puzzle);
+    UpcomingPrepared.reset();
     const std::string key = PuzzleKey(Upcoming->Puzzle);
-    Ahead.Start([this, p, key](int Generation) {
-        auto scores = std::make_shared<TColumnScores>();
-        try {
-            TSearchOptions options;
-            options.Stop = Ahead.StopFlag();
-            *scores = TSearchService::Instance().ScoreMoves(p, options);
-        } catch (...) {
-            return; // searched again when it opens
-        }
-        Ahead.Checkpoint();
-        Ahead.PostLast(Generation, [this, key, scores] {
-            if (Upcoming && PuzzleKey(Upcoming->Puzzle) == key) {
-                UpcomingScores = *scores;
+    const auto mine = [this, key] { return Upcoming && PuzzleKey(Upcoming->Puzzle) == key; };
+    Search(
+        Ahead, Upcoming->Puzzle, PositionOf(Upcoming->Puzzle),
+        [this, mine](const TFound& Found) {
+            if (mine()) {
+                UpcomingScores = Found.Scores;
+            }
+        },
+        [this, mine](const TPrepared& Ready) {
+            if (mine()) {
+                UpcomingPrepared = Ready;
             }
         });
-    });
 }
 
 void TQuorvelRevuePuzzles::Next() {
@@ -444,9 +486,7 @@ void TQuorvelRevuePuzzles::Next() {
         Open(ChooseNext()); // left without a try: not counted
         return;
     }
-    if (!UpcomingScores) {
-        Ahead.Stop(); // its search starts again in the open puzzle's own work
-    }
+    Ahead.Stop(); // what it has not found yet is searched in the puzzle's own work
     const TServedPuzzle next = *Upcoming;
     Open(next);
 }
@@ -455,15 +495,8 @@ void TQuorvelRevuePuzzles::Hint() {
     if (State_ != TPuzzleState::Playing || !Scores || Solution.Started()) {
         return;
     }
-    // The column that keeps what the puzzle asks, the computer's among several.
-    TColumnScores keeping = *Scores;
-    for (int c = 1; c <= TPosition::Width; ++c) {
-        if (keeping[c] < Current.Puzzle.Score) {
-            keeping[c] = NoScore;
-        }
-    }
     Hinted = true;
-    HintCell = HintOf(Board, *Scores, ComputerColumn(keeping));
+    HintCell = HintOf(Board, *Scores, ExpectedColumn(*Scores, Current.Puzzle.Score));
     HintSentence = QString::fromStdString(HintCell->Text);
     emit changed();
 }
@@ -475,6 +508,7 @@ void TQuorvelRevuePuzzles::ShowSolution() {
     if (State_ == TPuzzleState::Playing) {
         Work.Stop();
         Pending = 0;
+        Prepared.reset();
         AnswerText = QString::fromUtf8("Solution demandée : le problème compte comme manqué.");
         Finish(false);
     }

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +69,8 @@ public:
 
     // Entering: the player's own puzzles are listed, and the first puzzle opened.
     void Start();
+    // Opens this puzzle now, its try not started before.
+    void Open(const TServedPuzzle& Puzzle);
     void Next();
     void Hint();
     void ShowSolution();
@@ -76,7 +80,9 @@ public:
     const TServedPuzzle& Served() const { return Current; }
     TPuzzleState State() const { return State_; }
     // The defence or the scores of the position are being searched: clicks wait for them.
-    bool Thinking() const { return Work.Running() || Pending != 0; }
+    bool Thinking() const {
+        return State_ == TPuzzleState::Playing && !Solution.Started() && !Scores;
+    }
     bool HintShown() const { return Hinted; }
     bool SolutionShown() const { return Solution.Started(); }
     const TQuorvelRevueLine& SolutionLine() const { return Solution; }
@@ -97,17 +103,33 @@ public:
     const std::vector<TServedPuzzle>& OwnPuzzles() const { return Own; }
 
 private:
-    void Open(const TServedPuzzle& Puzzle);
-    void SearchScores();
+    // What a search of the try finds: the defence played (0 when the player was to move), the
+    // position where the player decides and its scores; and the answer to the move expected
+    // there.
+    struct TFound {
+        int Reply = 0;
+        TPosition Decision;
+        TColumnScores Scores{};
+    };
+    struct TPrepared {
+        std::uint64_t After = 0; // the position's key once the expected move is played
+        int Reply = 0;
+        TColumnScores Scores{};
+    };
+    void Search(TQuorvelRevueWork& Lane, const TPuzzle& Puzzle, const TPosition& P,
+                std::function<void(const TFound&)> OnFound,
+                std::function<void(const TPrepared&)> OnPrepared);
+    void SearchHere();
+    void Reply(int Column, const TColumnScores& Next);
     void Judge(int Column);
-    void Defend();
     void Finish(bool Solved);
     void PrepareNext();
     TServedPuzzle ChooseNext();
     std::string Player() const;
 
-    TQuorvelRevueWork Work;  // the scores of the position, and the defence
-    TQuorvelRevueWork Ahead; // the next puzzle's first scores, while this one is read
+    TQuorvelRevueWork Work; // the scores of the position, and the defence
+    // The next puzzle's first scores, while this one's end is read; it gives way.
+    TQuorvelRevueWork Ahead{nullptr, TSearchPriority::Background};
     TQuorvelRevueLine Solution;
     TServedPuzzle Current;
     TPuzzleState State_ = TPuzzleState::None;
@@ -126,6 +148,7 @@ private:
     std::set<std::string> Done; // tried already, or served in this session
     std::optional<TServedPuzzle> Upcoming;
     std::optional<TColumnScores> UpcomingScores;
+    std::optional<TPrepared> Prepared, UpcomingPrepared;
     bool LibraryNoticeGiven = false;
     int SolutionStep = 0;
     TRating SessionRating; // without a library: this session's only

@@ -408,7 +408,8 @@ void TQuorvelRevuePuzzles::Judge(int Column) {
                       .arg(QString::fromStdString(
                           Plural(MovesToEnd(needed, balls), "coup", "coups")));
         } else if (reason.Kind == TReasonKind::Line) {
-            why = QString::fromUtf8("Ce coup %1 : la solution montre pourquoi.").arg(outcome);
+            why = QString::fromUtf8("Ce coup %1.").arg(outcome) +
+                  QString::fromStdString(KeepingNote(reason));
         } else {
             why = QString::fromStdString(ReasonSentence(reason));
         }

@@ -148,7 +148,6 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     PuzzlesBtn->setToolTip(QString::fromUtf8("Résoudre des problèmes : ceux de vos parties "
                                              "d'abord, puis ceux du recueil à votre niveau "
                                              "(Alt+P)"));
-    commands->addWidget(PuzzlesBtn);
     connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
     commands->addStretch();
     layout->addLayout(commands);
@@ -206,7 +205,11 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
-    middle->addWidget(MoveList);
+    // Under the move list, where the command row has no room left on a small screen.
+    auto* listSide = new QVBoxLayout;
+    listSide->addWidget(MoveList, 1);
+    listSide->addWidget(PuzzlesBtn, 0, Qt::AlignRight);
+    middle->addLayout(listSide);
     // The modes' panels take the move list's place.
     PracticePanel = new TQuorvelRevuePractice(&State);
     PlayOnPanel = new TQuorvelRevuePlayOn(&State);
@@ -273,6 +276,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setTabOrder(PracticeCombo, PracticeBtn);
     setTabOrder(PracticeBtn, PlayOnBtn);
     setTabOrder(PlayOnBtn, MoveList);
+    setTabOrder(MoveList, PuzzlesBtn);
     // A combo box keeps the keys it moves through its items by.
     for (QComboBox* combo : findChildren<QComboBox*>()) {
         combo->installEventFilter(this);
@@ -597,7 +601,8 @@ void TQuorvelRevueForm::KeepOnScreen() {
 void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
     for (QWidget* widget :
          {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
-          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
+          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList),
+          static_cast<QWidget*>(PuzzlesBtn), ChartArea}) {
         widget->setVisible(Visible);
     }
     Sketch->setVisible(Visible);

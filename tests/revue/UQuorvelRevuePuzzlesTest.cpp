@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 #include "RevueTestGames.h"
 #include "UQuorvelLibrary.h"
@@ -331,22 +332,31 @@ private slots:
         const int year = QDate::currentDate().year();
         bench.Library().RecordGame(ReviewGame(game),
                                    QString("%1-12-12T14:03:05Z").arg(year).toStdString());
+        // Zoé's five (the positions where yellow was to move), then the collection's.
+        const std::set<std::string> zoes = {"44", "443552", "44355263", "4435526336",
+                                            "443552633625"};
         QVERIFY(bench.Model->EnterMode(TRevueMode::Puzzles));
         TQuorvelRevuePuzzles& puzzles = bench.Puzzles();
-        QCOMPARE(puzzles.Served().Puzzle, (TPuzzle{"44", 4, 1}));
         QCOMPARE(puzzles.OriginText(), QString::fromUtf8("de votre partie du 12 décembre"));
-        // Zoé's: the positions where yellow was to move.
         QCOMPARE(puzzles.OwnPuzzles().size(), std::size_t{4});
-        for (const TServedPuzzle& own : puzzles.OwnPuzzles()) {
-            QVERIFY(own.Puzzle.Moves.size() % 2 == 0);
+        std::set<std::string> served;
+        for (int n = 0; n < 5; ++n) {
+            QVERIFY(zoes.contains(puzzles.Served().Puzzle.Moves));
+            QVERIFY(!puzzles.Served().GameDate.empty());
+            served.insert(puzzles.Served().Puzzle.Moves);
+            if (n < 3) {
+                puzzles.ShowSolution(); // tried, and missed
+            }
+            puzzles.Next();
         }
-        puzzles.ShowSolution();
-        puzzles.Next();
-        QCOMPARE(puzzles.Served().Puzzle.Moves, std::string("443552"));
+        QCOMPARE(served, zoes);
+        QVERIFY(puzzles.Served().GameDate.empty());
+        QVERIFY(puzzles.OriginText().startsWith("du recueil"));
+        // The three tried are not asked again; the two only seen are.
         bench.Model->LeaveMode();
-        // The one tried is not asked again; the one only seen is.
         QVERIFY(bench.Model->EnterMode(TRevueMode::Puzzles));
-        QCOMPARE(puzzles.Served().Puzzle.Moves, std::string("443552"));
+        QCOMPARE(puzzles.OwnPuzzles().size(), std::size_t{1});
+        QVERIFY(!puzzles.Served().GameDate.empty());
     }
 
     // The date as the player reads it.

@@ -45,8 +45,8 @@ QString Colours(int Player) {
     return Player == 1 ? QString("jaunes") : QString("bleues");
 }
 
-// The puzzles of the games recorded with Name at either side, that side's only, newest game
-// first.
+// The puzzles of the games recorded with Name at either side, that side's only: newest game
+// first, and in each game the easiest first.
 std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& Name) {
     std::vector<TServedPuzzle> own;
     if (Name.empty()) {
@@ -55,6 +55,7 @@ std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& 
     for (const TLibraryGame& game : Library.Games()) {
         const std::string* names[2] = {&game.Game.Player1Name, &game.Game.Player2Name};
         std::optional<TGameReview> review;
+        const std::size_t first = own.size();
         for (int side = 1; side <= 2; ++side) {
             if (DisplayName(*names[side - 1], side) != Name) {
                 continue;
@@ -71,6 +72,11 @@ std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& 
                 }
             }
         }
+        std::stable_sort(own.begin() + static_cast<std::ptrdiff_t>(first), own.end(),
+                         [](const TServedPuzzle& A, const TServedPuzzle& B) {
+                             return PuzzleRating(BandOf(A.Puzzle)).Rating <
+                                    PuzzleRating(BandOf(B.Puzzle)).Rating;
+                         });
     }
     return own;
 }

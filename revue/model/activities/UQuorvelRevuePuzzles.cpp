@@ -499,7 +499,7 @@ void TQuorvelRevuePuzzles::Next() {
 }
 
 void TQuorvelRevuePuzzles::Hint() {
-    if (State_ != TPuzzleState::Playing || !Scores || Solution.Started()) {
+    if (State_ != TPuzzleState::Playing || !Scores || Solution.Started() || HintCell) {
         return;
     }
     Hinted = true;

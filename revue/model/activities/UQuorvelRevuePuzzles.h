@@ -83,7 +83,8 @@ public:
     bool Thinking() const {
         return State_ == TPuzzleState::Playing && !Solution.Started() && !Scores;
     }
-    bool HintShown() const { return Hinted; }
+    bool HintShown() const { return HintCell.has_value(); } // for this decision
+    bool HintUsed() const { return Hinted; }                // in this try
     bool SolutionShown() const { return Solution.Started(); }
     const TQuorvelRevueLine& SolutionLine() const { return Solution; }
     int SolutionShownMoves() const; // the solution's balls on the board

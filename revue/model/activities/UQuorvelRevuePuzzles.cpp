@@ -441,6 +441,8 @@ void TQuorvelRevuePuzzles::Judge(int Column) {
 }
 
 void TQuorvelRevuePuzzles::Finish(bool Solved) {
+    Work.Stop(); // nothing more to answer in this try
+    Pending = 0;
     State_ = Solved ? TPuzzleState::Solved : TPuzzleState::Failed;
     Seconds = static_cast<double>(Clock.elapsed()) / 1000.0;
     // A puzzle solved with its hint is not one solved alone.

@@ -56,10 +56,13 @@ int main(int Argc, char** Argv) {
     QTemporaryDir folder;
     qputenv("XDG_DATA_HOME", folder.path().toUtf8());
     TQuorvelRevueModel model;
-    model.EnterMode(TRevueMode::Puzzles);
+    QElapsedTimer entered;
+    entered.start();
+    model.EnterMode(TRevueMode::Puzzles); // the collection read, the library opened
     TQuorvelRevuePuzzles& puzzles = model.PuzzleActivity();
+    std::vector<double> first = {static_cast<double>(entered.nsecsElapsed()) / 1e6};
+    first.back() += WaitReady(puzzles);
     std::vector<double> next, reply;
-    WaitReady(puzzles);
     for (int n = 0; n < count; ++n) {
         // Solved with the computer's winning column each time, so that the rating climbs.
         while (puzzles.State() == TPuzzleState::Playing) {
@@ -87,6 +90,7 @@ int main(int Argc, char** Argv) {
     std::printf("%d CPUs, %d puzzles, %d ms over each move, rating %.0f\n",
                 TSearchService::Instance().Budget(), count, think,
                 model.Library().RatingOf(model.KeyboardName().toStdString()).Rating);
+    Print("first puzzle ready", first);
     Print("next puzzle ready", next);
     Print("defence after a right move", reply);
     return 0;

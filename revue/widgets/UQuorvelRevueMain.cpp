@@ -143,12 +143,6 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                              "l'ordinateur au niveau choisi"));
     commands->addWidget(NewGameBtn);
     connect(NewGameBtn, &QPushButton::clicked, &State, &TQuorvelRevueModel::StartNewGame);
-    PuzzlesBtn = new QPushButton(QString::fromUtf8("&Problèmes"));
-    PuzzlesBtn->setObjectName("PuzzlesBtn");
-    PuzzlesBtn->setToolTip(QString::fromUtf8("Résoudre des problèmes : ceux de vos parties "
-                                             "d'abord, puis ceux du recueil à votre niveau "
-                                             "(Alt+P)"));
-    connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
@@ -206,6 +200,12 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
     // Under the move list, where the command row has no room left on a small screen.
+    PuzzlesBtn = new QPushButton(QString::fromUtf8("&Problèmes"));
+    PuzzlesBtn->setObjectName("PuzzlesBtn");
+    PuzzlesBtn->setToolTip(QString::fromUtf8("Résoudre des problèmes : ceux de vos parties "
+                                             "d'abord, puis ceux du recueil à votre niveau "
+                                             "(Alt+P)"));
+    connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
     auto* listSide = new QVBoxLayout;
     listSide->addWidget(MoveList, 1);
     listSide->addWidget(PuzzlesBtn, 0, Qt::AlignRight);

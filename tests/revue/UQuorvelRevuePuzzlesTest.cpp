@@ -291,7 +291,8 @@ private slots:
         QFETCH(double, Rating);
         QFETCH(QString, Band);
         const std::vector<TPuzzle>& collection = PuzzleCollection();
-        const std::optional<std::size_t> chosen = NearestPuzzle(collection, Rating, {});
+        const std::vector<double> ratings = PuzzleRatings(collection);
+        const std::optional<std::size_t> chosen = NearestPuzzle(collection, ratings, Rating, {});
         QVERIFY(chosen);
         const TPuzzleBand band = BandOf(collection[*chosen]);
         QCOMPARE(QString::fromStdString(BandName(band)), Band);
@@ -301,7 +302,7 @@ private slots:
         }
         // One done is not served again; another as near comes.
         const std::optional<std::size_t> again =
-            NearestPuzzle(collection, Rating, {PuzzleKey(collection[*chosen])});
+            NearestPuzzle(collection, ratings, Rating, {PuzzleKey(collection[*chosen])});
         QVERIFY(again && *again != *chosen);
     }
 

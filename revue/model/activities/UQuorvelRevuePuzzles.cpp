@@ -114,12 +114,22 @@ std::string PuzzleKey(const TPuzzle& Puzzle) {
     return Puzzle.Moves + "/" + std::to_string(Puzzle.Column);
 }
 
-std::optional<std::size_t> NearestPuzzle(const std::vector<TPuzzle>& Collection, double Rating,
+std::vector<double> PuzzleRatings(const std::vector<TPuzzle>& Collection) {
+    std::vector<double> ratings;
+    ratings.reserve(Collection.size());
+    for (const TPuzzle& puzzle : Collection) {
+        ratings.push_back(PuzzleRating(BandOf(puzzle)).Rating);
+    }
+    return ratings;
+}
+
+std::optional<std::size_t> NearestPuzzle(const std::vector<TPuzzle>& Collection,
+                                         const std::vector<double>& Ratings, double Rating,
                                          const std::set<std::string>& Done) {
     std::optional<std::size_t> nearest;
     double gap = 0;
     for (std::size_t i = 0; i < Collection.size(); ++i) {
-        const double away = std::abs(PuzzleRating(BandOf(Collection[i])).Rating - Rating);
+        const double away = std::abs(Ratings[i] - Rating);
         if ((!nearest || away < gap) && !Done.contains(PuzzleKey(Collection[i]))) {
             nearest = i;
             gap = away;
@@ -250,10 +260,13 @@ TServedPuzzle TQuorvelRevuePuzzles::ChooseNext() {
         } catch (const ELibraryError&) {
         }
     }
-    std::optional<std::size_t> nearest = NearestPuzzle(collection, rating, Done);
+    if (CollectionRatings.size() != collection.size()) {
+        CollectionRatings = PuzzleRatings(collection);
+    }
+    std::optional<std::size_t> nearest = NearestPuzzle(collection, CollectionRatings, rating, Done);
     if (!nearest) {
         Done.clear(); // every one tried: they come round again
-        nearest = NearestPuzzle(collection, rating, Done);
+        nearest = NearestPuzzle(collection, CollectionRatings, rating, Done);
     }
     return {collection[nearest.value_or(0)], ""};
 }

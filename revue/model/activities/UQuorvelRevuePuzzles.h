@@ -38,9 +38,13 @@ QString PuzzleTitle(const TPuzzle& Puzzle);
 // library's UTC date.
 QString GameDateText(const std::string& FirstRecorded);
 
-// The puzzle of Collection whose own rating is nearest Rating, the first in the collection's
-// order among equals, leaving out those whose key is in Done; nothing when none is left.
-std::optional<std::size_t> NearestPuzzle(const std::vector<TPuzzle>& Collection, double Rating,
+// Each puzzle's own rating (PuzzleRating of its band), worked out once for a collection.
+std::vector<double> PuzzleRatings(const std::vector<TPuzzle>& Collection);
+// The puzzle of Collection whose own rating (in Ratings) is nearest Rating, the first in the
+// collection's order among equals, leaving out those whose key is in Done; nothing when none
+// is left.
+std::optional<std::size_t> NearestPuzzle(const std::vector<TPuzzle>& Collection,
+                                         const std::vector<double>& Ratings, double Rating,
                                          const std::set<std::string>& Done);
 // What Done holds for a puzzle: its moves and its column.
 std::string PuzzleKey(const TPuzzle& Puzzle);
@@ -152,7 +156,8 @@ private:
     std::optional<TPrepared> Prepared, UpcomingPrepared;
     bool LibraryNoticeGiven = false;
     int SolutionStep = 0;
-    TRating SessionRating; // without a library: this session's only
+    TRating SessionRating;                 // without a library: this session's only
+    std::vector<double> CollectionRatings; // made at the first choice
 };
 
 } // namespace Quorvel

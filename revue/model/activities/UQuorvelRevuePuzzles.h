@@ -73,7 +73,7 @@ public:
 
     // Entering: the player's own puzzles are listed, and the first puzzle opened.
     void Start();
-    // Opens this puzzle now, its try not started before.
+    // Opens Puzzle for a new try.
     void Open(const TServedPuzzle& Puzzle);
     void Next();
     void Hint();
@@ -102,7 +102,7 @@ public:
     QString Answer() const { return AnswerText; }
     QString HintText() const { return HintSentence; }
     QString SolutionText() const; // "Solution, coup 2 sur 5 : colonne 3"
-    QString RatingText() const;   // "Classement de Zoé : 1 512"
+    QString RatingText() const;   // "Classement de Zoé : 1512"
 
     // For the tests: the puzzles of the player's own games still to come.
     const std::vector<TServedPuzzle>& OwnPuzzles() const { return Own; }

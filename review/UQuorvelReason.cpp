@@ -112,6 +112,8 @@ std::string Capitalised(std::string Text) {
     return Text;
 }
 
+} // namespace
+
 // What the columns that kept the outcome were: the only one, or one of several winning ones.
 std::string KeepingNote(const TReason& Reason) {
     if (Reason.Forced < 0 || Reason.Keeping.empty()) {
@@ -131,8 +133,6 @@ std::string KeepingNote(const TReason& Reason) {
     }
     return " Les colonnes " + ColumnList(Reason.Keeping) + " gardaient le nul.";
 }
-
-} // namespace
 
 TReason ReasonOf(const TPosition& Before, const TColumnScores& Scores, int Column) {
     TReason reason;

@@ -47,6 +47,10 @@ TReason ReasonOf(const TPosition& Before, const TColumnScores& Scores, int Colum
 // nul." Empty for None.
 std::string ReasonSentence(const TReason& Reason);
 
+// The note alone, with its leading space: " Seul coup : la colonne 4 gardait le nul."; empty
+// when the mover was lost already.
+std::string KeepingNote(const TReason& Reason);
+
 // The sentence for a scored move of Game's review; empty below imprécision, after the end or
 // while the move is not scored.
 std::string MoveReason(const TGame& Game, const TMoveReview& Move);

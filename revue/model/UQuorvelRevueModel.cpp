@@ -12,6 +12,7 @@
 
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
+#include "UQuorvelLibrary.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReason.h"
 #include "UQuorvelReport.h"
@@ -32,9 +33,9 @@ QString LastSaved;
 } // namespace
 
 TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
-    : QObject(Parent), Reviewing_(*this), Practising_(*this), Playing_(*this) {
-    for (TQuorvelRevueActivity* activity :
-         std::initializer_list<TQuorvelRevueActivity*>{&Reviewing_, &Practising_, &Playing_}) {
+    : QObject(Parent), Reviewing_(*this), Practising_(*this), Playing_(*this), Puzzles_(*this) {
+    for (TQuorvelRevueActivity* activity : std::initializer_list<TQuorvelRevueActivity*>{
+             &Reviewing_, &Practising_, &Playing_, &Puzzles_}) {
         connect(activity, &TQuorvelRevueActivity::changed, this, [this, activity] {
             if (activity == Active) {
                 UpdateScene();
@@ -59,7 +60,7 @@ TQuorvelRevueModel::~TQuorvelRevueModel() {
     Work.Stop();
     // The activities go before this object: nothing they say is heard on the way.
     for (QObject* activity :
-         std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_}) {
+         std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_, &Puzzles_}) {
         activity->disconnect(this);
     }
 }
@@ -170,6 +171,10 @@ void TQuorvelRevueModel::Select(int Number) {
 }
 
 void TQuorvelRevueModel::Step(int Step) {
+    if (Mode() == TRevueMode::Puzzles) {
+        Puzzles_.StepSolution(Step); // Left and Right walk the solution shown
+        return;
+    }
     Select(Current + Step);
 }
 
@@ -227,10 +232,31 @@ bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
         Activate(Practising_, [this] { Practising_.Start(Chosen.PracticePlayers); });
     } else if (NewMode == TRevueMode::PlayOn && CanPlayOn()) {
         Activate(Playing_, [this] { Playing_.Start(Shown, Current); });
+    } else if (NewMode == TRevueMode::Puzzles && CanSolvePuzzles()) {
+        Activate(Puzzles_, [this] { Puzzles_.Start(); });
     } else {
         return false;
     }
     return true;
+}
+
+TLibrary& TQuorvelRevueModel::Library() const {
+    if (!Library_) {
+        Library_ = std::make_unique<TLibrary>(TLibrary::DefaultPath());
+    }
+    return *Library_;
+}
+
+QString TQuorvelRevueModel::KeyboardName() const {
+    TLibrary& library = Library();
+    if (!library.Usable()) {
+        return QString();
+    }
+    try {
+        return QString::fromStdString(library.KeyboardName());
+    } catch (const ELibraryError&) {
+        return QString();
+    }
 }
 
 bool TQuorvelRevueModel::PlayOnHere() {

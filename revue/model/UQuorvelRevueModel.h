@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,11 +22,14 @@
 #include "UQuorvelRevueActivity.h"
 #include "UQuorvelRevuePlaying.h"
 #include "UQuorvelRevuePractising.h"
+#include "UQuorvelRevuePuzzles.h"
 #include "UQuorvelRevueReviewing.h"
 #include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
 
 namespace Quorvel {
+
+class TLibrary;
 
 // What the user chose, kept here and shown by the widgets, never read back from them.
 struct TRevueSettings {
@@ -70,7 +74,7 @@ public:
     // The selection: the board shows the position after this many moves.
     int Selected() const { return Current; }
     void Select(int Number); // clamped to 0..MoveCount; only in the review
-    void Step(int Step);     // a move back or on
+    void Step(int Step);     // a move back or on; in puzzles, the solution's
     void Edge(int Edge);     // -1 the start, +1 the end
     // The scored mistake Step (-1, +1) away from the selection, 0 when there is none.
     int MistakeFrom(int Step) const;
@@ -105,6 +109,14 @@ public:
     const TQuorvelRevueReviewing& ReviewActivity() const { return Reviewing_; }
     const TQuorvelRevuePractising& PracticeActivity() const { return Practising_; }
     const TQuorvelRevuePlaying& PlayActivity() const { return Playing_; }
+    TQuorvelRevuePuzzles& PuzzleActivity() { return Puzzles_; }
+    const TQuorvelRevuePuzzles& PuzzleActivity() const { return Puzzles_; }
+    bool CanSolvePuzzles() const { return Mode() == TRevueMode::Review; }
+
+    // The game library at TLibrary::DefaultPath(), opened at first use; it may not be usable.
+    TLibrary& Library() const;
+    // Who is at the keyboard, as the library keeps it; empty when never said or without one.
+    QString KeyboardName() const;
 
     // What the board draws, built by the active activity: the board's one input.
     const TBoardScene& Scene() const { return Scene_; }
@@ -181,6 +193,8 @@ private:
     TQuorvelRevueReviewing Reviewing_;
     TQuorvelRevuePractising Practising_;
     TQuorvelRevuePlaying Playing_;
+    TQuorvelRevuePuzzles Puzzles_;
+    mutable std::unique_ptr<TLibrary> Library_;
     TQuorvelRevueActivity* Active = &Reviewing_;
     TBoardScene Scene_;
 };

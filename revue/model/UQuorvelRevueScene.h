@@ -40,7 +40,7 @@ struct TThreatMark {
     int Column = 0;
     int Height = 0;
     int Player = 0;
-    int Strength = 1; // 1 a threat, 2 one playable now, 3 the one a move left open
+    int Strength = 1; // 1 a threat, 2 one playable now, 3 the one a move left open, 4 a hint's
     bool operator==(const TThreatMark&) const = default;
 };
 

@@ -323,7 +323,7 @@ void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {
         fill.setAlphaF(mark.Strength == 1 ? 0.0 : mark.Strength == 2 ? 0.45 : 0.85);
         Painter.setBrush(fill);
         const double width = std::max(1.5, radius * (mark.Strength == 1 ? 0.12 : 0.25));
-        if (mark.Strength == 3) {
+        if (mark.Strength >= 3) {
             Painter.setPen(QPen(Qt::white, width * 2));
             Painter.drawEllipse(centre, radius, radius);
         }
@@ -362,7 +362,8 @@ void TQuorvelRevueBoard::UpdateDescription() {
                            .arg(mark.Player == 1 ? "jaune" : "bleue")
                            .arg(mark.Column)
                            .arg(RowCount - mark.Height)
-                           .arg(mark.Strength == 3   ? QString::fromUtf8(", laissée ouverte")
+                           .arg(mark.Strength == 4   ? QString::fromUtf8(", à regarder")
+                                : mark.Strength == 3 ? QString::fromUtf8(", laissée ouverte")
                                 : mark.Strength == 2 ? QString::fromUtf8(", jouable")
                                                      : QString());
         }

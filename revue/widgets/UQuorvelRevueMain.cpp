@@ -37,6 +37,7 @@
 #include "UQuorvelRevueColours.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevuePuzzlePanel.h"
 #include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
 
@@ -198,18 +199,31 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
-    middle->addWidget(MoveList);
+    // Under the move list, where the command row has no room left on a small screen.
+    PuzzlesBtn = new QPushButton(QString::fromUtf8("&Problèmes"));
+    PuzzlesBtn->setObjectName("PuzzlesBtn");
+    PuzzlesBtn->setToolTip(QString::fromUtf8("Résoudre des problèmes : ceux de vos parties "
+                                             "d'abord, puis ceux du recueil à votre niveau "
+                                             "(Alt+P)"));
+    connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
+    auto* listSide = new QVBoxLayout;
+    listSide->addWidget(MoveList, 1);
+    listSide->addWidget(PuzzlesBtn, 0, Qt::AlignRight);
+    middle->addLayout(listSide);
     // The modes' panels take the move list's place.
     PracticePanel = new TQuorvelRevuePractice(&State);
     PlayOnPanel = new TQuorvelRevuePlayOn(&State);
-    for (QWidget* panel :
-         {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
+    PuzzlePanel = new TQuorvelRevuePuzzlePanel(&State);
+    for (QWidget* panel : {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel),
+                           static_cast<QWidget*>(PuzzlePanel)}) {
         panel->setFixedWidth(300); // the board keeps its size as the texts change
         panel->hide();
         middle->addWidget(panel);
     }
     connect(PlayOnPanel, &TQuorvelRevuePlayOn::Message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
+    connect(&State.PuzzleActivity(), &TQuorvelRevueActivity::message, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text, 8000); });
     layout->addLayout(middle, 3);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
@@ -262,6 +276,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setTabOrder(PracticeCombo, PracticeBtn);
     setTabOrder(PracticeBtn, PlayOnBtn);
     setTabOrder(PlayOnBtn, MoveList);
+    setTabOrder(MoveList, PuzzlesBtn);
     // A combo box keeps the keys it moves through its items by.
     for (QComboBox* combo : findChildren<QComboBox*>()) {
         combo->installEventFilter(this);
@@ -530,6 +545,7 @@ void TQuorvelRevueForm::ModeChanged() {
     const TRevueMode mode = State.Mode();
     const bool review = mode == TRevueMode::Review;
     const bool wasPractice = PracticePanel->isVisible();
+    const bool wasPuzzles = PuzzlePanel->isVisible();
     // What goes is hidden before what comes is shown: the two side by side, even for a
     // moment, would widen the window past its screen.
     if (mode != TRevueMode::Practice) {
@@ -538,19 +554,27 @@ void TQuorvelRevueForm::ModeChanged() {
     if (mode != TRevueMode::PlayOn) {
         PlayOnPanel->hide();
     }
+    if (mode != TRevueMode::Puzzles) {
+        PuzzlePanel->hide();
+    }
     SetReviewVisible(review);
     PracticePanel->setVisible(mode == TRevueMode::Practice);
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
+    PuzzlePanel->setVisible(mode == TRevueMode::Puzzles);
     if (mode == TRevueMode::Practice) {
         PracticePanel->Entered();
     } else if (mode == TRevueMode::PlayOn) {
         PlayOnPanel->Entered();
+    } else if (mode == TRevueMode::Puzzles) {
+        PuzzlePanel->Entered();
     }
     if (review) {
         const bool wasPlayOn = WasPlayingOn;
         ShowSelected();
         if (wasPractice) {
             PracticeBtn->setFocus();
+        } else if (wasPuzzles) {
+            PuzzlesBtn->setFocus();
         } else if (wasPlayOn) {
             PlayOnBtn->setFocus();
         }
@@ -577,7 +601,8 @@ void TQuorvelRevueForm::KeepOnScreen() {
 void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
     for (QWidget* widget :
          {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
-          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
+          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList),
+          static_cast<QWidget*>(PuzzlesBtn), ChartArea}) {
         widget->setVisible(Visible);
     }
     Sketch->setVisible(Visible);
@@ -591,6 +616,7 @@ void TQuorvelRevueForm::UpdateCommands() {
     PracticeBtn->setEnabled(State.CanPractice());
     PlayOnBtn->setEnabled(State.CanPlayOnHere());
     NewGameBtn->setEnabled(State.CanStartNewGame());
+    PuzzlesBtn->setEnabled(State.CanSolvePuzzles());
     CopyBtn->setEnabled(State.CanCopy());
 }
 
@@ -626,6 +652,10 @@ void TQuorvelRevueForm::PracticeBtnClick() {
 
 void TQuorvelRevueForm::PlayOnBtnClick() {
     State.PlayOnHere();
+}
+
+void TQuorvelRevueForm::PuzzlesBtnClick() {
+    State.EnterMode(TRevueMode::Puzzles);
 }
 
 void TQuorvelRevueForm::ColumnChosen(int Column) {

@@ -29,6 +29,7 @@ class TQuorvelRevueBoard;
 class TQuorvelRevueChart;
 class TQuorvelRevuePlayOn;
 class TQuorvelRevuePractice;
+class TQuorvelRevuePuzzlePanel;
 class TQuorvelRevueSketch;
 
 // The columns of the move list.
@@ -62,6 +63,7 @@ private:
     void CopyBtnClick();
     void PracticeBtnClick();
     void PlayOnBtnClick();
+    void PuzzlesBtnClick();
     void ColumnChosen(int Column); // the keys 1..7
     void MoveListCurrentItemChanged(QTreeWidgetItem* Current);
     void EscapePressed();
@@ -94,6 +96,7 @@ private:
     QPushButton* PracticeBtn = nullptr;
     QPushButton* PlayOnBtn = nullptr;
     QPushButton* NewGameBtn = nullptr; // from the empty board, against the computer
+    QPushButton* PuzzlesBtn = nullptr;
     QLabel* ResultLabel = nullptr;
     QLabel* DecisiveLabel = nullptr;
     QLabel* CountLabels[2] = {};
@@ -106,6 +109,7 @@ private:
     QFileDialog* OpenDialog = nullptr; // made on first use
     TQuorvelRevuePractice* PracticePanel = nullptr;
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
+    TQuorvelRevuePuzzlePanel* PuzzlePanel = nullptr;
     TQuorvelRevueSketch* Sketch = nullptr; // the line, the threats and a variation
 };
 

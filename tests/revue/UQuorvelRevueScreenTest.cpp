@@ -73,6 +73,7 @@ class RevueScreenTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(Folder.isValid());
+        qputenv("XDG_DATA_HOME", Folder.filePath("data").toUtf8()); // puzzles keep a library
         ZoeMarc = Folder.filePath("GAME.QRV");
         Test::WriteGame(ZoeMarc, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
         QVERIFY(Room().width() <= 800 && Room().height() <= 600); // the screen asked for
@@ -120,6 +121,36 @@ private slots:
         CheckFits("long message");
         qInfo("largest window %d x %d, largest minimum %d x %d", Largest.width(), Largest.height(),
               Neediest.width(), Neediest.height());
+    }
+
+    // Puzzles, their hint, a failed try, the solution stepped and the next ones: the window
+    // stays within the screen and nothing covers the board.
+    void puzzlesFit() {
+        Button("PuzzlesBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Puzzles);
+        TQuorvelRevuePuzzles& puzzles = Form->Model().PuzzleActivity();
+        for (int n = 0; n < 6; ++n) {
+            const QString where = QString("puzzle %1").arg(n + 1);
+            CheckFits(qPrintable(where));
+            CheckNothingOverBoard(qPrintable(where));
+            QTRY_VERIFY_WITH_TIMEOUT(!puzzles.Thinking(), 60000);
+            Button("PuzzleHintBtn")->click();
+            CheckFits(qPrintable(where + ", hint"));
+            const int wrong = puzzles.Served().Puzzle.Column == 1 ? 7 : 1;
+            if (puzzles.Position().CanPlay(wrong)) {
+                Form->Model().ColumnChosen(wrong); // failed, with its reason
+                CheckFits(qPrintable(where + ", failed"));
+            }
+            Button("PuzzleSolutionBtn")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(puzzles.SolutionLine().Finished(), 60000);
+            QTest::keyClick(Form.get(), Qt::Key_Right);
+            CheckFits(qPrintable(where + ", solution"));
+            CheckNothingOverBoard(qPrintable(where + ", solution"));
+            Button("PuzzleNextBtn")->click();
+        }
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        CheckFits("after puzzles");
     }
 
     // With the continuation shown, the description under the board never covers it, and the

@@ -19,8 +19,10 @@
 #include "UQuorvelPractice.h"
 #include "UQuorvelReview.h"
 #include "UQuorvelRevueActivity.h"
+#include "UQuorvelRevueGames.h"
 #include "UQuorvelRevuePlaying.h"
 #include "UQuorvelRevuePractising.h"
+#include "UQuorvelRevueRecords.h"
 #include "UQuorvelRevueReviewing.h"
 #include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
@@ -55,6 +57,9 @@ public:
     void StartReview();
     void StopReview();
     bool Reviewing() const { return Work.Running(); }
+    // The positions the searches of the shown game's review explored: 0 when its review
+    // came from the library.
+    std::uint64_t ExploredPositions() const { return Explored; }
 
     const QString& FileName() const { return File; }
     bool HasGame() const { return !File.isEmpty() || !Shown.Moves.empty(); } // or pasted
@@ -105,6 +110,20 @@ public:
     const TQuorvelRevueReviewing& ReviewActivity() const { return Reviewing_; }
     const TQuorvelRevuePractising& PracticeActivity() const { return Practising_; }
     const TQuorvelRevuePlaying& PlayActivity() const { return Playing_; }
+    TQuorvelRevueGames& GamesActivity() { return Games_; }
+    const TQuorvelRevueGames& GamesActivity() const { return Games_; }
+
+    // The game library: every game opened from a file, or from the library, is kept with
+    // its scores as they come, and every game played on once over; a game whose review is
+    // kept shows it at once, without a search.
+    TQuorvelRevueRecords& Records() { return Records_; }
+    // Who is at the keyboard, for every activity: empty when nobody was named.
+    QString KeyboardName() { return Records_.KeyboardName(); }
+    bool SetKeyboardName(const QString& Name);
+    bool CanShowLibrary() const { return Mode() == TRevueMode::Review && Records_.Usable(); }
+    // Opens Game from the library into the review, its review started unless kept whole;
+    // false after the user kept a continued game.
+    bool OpenRecorded(const TGame& Game);
 
     // What the board draws, built by the active activity: the board's one input.
     const TBoardScene& Scene() const { return Scene_; }
@@ -167,6 +186,8 @@ private:
     void FinishReview(const TGameReview& Finished, bool Failure);
     void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
     void UpdateScene();
+    void KeepPartialReview(); // the scores a stopped review has, before they are dropped
+    void KeepPlayedGame();
 
     TQuorvelRevueWork Work{nullptr, TSearchPriority::Background}; // the rest gives way
     QString File;
@@ -178,9 +199,14 @@ private:
     int Current = 0;
     bool UnsavedMoves_ = false;
     TRevueSettings Chosen;
+    TQuorvelRevueRecords Records_; // before the activities, which may record as they end
     TQuorvelRevueReviewing Reviewing_;
     TQuorvelRevuePractising Practising_;
     TQuorvelRevuePlaying Playing_;
+    TQuorvelRevueGames Games_;
+    bool KeepShown = false;  // the shown game is one to keep: from a file or the library
+    bool PlayedKept = false; // the game played on is over and kept
+    std::uint64_t Explored = 0;
     TQuorvelRevueActivity* Active = &Reviewing_;
     TBoardScene Scene_;
 };

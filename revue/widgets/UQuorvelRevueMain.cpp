@@ -35,8 +35,11 @@
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueColours.h"
+#include "UQuorvelRevueGamesPanel.h"
+#include "UQuorvelRevueKeyboard.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueProgress.h"
 #include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
 
@@ -142,6 +145,13 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                              "l'ordinateur au niveau choisi"));
     commands->addWidget(NewGameBtn);
     connect(NewGameBtn, &QPushButton::clicked, &State, &TQuorvelRevueModel::StartNewGame);
+    commands->addSpacing(8);
+    GamesBtn = new QPushButton("&Mes parties");
+    GamesBtn->setObjectName("GamesBtn");
+    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+M)"));
+    commands->addWidget(GamesBtn);
+    connect(GamesBtn, &QPushButton::clicked, this,
+            [this] { State.EnterMode(TRevueMode::Library); });
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
@@ -211,6 +221,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     connect(PlayOnPanel, &TQuorvelRevuePlayOn::Message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     layout->addLayout(middle, 3);
+    BuildLibraryScreen(middle, layout);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
     connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, &State,
@@ -274,6 +285,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
             &TQuorvelRevueForm::SelectionChanged);
     connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
     connect(&State, &TQuorvelRevueModel::sceneChanged, this, &TQuorvelRevueForm::ShowSelected);
+    setTabOrder(NewGameBtn, GamesBtn);
+    setTabOrder(GamesBtn, GamesPanel->FirstControl());
+    setTabOrder(GamesPanel->LastControl(), ProgressChart);
     GameChanged();
 }
 
@@ -388,6 +402,7 @@ void TQuorvelRevueForm::FormFirstPainted() {
         ReviewWaiting = false;
         State.StartReview();
     }
+    ShowLibraryNotice();
 }
 
 // The chart as the review stands, drawn again from the start.
@@ -538,10 +553,19 @@ void TQuorvelRevueForm::ModeChanged() {
     if (mode != TRevueMode::PlayOn) {
         PlayOnPanel->hide();
     }
+    const bool wasLibrary = GamesPanel->isVisible();
+    if (mode != TRevueMode::Library) {
+        GamesPanel->hide();
+        ProgressChart->hide();
+    }
     SetReviewVisible(review);
     PracticePanel->setVisible(mode == TRevueMode::Practice);
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
-    if (mode == TRevueMode::Practice) {
+    GamesPanel->setVisible(mode == TRevueMode::Library);
+    ProgressChart->setVisible(mode == TRevueMode::Library);
+    if (mode == TRevueMode::Library) {
+        GamesPanel->Entered();
+    } else if (mode == TRevueMode::Practice) {
         PracticePanel->Entered();
     } else if (mode == TRevueMode::PlayOn) {
         PlayOnPanel->Entered();
@@ -553,6 +577,8 @@ void TQuorvelRevueForm::ModeChanged() {
             PracticeBtn->setFocus();
         } else if (wasPlayOn) {
             PlayOnBtn->setFocus();
+        } else if (wasLibrary) {
+            (State.HasGame() ? static_cast<QWidget*>(MoveList) : GamesBtn)->setFocus();
         }
     }
     WasPlayingOn = mode == TRevueMode::PlayOn;
@@ -592,6 +618,7 @@ void TQuorvelRevueForm::UpdateCommands() {
     PlayOnBtn->setEnabled(State.CanPlayOnHere());
     NewGameBtn->setEnabled(State.CanStartNewGame());
     CopyBtn->setEnabled(State.CanCopy());
+    GamesBtn->setEnabled(State.CanShowLibrary());
 }
 
 // --- TQuorvelRevueForm: commands ------------------------------------------------------
@@ -667,6 +694,61 @@ void TQuorvelRevueForm::dropEvent(QDropEvent* Event) {
         const QString file = urls.first().toLocalFile();
         QTimer::singleShot(0, this, [this, file] { OpenFile(file); });
     }
+}
+
+// --- TQuorvelRevueForm: "Mes parties" ------------------------------------------------
+
+// Its panel takes the move list's place, its progress chart the review chart's.
+void TQuorvelRevueForm::BuildLibraryScreen(QLayout* Middle, QLayout* Window) {
+    GamesPanel = new TQuorvelRevueGamesPanel(&State);
+    GamesPanel->setMinimumWidth(300);
+    GamesPanel->setMaximumWidth(460);
+    GamesPanel->hide();
+    Middle->addWidget(GamesPanel);
+    ProgressChart = new TQuorvelRevueProgress;
+    ProgressChart->hide();
+    static_cast<QVBoxLayout*>(Window)->addWidget(ProgressChart, 1);
+    State.GamesActivity().ConfirmRemove = [this](const QString& Question) {
+        return ConfirmBox(this, Question, "Retirer");
+    };
+    connect(&State.GamesActivity(), &TQuorvelRevueActivity::changed, this,
+            &TQuorvelRevueForm::LibraryChanged);
+    connect(&State.GamesActivity(), &TQuorvelRevueActivity::message, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
+    connect(GamesPanel, &TQuorvelRevueGamesPanel::ChangeKeyboardName, this,
+            [this] { AskKeyboardName(this, State); });
+    connect(GamesPanel, &TQuorvelRevueGamesPanel::GameOpened, this, [this] {
+        setWindowTitle(State.PlayerName(1) + QString::fromUtf8(" – ") + State.PlayerName(2) +
+                       QString::fromUtf8(" – ") + WindowTitle);
+    });
+}
+
+void TQuorvelRevueForm::LibraryChanged() {
+    const TQuorvelRevueGames& games = State.GamesActivity();
+    ProgressChart->Show(games.AccuracyPoints(), games.TryPoints());
+    ProgressChart->setAccessibleDescription(games.ProgressText());
+    ProgressChart->setToolTip(games.ProgressText());
+}
+
+bool TQuorvelRevueForm::AskKeyboardNameOnce() {
+    if (KeyboardAsked || !State.Records().Usable() || !State.KeyboardName().isEmpty()) {
+        return false;
+    }
+    KeyboardAsked = true;
+    return AskKeyboardName(this, State);
+}
+
+// A damaged database moved aside, or none to be had: said once, over the window.
+void TQuorvelRevueForm::ShowLibraryNotice() {
+    const QString notice = State.Records().Notice();
+    if (NoticeShown || notice.isEmpty()) {
+        return;
+    }
+    NoticeShown = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, WindowTitle, notice, QMessageBox::Ok, this);
+    box->setObjectName("LibraryNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace Quorvel

@@ -27,6 +27,8 @@ namespace Quorvel {
 
 class TQuorvelRevueBoard;
 class TQuorvelRevueChart;
+class TQuorvelRevueGamesPanel;
+class TQuorvelRevueProgress;
 class TQuorvelRevuePlayOn;
 class TQuorvelRevuePractice;
 class TQuorvelRevueSketch;
@@ -45,6 +47,9 @@ public:
     // was not saved. Returns whether it was opened.
     bool OpenFile(const QString& FileName);
     TQuorvelRevueModel& Model() { return State; }
+    // "Qui joue à ce clavier ?", when the library is usable and nobody was ever named, once
+    // a run. Returns whether a name was kept.
+    bool AskKeyboardNameOnce();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -82,6 +87,10 @@ private:
     void UpdateCommands();
     void SetReviewVisible(bool Visible);
     void KeepOnScreen();
+    // "Mes parties".
+    void BuildLibraryScreen(QLayout* Middle, QLayout* Window);
+    void LibraryChanged();
+    void ShowLibraryNotice();
 
     TQuorvelRevueModel State;
     bool ReviewWaiting = false;     // a game opened before the window was painted
@@ -107,6 +116,11 @@ private:
     TQuorvelRevuePractice* PracticePanel = nullptr;
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
     TQuorvelRevueSketch* Sketch = nullptr; // the line, the threats and a variation
+    QPushButton* GamesBtn = nullptr;       // "Mes parties"
+    TQuorvelRevueGamesPanel* GamesPanel = nullptr;
+    TQuorvelRevueProgress* ProgressChart = nullptr;
+    bool KeyboardAsked = false;
+    bool NoticeShown = false;
 };
 
 } // namespace Quorvel

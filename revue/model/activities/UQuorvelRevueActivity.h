@@ -15,7 +15,7 @@ namespace Quorvel {
 class TQuorvelRevueModel;
 
 // What takes the place of the move list, the chart and the summary.
-enum class TRevueMode { Review, Practice, PlayOn };
+enum class TRevueMode { Review, Practice, PlayOn, Library };
 
 class TQuorvelRevueActivity : public QObject {
     Q_OBJECT

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     // One table for every search of the window, the computer's move's too: a review's.
     Quorvel::TSearchService::Instance().SetTableBytes(Quorvel::ReviewTableBytes(true));
     Quorvel::TQuorvelRevueForm form;
+    form.UseLibrary(Quorvel::TLibrary::DefaultPath());
     form.show();
     if (file) {
         form.OpenFile(QFile::decodeName(file));

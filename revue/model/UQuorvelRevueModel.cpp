@@ -285,6 +285,13 @@ void TQuorvelRevueModel::KeepPlayedGame() {
     }
 }
 
+void TQuorvelRevueModel::UseLibrary(const std::string& Path) {
+    Records_.Open(Path);
+    if (KeepShown) {
+        Records_.Record(Reviewed);
+    }
+}
+
 bool TQuorvelRevueModel::SetKeyboardName(const QString& Name) {
     if (!Records_.SetKeyboardName(Name)) {
         return false;

@@ -117,6 +117,9 @@ public:
     // its scores as they come, and every game played on once over; a game whose review is
     // kept shows it at once, without a search.
     TQuorvelRevueRecords& Records() { return Records_; }
+    // The program's library, opened once; without it nothing is kept (the tests' windows).
+    // The game shown is kept from then on.
+    void UseLibrary(const std::string& Path);
     // Who is at the keyboard, for every activity: empty when nobody was named.
     QString KeyboardName() { return Records_.KeyboardName(); }
     bool SetKeyboardName(const QString& Name);

@@ -3,14 +3,18 @@
 
 namespace Quorvel {
 
-TQuorvelRevueRecords::TQuorvelRevueRecords(const std::string& Path) : Library_(Path) {}
+void TQuorvelRevueRecords::Open(const std::string& Path) {
+    if (!Library_) {
+        Library_ = std::make_unique<TLibrary>(Path);
+    }
+}
 
 std::optional<TGameReview> TQuorvelRevueRecords::RecordedReview(const TGame& Game) {
     if (!Usable() || Game.Moves.empty()) {
         return std::nullopt;
     }
     try {
-        return Library_.RecordedReview(Game);
+        return Library_->RecordedReview(Game);
     } catch (const ELibraryError& Error) {
         Failure = QString::fromStdString(Error.what());
         return std::nullopt;
@@ -22,7 +26,7 @@ bool TQuorvelRevueRecords::Record(const TGameReview& Review) {
         return false;
     }
     try {
-        Library_.RecordGame(Review);
+        Library_->RecordGame(Review);
         return true;
     } catch (const ELibraryError& Error) {
         Failure = QString::fromStdString(Error.what());
@@ -35,7 +39,7 @@ QString TQuorvelRevueRecords::KeyboardName() {
         return QString();
     }
     try {
-        return QString::fromStdString(Library_.KeyboardName());
+        return QString::fromStdString(Library_->KeyboardName());
     } catch (const ELibraryError& Error) {
         Failure = QString::fromStdString(Error.what());
         return QString();
@@ -47,7 +51,7 @@ bool TQuorvelRevueRecords::SetKeyboardName(const QString& Name) {
         return false;
     }
     try {
-        Library_.SetKeyboardName(Name.trimmed().toStdString());
+        Library_->SetKeyboardName(Name.trimmed().toStdString());
         return true;
     } catch (const ELibraryError& Error) {
         Failure = QString::fromStdString(Error.what());

@@ -2,8 +2,9 @@
 #pragma once
 
 // The review window's side of the game library: the one database of the window, opened once,
-// and what it keeps of the games opened, reviewed and played. A library that cannot be had
-// or refuses a write only means nothing is kept; the window goes on as before.
+// and what it keeps of the games opened, reviewed and played. Without a library (before
+// Open, or when none could be had) or when it refuses a write, nothing is kept and the window
+// goes on as before.
 
 #include <QString>
 
@@ -17,14 +18,17 @@ namespace Quorvel {
 
 class TQuorvelRevueRecords {
 public:
-    // The database at Path, by default the user's own under XDG_DATA_HOME.
-    explicit TQuorvelRevueRecords(const std::string& Path = TLibrary::DefaultPath());
+    // The database at Path: the program gives the user's own (TLibrary::DefaultPath()), a
+    // test one in a folder of its own. Once only.
+    void Open(const std::string& Path);
 
-    bool Usable() const { return Library_.Usable(); }
-    TLibrary& Library() { return Library_; }
+    bool Usable() const { return Library_ && Library_->Usable(); }
+    TLibrary& Library() { return *Library_; } // only when Usable
     // What the library said on opening (a damaged file moved aside), French, empty when all
     // went as usual; and the last write it refused, for the status line.
-    QString Notice() const { return QString::fromStdString(Library_.Notice()); }
+    QString Notice() const {
+        return Library_ ? QString::fromStdString(Library_->Notice()) : QString();
+    }
     const QString& LastFailure() const { return Failure; }
 
     // The complete review of Game as recorded, judged from its scores; nothing without one.
@@ -38,7 +42,7 @@ public:
     bool SetKeyboardName(const QString& Name);
 
 private:
-    TLibrary Library_;
+    std::unique_ptr<TLibrary> Library_;
     QString Failure;
 };
 

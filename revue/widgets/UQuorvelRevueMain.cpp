@@ -145,13 +145,6 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                              "l'ordinateur au niveau choisi"));
     commands->addWidget(NewGameBtn);
     connect(NewGameBtn, &QPushButton::clicked, &State, &TQuorvelRevueModel::StartNewGame);
-    commands->addSpacing(8);
-    GamesBtn = new QPushButton("&Mes parties");
-    GamesBtn->setObjectName("GamesBtn");
-    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+M)"));
-    commands->addWidget(GamesBtn);
-    connect(GamesBtn, &QPushButton::clicked, this,
-            [this] { State.EnterMode(TRevueMode::Library); });
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);
@@ -208,7 +201,16 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
-    middle->addWidget(MoveList);
+    // Over the move list: the row of commands has no room left on an 800 x 600 screen.
+    auto* listSide = new QVBoxLayout;
+    GamesBtn = new QPushButton("&Mes parties");
+    GamesBtn->setObjectName("GamesBtn");
+    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+M)"));
+    connect(GamesBtn, &QPushButton::clicked, this,
+            [this] { State.EnterMode(TRevueMode::Library); });
+    listSide->addWidget(GamesBtn, 0, Qt::AlignRight);
+    listSide->addWidget(MoveList, 1);
+    middle->addLayout(listSide);
     // The modes' panels take the move list's place.
     PracticePanel = new TQuorvelRevuePractice(&State);
     PlayOnPanel = new TQuorvelRevuePlayOn(&State);
@@ -285,8 +287,10 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
             &TQuorvelRevueForm::SelectionChanged);
     connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
     connect(&State, &TQuorvelRevueModel::sceneChanged, this, &TQuorvelRevueForm::ShowSelected);
+    setTabOrder(PlayOnBtn, NewGameBtn);
     setTabOrder(NewGameBtn, GamesBtn);
-    setTabOrder(GamesBtn, GamesPanel->FirstControl());
+    setTabOrder(GamesBtn, MoveList);
+    setTabOrder(MoveList, GamesPanel->FirstControl());
     setTabOrder(GamesPanel->LastControl(), ProgressChart);
     GameChanged();
 }
@@ -603,7 +607,8 @@ void TQuorvelRevueForm::KeepOnScreen() {
 void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
     for (QWidget* widget :
          {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
-          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea}) {
+          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea,
+          static_cast<QWidget*>(GamesBtn)}) {
         widget->setVisible(Visible);
     }
     Sketch->setVisible(Visible);
@@ -728,6 +733,14 @@ void TQuorvelRevueForm::LibraryChanged() {
     ProgressChart->Show(games.AccuracyPoints(), games.TryPoints());
     ProgressChart->setAccessibleDescription(games.ProgressText());
     ProgressChart->setToolTip(games.ProgressText());
+}
+
+void TQuorvelRevueForm::UseLibrary(const std::string& Path) {
+    State.UseLibrary(Path);
+    UpdateCommands();
+    if (BoardView->Painted()) {
+        ShowLibraryNotice();
+    }
 }
 
 bool TQuorvelRevueForm::AskKeyboardNameOnce() {

@@ -50,6 +50,9 @@ public:
     // "Qui joue à ce clavier ?", when the library is usable and nobody was ever named, once
     // a run. Returns whether a name was kept.
     bool AskKeyboardNameOnce();
+    // Keeps every game in the library at Path from now on (the program's: the user's own);
+    // a damaged one moved aside is said once, over the window.
+    void UseLibrary(const std::string& Path);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

@@ -758,7 +758,8 @@ void TQuorvelRevueForm::ShowLibraryNotice() {
         return;
     }
     NoticeShown = true;
-    auto* box = new QMessageBox(QMessageBox::Warning, WindowTitle, notice, QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, ApplicationTitle(), notice, QMessageBox::Ok, this);
     box->setObjectName("LibraryNotice");
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -87,8 +87,8 @@ QString ColoursText(const QString& Player1, const QString& Player2) {
     return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
 }
 
-QString RecordedDate(const std::string& Utc) {
-    QDateTime when = QDateTime::fromString(QString::fromStdString(Utc), Qt::ISODate);
+QString RecordedDate(const std::string& Utc, bool Short) {
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(Utc), Qt::ISODate);
     if (!when.isValid()) {
         return QString::fromStdString(Utc);
     }
@@ -96,10 +96,13 @@ QString RecordedDate(const std::string& Utc) {
     static const char* const months[] = {"janvier",   "février", "mars",     "avril",
                                          "mai",       "juin",    "juillet",  "août",
                                          "septembre", "octobre", "novembre", "décembre"};
+    // The usual French abbreviations; a short month is written whole.
+    static const char* const shortMonths[] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                              "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
     // "1er", as French writes the first of the month.
     const QString number = day.day() == 1 ? QString("1er") : QString::number(day.day());
     return QString("%1 %2 %3")
-        .arg(number, QString::fromUtf8(months[day.month() - 1]))
+        .arg(number, QString::fromUtf8((Short ? shortMonths : months)[day.month() - 1]))
         .arg(day.year());
 }
 

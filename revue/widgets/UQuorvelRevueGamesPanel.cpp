@@ -77,11 +77,13 @@ TQuorvelRevueGamesPanel::TQuorvelRevueGamesPanel(TQuorvelRevueModel* Shown) : Mo
     GameList->setAllColumnsShowFocus(true);
     GameList->setSelectionMode(QAbstractItemView::SingleSelection);
     GameList->setTextElideMode(Qt::ElideRight);
-    GameList->header()->setSectionResizeMode(QHeaderView::Interactive);
-    GameList->header()->setStretchLastSection(true);
-    GameList->header()->resizeSection(GameNamesColumn, 110);
-    GameList->header()->resizeSection(GameDateColumn, 95);
-    GameList->header()->resizeSection(GameResultColumn, 110);
+    // The date and the précision whole; the names and the result share the rest, cut
+    // where they must, whole in each row's tooltip.
+    GameList->header()->setStretchLastSection(false);
+    GameList->header()->setSectionResizeMode(GameNamesColumn, QHeaderView::Stretch);
+    GameList->header()->setSectionResizeMode(GameDateColumn, QHeaderView::ResizeToContents);
+    GameList->header()->setSectionResizeMode(GameResultColumn, QHeaderView::Stretch);
+    GameList->header()->setSectionResizeMode(GameAccuracyColumn, QHeaderView::ResizeToContents);
     layout->addWidget(GameList, 1);
     EmptyLabel = AddTextLabel(layout, 13, false);
     EmptyLabel->setObjectName("GamesEmptyLabel");
@@ -190,7 +192,7 @@ void TQuorvelRevueGamesPanel::ShowState() {
         for (int i = 0; i < games.Count(); ++i) {
             auto* item = new QTreeWidgetItem(GameList);
             item->setText(GameNamesColumn, games.NamesText(i));
-            item->setText(GameDateColumn, games.DateText(i));
+            item->setText(GameDateColumn, games.ShortDateText(i));
             item->setText(GameResultColumn, games.ResultText(i));
             item->setText(GameAccuracyColumn, games.AccuracyText(i));
             item->setData(GameNamesColumn, Qt::AccessibleTextRole, games.RowSentence(i));

@@ -712,7 +712,8 @@ void TQuorvelRevueForm::BuildLibraryScreen(QLayout* Middle, QLayout* Window) {
     Middle->addWidget(GamesPanel);
     ProgressChart = new TQuorvelRevueProgress;
     ProgressChart->hide();
-    static_cast<QVBoxLayout*>(Window)->addWidget(ProgressChart, 1);
+    // Taller than the review's chart: the board only shows the game selected.
+    static_cast<QVBoxLayout*>(Window)->addWidget(ProgressChart, 2);
     State.GamesActivity().ConfirmRemove = [this](const QString& Question) {
         return ConfirmBox(this, Question, "Retirer");
     };

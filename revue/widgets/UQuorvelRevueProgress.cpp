@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
@@ -33,9 +34,11 @@ TQuorvelRevueProgress::TQuorvelRevueProgress(QWidget* Parent)
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(90);
     QChart* chart = this->chart();
-    chart->setMargins(QMargins(4, 0, 4, 0));
+    chart->setMargins(QMargins(4, 4, 4, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
-    chart->legend()->setAlignment(Qt::AlignTop);
+    // Each axis in the colour of its line says what the line is: no legend to take room.
+    chart->legend()->hide();
     Accuracy->setName(QString::fromUtf8("Précision"));
     Rating->setName(QString::fromUtf8("Classement aux problèmes"));
     for (QLineSeries* series : {Accuracy, Rating}) {
@@ -72,11 +75,13 @@ void TQuorvelRevueProgress::FollowPalette() {
     QChart* chart = this->chart();
     chart->setBackgroundBrush(base);
     chart->setPlotAreaBackgroundVisible(false);
-    chart->legend()->setLabelColor(text);
-    chart->legend()->setFont(font());
     // The colours of the two players' balls, made readable on the background.
-    Accuracy->setPen(QPen(ReadableOn(QColor(0xc0, 0x80, 0x00), base), 2));
-    Rating->setPen(QPen(ReadableOn(QColor(0x20, 0x70, 0xc0), base), 2, Qt::DashLine));
+    const QColor accuracy = ReadableOn(QColor(0xc0, 0x80, 0x00), base);
+    const QColor rating = ReadableOn(QColor(0x20, 0x70, 0xc0), base);
+    Accuracy->setPen(QPen(accuracy, 2));
+    Accuracy->setColor(accuracy);
+    Rating->setPen(QPen(rating, 2, Qt::DashLine));
+    Rating->setColor(rating);
     for (QAbstractAxis* axis :
          std::initializer_list<QAbstractAxis*>{TimeAxis, AccuracyAxis, RatingAxis}) {
         axis->setLabelsFont(font());
@@ -87,6 +92,10 @@ void TQuorvelRevueProgress::FollowPalette() {
         axis->setGridLineColor(colours.color(QPalette::Mid));
         axis->setTruncateLabels(false);
     }
+    AccuracyAxis->setTitleBrush(accuracy);
+    AccuracyAxis->setLabelsBrush(accuracy);
+    RatingAxis->setTitleBrush(rating);
+    RatingAxis->setLabelsBrush(rating);
 }
 
 void TQuorvelRevueProgress::changeEvent(QEvent* Event) {

@@ -189,6 +189,8 @@ private slots:
         for (const TCase& c : cases) {
             QCOMPARE(RecordedDate(c.Utc), QString::fromUtf8(c.Shown));
         }
+        QCOMPARE(RecordedDate("2026-12-12T12:00:00Z", true), QString::fromUtf8("12 déc. 2026"));
+        QCOMPARE(RecordedDate("2026-05-02T12:00:00Z", true), QString::fromUtf8("2 mai 2026"));
     }
 
     // The list finds a player by part of a name in either case, and sorts by date or by

@@ -134,6 +134,10 @@ QString TQuorvelRevueGames::DateText(int Index) const {
     return RecordedDate(Listed[static_cast<std::size_t>(Index)].FirstRecorded);
 }
 
+QString TQuorvelRevueGames::ShortDateText(int Index) const {
+    return RecordedDate(Listed[static_cast<std::size_t>(Index)].FirstRecorded, true);
+}
+
 QString TQuorvelRevueGames::ResultText(int Index) const {
     return QString::fromStdString(
         ResultSentence(StartReview(Listed[static_cast<std::size_t>(Index)].Game)));

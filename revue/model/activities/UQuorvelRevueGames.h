@@ -52,6 +52,7 @@ public:
     // "87,5 % – 40 %", and the whole row for a screen reader.
     QString NamesText(int Index) const;
     QString DateText(int Index) const;
+    QString ShortDateText(int Index) const; // "12 déc. 2026", for the list's column
     QString ResultText(int Index) const;
     QString AccuracyText(int Index) const;
     QString RowSentence(int Index) const;

@@ -28,6 +28,8 @@ public:
     void Entered(); // the mode has just started: the focus on the search
     QWidget* FirstControl() const;
     QWidget* LastControl() const;
+    // Wide enough for the list's four columns whole, where the screen has room.
+    QSize sizeHint() const override { return {480, QWidget::sizeHint().height()}; }
 
 signals:
     void ChangeKeyboardName();

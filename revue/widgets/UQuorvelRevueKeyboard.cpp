@@ -23,8 +23,8 @@ bool AskKeyboardName(QWidget* Parent, TQuorvelRevueModel& Model) {
     question->setFont(bold);
     layout->addWidget(question);
     auto* why = new QLabel(QString::fromUtf8(
-        "Ses parties, sa précision et son classement aux problèmes seront suivis sous ce nom. "
-        "Il se change dans « Mes parties »."));
+        "Vos parties, votre précision et votre classement aux problèmes seront suivis sous ce "
+        "nom. Il se change dans «\u00a0Mes parties\u00a0»."));
     why->setWordWrap(true);
     layout->addWidget(why);
     auto* label = new QLabel(QString::fromUtf8("&Nom :"));

@@ -567,6 +567,7 @@ void TQuorvelRevueForm::ModeChanged() {
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
     GamesPanel->setVisible(mode == TRevueMode::Library);
     ProgressChart->setVisible(mode == TRevueMode::Library);
+    MoveLabel->setVisible(review || mode == TRevueMode::Library); // the game selected, in words
     if (mode == TRevueMode::Library) {
         GamesPanel->Entered();
     } else if (mode == TRevueMode::Practice) {
@@ -707,7 +708,7 @@ void TQuorvelRevueForm::dropEvent(QDropEvent* Event) {
 void TQuorvelRevueForm::BuildLibraryScreen(QLayout* Middle, QLayout* Window) {
     GamesPanel = new TQuorvelRevueGamesPanel(&State);
     GamesPanel->setMinimumWidth(300);
-    GamesPanel->setMaximumWidth(460);
+    GamesPanel->setMaximumWidth(520);
     GamesPanel->hide();
     Middle->addWidget(GamesPanel);
     ProgressChart = new TQuorvelRevueProgress;
@@ -734,6 +735,10 @@ void TQuorvelRevueForm::LibraryChanged() {
     ProgressChart->Show(games.AccuracyPoints(), games.TryPoints());
     ProgressChart->setAccessibleDescription(games.ProgressText());
     ProgressChart->setToolTip(games.ProgressText());
+    if (State.Mode() == TRevueMode::Library) {
+        MoveLabel->setText(State.Scene().Text);
+        MoveLabel->setToolTip(MoveLabel->text());
+    }
 }
 
 void TQuorvelRevueForm::UseLibrary(const std::string& Path) {

@@ -351,7 +351,11 @@ private slots:
         QCOMPARE(progress->AccuracyPoints()[0].y(), *Accuracy(Reviewed, 1));
         QCOMPARE(progress->RatingPoints().size(), 1);
         QVERIFY(progress->RatingPoints()[0].y() > 1500); // a try solved
-        QVERIFY(progress->accessibleDescription().contains(QString::fromUtf8("Zoé")));
+        QCOMPARE(progress->accessibleDescription(),
+                 QString::fromUtf8("Progrès de Zoé : 1 partie analysée, précision %1 à la "
+                                   "dernière ; 1 problème tenté, classement %2")
+                     .arg(QString::fromStdString(AccuracyText(Accuracy(Reviewed, 1))))
+                     .arg(qRound(progress->RatingPoints()[0].y())));
         {
             TModalAnswers answers;
             answers.Push([](QWidget* Dialog) {

@@ -193,16 +193,21 @@ QString TQuorvelRevueGames::ProgressText() const {
     if (Accuracies.empty()) {
         text += QString::fromUtf8("aucune partie analysée");
     } else {
-        text += QString::fromUtf8("précision %1 à la dernière partie analysée sur %2")
-                    .arg(QString::fromStdString(Quorvel::AccuracyText(Accuracies.back().Accuracy)))
-                    .arg(Accuracies.size());
+        text += QString::fromUtf8("%1 analysée%2, précision %3 à la dernière")
+                    .arg(Accuracies.size() == 1
+                             ? QString::fromUtf8("1 partie")
+                             : QString::fromUtf8("%1 parties").arg(Accuracies.size()))
+                    .arg(Accuracies.size() == 1 ? "" : "s")
+                    .arg(QString::fromStdString(Quorvel::AccuracyText(Accuracies.back().Accuracy)));
     }
     if (Tried.empty()) {
         text += QString::fromUtf8(" ; aucun problème tenté");
     } else {
-        text += QString::fromUtf8(" ; classement aux problèmes %1 après %2 essais")
-                    .arg(qRound(Tried.back().RatingAfter.Rating))
-                    .arg(Tried.size());
+        text +=
+            QString::fromUtf8(" ; %1, classement %2")
+                .arg(Tried.size() == 1 ? QString::fromUtf8("1 problème tenté")
+                                       : QString::fromUtf8("%1 problèmes tentés").arg(Tried.size()))
+                .arg(qRound(Tried.back().RatingAfter.Rating));
     }
     return text;
 }

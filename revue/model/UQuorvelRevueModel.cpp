@@ -91,7 +91,7 @@ void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
         }
     }
     if (KeepShown) {
-        Records_.Record(Reviewed); // its first date, even if never reviewed
+        Keep(Reviewed); // its first date, even if never reviewed
     }
     ReviewFailed = false;
     Current = MoveCount();
@@ -168,7 +168,7 @@ void TQuorvelRevueModel::FinishReview(const TGameReview& Finished, bool Failure)
         Reviewed = Finished;
         Scored = ToScore;
         if (KeepShown) {
-            Records_.Record(Reviewed);
+            Keep(Reviewed);
         }
     }
     emit reviewFinished();
@@ -271,15 +271,26 @@ bool TQuorvelRevueModel::PlayOnHere() {
     return true;
 }
 
+bool TQuorvelRevueModel::Keep(const TGameReview& Review) {
+    if (Records_.Record(Review)) {
+        return true;
+    }
+    if (Records_.Usable() && !Review.Game.Moves.empty()) {
+        emit notKept(QString::fromUtf8("Partie non gardée dans la bibliothèque : ") +
+                     Records_.LastFailure());
+    }
+    return false;
+}
+
 void TQuorvelRevueModel::KeepPartialReview() {
     if (KeepShown && !Reviewed.Complete && Scored > 0) {
-        Records_.Record(Reviewed);
+        Keep(Reviewed);
     }
 }
 
 void TQuorvelRevueModel::KeepPlayedGame() {
     if (Active == &Playing_ && !PlayedKept && PlayOnOver(Playing_.Play())) {
-        PlayedKept = Records_.Record(Quorvel::StartReview(Playing_.Play().Game));
+        PlayedKept = Keep(Quorvel::StartReview(Playing_.Play().Game));
     } else if (!PlayOnOver(Playing_.Play())) {
         PlayedKept = false; // undone, or a new game
     }
@@ -288,7 +299,7 @@ void TQuorvelRevueModel::KeepPlayedGame() {
 void TQuorvelRevueModel::UseLibrary(const std::string& Path) {
     Records_.Open(Path);
     if (KeepShown) {
-        Records_.Record(Reviewed);
+        Keep(Reviewed);
     }
 }
 

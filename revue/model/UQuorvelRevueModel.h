@@ -183,12 +183,14 @@ signals:
     void selectionChanged(int Selected);
     void modeChanged(TRevueMode Mode);
     void settingsChanged();
-    void sceneChanged(); // what the board draws
+    void sceneChanged();              // what the board draws
+    void notKept(const QString& Why); // the library refused a game: for the status line
 
 private:
     void FinishReview(const TGameReview& Finished, bool Failure);
     void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
     void UpdateScene();
+    bool Keep(const TGameReview& Review); // in the library; notKept when refused
     void KeepPartialReview(); // the scores a stopped review has, before they are dropped
     void KeepPlayedGame();
 

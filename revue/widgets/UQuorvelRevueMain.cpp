@@ -73,7 +73,8 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
     if (ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
     }
-    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueChart")) {
+    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueChart") ||
+        ClassName == QLatin1String("Quorvel::TQuorvelRevueProgress")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Chart);
     }
     return nullptr;
@@ -722,6 +723,8 @@ void TQuorvelRevueForm::BuildLibraryScreen(QLayout* Middle, QLayout* Window) {
             &TQuorvelRevueForm::LibraryChanged);
     connect(&State.GamesActivity(), &TQuorvelRevueActivity::message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
+    connect(&State, &TQuorvelRevueModel::notKept, this,
+            [this](const QString& Why) { statusBar()->showMessage(Why, 8000); });
     connect(GamesPanel, &TQuorvelRevueGamesPanel::ChangeKeyboardName, this,
             [this] { AskKeyboardName(this, State); });
     connect(GamesPanel, &TQuorvelRevueGamesPanel::GameOpened, this, [this] {

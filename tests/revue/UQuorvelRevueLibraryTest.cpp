@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,39 +101,51 @@ private slots:
     // A game opened from a file is kept at once, unscored; its review's scores once done;
     // opened again, in another window, its review is shown whole with no search at all.
     void openingRecordsAndReopeningSearchesNothing() {
-        const QString file = Folder->filePath("GAME.QRV");
-        Test::WriteGame(file, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        // The long game: its positions are in no table yet, so the first review searches.
+        const QString file = Folder->filePath("SLOW.QRV");
+        Test::WriteGame(file, Test::SlowMoves(), "Zo\xe9", "Marc");
+        TGameReview searched;
         {
             TQuorvelRevueModel model;
             model.UseLibrary(Database());
             model.SetGame(TQuorvelRevueModel::ReadGame(file), file);
             std::vector<TLibraryGame> kept = model.Records().Library().Games();
             QCOMPARE(kept.size(), 1u);
-            QCOMPARE(kept[0].Game.Moves, Test::ZoeMarcMoves);
+            QCOMPARE(kept[0].Game.Moves, Test::SlowMoves());
             QVERIFY(!kept[0].Accuracy[0] && !kept[0].Accuracy[1]);
             QSignalSpy finished(&model, &TQuorvelRevueModel::reviewFinished);
+            QElapsedTimer clock;
+            clock.start();
             model.StartReview();
             QVERIFY(finished.wait(90000));
             QVERIFY(model.Complete());
             QVERIFY(model.ExploredPositions() > 0); // past the book, the solver searched
+            qInfo("searched: %llu positions, %lld ms",
+                  static_cast<unsigned long long>(model.ExploredPositions()), clock.elapsed());
+            searched = model.Review();
             kept = model.Records().Library().Games();
             QCOMPARE(kept.size(), 1u);
-            QCOMPARE(kept[0].Accuracy[0], Accuracy(Reviewed, 1));
-            QCOMPARE(kept[0].Accuracy[1], Accuracy(Reviewed, 2));
+            QCOMPARE(kept[0].Accuracy[0], Accuracy(searched, 1));
+            QCOMPARE(kept[0].Accuracy[1], Accuracy(searched, 2));
+            QVERIFY(kept[0].Accuracy[0] && kept[0].Accuracy[1]);
         }
         TQuorvelRevueModel again;
         again.UseLibrary(Database());
         QSignalSpy scored(&again, &TQuorvelRevueModel::moveScored);
+        QElapsedTimer clock;
+        clock.start();
         again.SetGame(TQuorvelRevueModel::ReadGame(file), file);
         QVERIFY(again.Complete());
+        qInfo("kept: %llu positions, %lld ms",
+              static_cast<unsigned long long>(again.ExploredPositions()), clock.elapsed());
         again.StartReview();
         QVERIFY(!again.Reviewing());
         QCOMPARE(again.ExploredPositions(), std::uint64_t{0});
         QCOMPARE(scored.count(), 0);
-        QCOMPARE(again.Review().Decisive, Reviewed.Decisive);
+        QCOMPARE(again.Review().Decisive, searched.Decisive);
         for (int n = 1; n <= again.MoveCount(); ++n) {
-            QCOMPARE(again.Move(n).Scores, Reviewed.Moves[static_cast<std::size_t>(n - 1)].Scores);
-            QCOMPARE(again.Move(n).Grade, Reviewed.Moves[static_cast<std::size_t>(n - 1)].Grade);
+            QCOMPARE(again.Move(n).Scores, searched.Moves[static_cast<std::size_t>(n - 1)].Scores);
+            QCOMPARE(again.Move(n).Grade, searched.Moves[static_cast<std::size_t>(n - 1)].Grade);
         }
         QCOMPARE(again.Records().Library().Games().size(), 1u); // once, whatever the opening
     }

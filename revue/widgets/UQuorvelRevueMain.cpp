@@ -739,7 +739,8 @@ void TQuorvelRevueForm::LibraryChanged() {
     ProgressChart->setAccessibleDescription(games.ProgressText());
     ProgressChart->setToolTip(games.ProgressText());
     if (State.Mode() == TRevueMode::Library) {
-        MoveLabel->setText(State.Scene().Text);
+        // The list says itself when it lists nothing.
+        MoveLabel->setText(games.Selected() >= 0 ? State.Scene().Text : QString());
         MoveLabel->setToolTip(MoveLabel->text());
     }
 }

@@ -117,7 +117,6 @@ void TQuorvelRevueProgress::Show(const std::vector<TAccuracyPoint>& Accuracies,
     }
     Accuracy->replace(accuracies);
     Rating->replace(ratings);
-    // A day on each side, so that a single point is not on the edge.
     double first = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
     double last = first;
     bool any = false;
@@ -128,9 +127,15 @@ void TQuorvelRevueProgress::Show(const std::vector<TAccuracyPoint>& Accuracies,
             any = true;
         }
     }
+    // At least four days across, so that no two of the five ticks name the same day; without
+    // any point, the last four weeks.
     constexpr double day = 24.0 * 3600 * 1000;
-    TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - day)),
-                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + day)));
+    if (!any) {
+        first -= 28 * day;
+    }
+    const double pad = std::max(day, (4 * day - (last - first)) / 2);
+    TimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - pad)),
+                       QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + pad)));
     double low = 1400;
     double high = 1600;
     for (const QPointF& point : ratings) {

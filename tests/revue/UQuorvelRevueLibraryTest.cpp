@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "RevueTestHelpers.h"
 #include "UQuorvelLibrary.h"
 #include "UQuorvelRevueGamesPanel.h"
@@ -383,6 +385,43 @@ private slots:
         QCOMPARE(label->text(), QString::fromUtf8("À ce clavier : Marc"));
         QCOMPARE(progress->AccuracyPoints()[0].y(), *Accuracy(Reviewed, 2));
         QVERIFY(progress->RatingPoints().isEmpty());
+    }
+
+    // "Plus tard" keeps nothing, and the window does not ask again in the same run.
+    void keyboardQuestionPutOff() {
+        auto form = Window();
+        TModalAnswers answers;
+        answers.PushKey(Qt::Key_Escape);
+        QVERIFY(!form->AskKeyboardNameOnce());
+        QVERIFY(answers.Done());
+        QVERIFY(form->Model().KeyboardName().isEmpty());
+        QVERIFY(!form->AskKeyboardNameOnce());
+        QVERIFY(form->Model().SetKeyboardName(QString::fromUtf8("  Léa ")));
+        QCOMPARE(form->Model().KeyboardName(), QString::fromUtf8("Léa"));
+        QVERIFY(!form->Model().SetKeyboardName("   ")); // no name is no change
+        QCOMPARE(form->Model().KeyboardName(), QString::fromUtf8("Léa"));
+    }
+
+    // A game the library refuses is said, never passed over as kept.
+    void refusedGameIsSaid() {
+        TQuorvelRevueModel model;
+        model.UseLibrary(Database());
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TRIGGER refuse BEFORE INSERT ON games "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const QString file = Folder->filePath("GAME.QRV");
+        Test::WriteGame(file, Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        QSignalSpy refused(&model, &TQuorvelRevueModel::notKept);
+        model.SetGame(TQuorvelRevueModel::ReadGame(file), file);
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(refused[0][0].toString().startsWith(
+            QString::fromUtf8("Partie non gardée dans la bibliothèque : ")));
+        QVERIFY(model.Records().Library().Games().empty());
     }
 
     // A file that is no database is moved aside, said once over the window, and a new

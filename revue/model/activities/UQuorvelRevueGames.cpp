@@ -158,7 +158,7 @@ QString TQuorvelRevueGames::RowSentence(int Index) const {
     QString text =
         NamesText(Index) + QString::fromUtf8(", du ") + DateText(Index) + " : " + ResultText(Index);
     if (game.Accuracy[0] || game.Accuracy[1]) {
-        text += QString::fromUtf8(" ; précision de %1 : %2, de %3 : %4")
+        text += QString::fromUtf8(" ; précision de %1\u00a0: %2, de %3\u00a0: %4")
                     .arg(Shown(game, 1),
                          QString::fromStdString(Quorvel::AccuracyText(game.Accuracy[0])),
                          Shown(game, 2),

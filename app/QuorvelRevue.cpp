@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,10 +67,17 @@ int main(int argc, char** argv) {
     // One table for every search of the window, the computer's move's too: a review's.
     Quorvel::TSearchService::Instance().SetTableBytes(Quorvel::ReviewTableBytes(true));
     Quorvel::TQuorvelRevueForm form;
+    form.UseLibrary(Quorvel::TLibrary::DefaultPath());
     form.show();
     if (file) {
         form.OpenFile(QFile::decodeName(file));
     }
+    // For the end-to-end tests and the screenshots: who is at the keyboard, without the
+    // question, which would stop them.
+    if (qEnvironmentVariableIsSet("QUORVEL_REVUE_KEYBOARD")) {
+        form.Model().SetKeyboardName(qEnvironmentVariable("QUORVEL_REVUE_KEYBOARD"));
+    }
+    QTimer::singleShot(0, &form, [&form] { form.AskKeyboardNameOnce(); });
     const int status = application.exec();
     // For measuring: the most threads inside a search at once, over the whole run.
     if (qEnvironmentVariableIsSet("QUORVEL_REVUE_THREADS")) {

@@ -56,6 +56,7 @@ int main(int Argc, char** Argv) {
     QTemporaryDir folder;
     qputenv("XDG_DATA_HOME", folder.path().toUtf8());
     TQuorvelRevueModel model;
+    model.UseLibrary(TLibrary::DefaultPath());
     QElapsedTimer entered;
     entered.start();
     model.EnterMode(TRevueMode::Puzzles); // the collection read, the library opened
@@ -89,7 +90,7 @@ int main(int Argc, char** Argv) {
     }
     std::printf("%d CPUs, %d puzzles, %d ms over each move, rating %.0f\n",
                 TSearchService::Instance().Budget(), count, think,
-                model.Library().RatingOf(model.KeyboardName().toStdString()).Rating);
+                model.Library()->RatingOf(model.KeyboardName().toStdString()).Rating);
     Print("first puzzle ready", first);
     Print("next puzzle ready", next);
     Print("defence after a right move", reply);

@@ -175,6 +175,7 @@ TGameReview ReviewGame(const TGame& Game, const TReviewOptions& Options) {
     search.UseBook = Options.UseBook;
     search.Stop = Options.Stop;
     search.Threads = Options.Threads;
+    search.Explored = Options.Explored;
     TSearchService& service = TSearchService::Instance();
     auto run = [&] {
         try {

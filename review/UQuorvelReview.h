@@ -104,6 +104,8 @@ struct TReviewOptions {
     // From a worker thread, as soon as a move's seven scores are known; Move is judged as far
     // as it can be alone (never Decisive).
     std::function<void(const TMoveReview& Move)> MoveScored;
+    // When set, gets the positions the review's searches explored added.
+    std::uint64_t* Explored = nullptr;
 };
 
 // Reviews every move of Game before its end, one task a column, by the search service at the

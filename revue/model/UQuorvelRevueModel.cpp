@@ -33,9 +33,10 @@ QString LastSaved;
 } // namespace
 
 TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
-    : QObject(Parent), Reviewing_(*this), Practising_(*this), Playing_(*this), Puzzles_(*this) {
+    : QObject(Parent), Reviewing_(*this), Practising_(*this), Playing_(*this), Puzzles_(*this),
+      Games_(*this) {
     for (TQuorvelRevueActivity* activity : std::initializer_list<TQuorvelRevueActivity*>{
-             &Reviewing_, &Practising_, &Playing_, &Puzzles_}) {
+             &Reviewing_, &Practising_, &Playing_, &Puzzles_, &Games_}) {
         connect(activity, &TQuorvelRevueActivity::changed, this, [this, activity] {
             if (activity == Active) {
                 UpdateScene();
@@ -53,14 +54,16 @@ TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
         Playing_.SettingsChanged();
         Reviewing_.Refresh();
     });
+    connect(&Playing_, &TQuorvelRevueActivity::changed, this, &TQuorvelRevueModel::KeepPlayedGame);
     SetGame(TGame{}, QString());
 }
 
 TQuorvelRevueModel::~TQuorvelRevueModel() {
     Work.Stop();
+    KeepPartialReview();
     // The activities go before this object: nothing they say is heard on the way.
-    for (QObject* activity :
-         std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_, &Puzzles_}) {
+    for (QObject* activity : std::initializer_list<QObject*>{&Reviewing_, &Practising_, &Playing_,
+                                                             &Puzzles_, &Games_}) {
         activity->disconnect(this);
     }
 }
@@ -71,6 +74,7 @@ TGame TQuorvelRevueModel::ReadGame(const QString& FileName) {
 
 void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
     Work.Stop();
+    KeepPartialReview();
     File = FileName;
     Shown = Game;
     Reviewed = Quorvel::StartReview(Shown);
@@ -80,6 +84,17 @@ void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
         ToScore += move.Verdict != TVerdict::AfterEnd ? 1 : 0;
     }
     Reviewed.Complete = ToScore == 0; // nothing to score: complete as it is
+    Explored = 0;
+    KeepShown = !FileName.isEmpty();
+    if (!Reviewed.Complete) {
+        if (std::optional<TGameReview> kept = Records_.RecordedReview(Shown)) {
+            Reviewed = *kept;
+            Scored = ToScore;
+        }
+    }
+    if (KeepShown) {
+        Keep(Reviewed); // its first date, even if never reviewed
+    }
     ReviewFailed = false;
     Current = MoveCount();
     if (Active != &Reviewing_) {
@@ -111,6 +126,8 @@ void TQuorvelRevueModel::StartReview() {
     options.LatestFirst = true; // the quickest first, and those closest to the result
     options.Stop = Work.StopFlag();
     Work.Start([this, options, game = Shown](int Generation) mutable {
+        auto explored = std::make_shared<std::uint64_t>(0);
+        options.Explored = explored.get();
         options.MoveScored = [this, Generation](const TMoveReview& Move) {
             Work.Post(Generation, [this, Move] { MergeMove(Move); });
             Work.Checkpoint();
@@ -123,7 +140,10 @@ void TQuorvelRevueModel::StartReview() {
             failed = true; // not even one thread and a small table could be had
         }
         Work.Checkpoint();
-        Work.PostLast(Generation, [this, review, failed] { FinishReview(*review, failed); });
+        Work.PostLast(Generation, [this, review, failed, explored] {
+            Explored += *explored;
+            FinishReview(*review, failed);
+        });
     });
 }
 
@@ -149,6 +169,9 @@ void TQuorvelRevueModel::FinishReview(const TGameReview& Finished, bool Failure)
     } else {
         Reviewed = Finished;
         Scored = ToScore;
+        if (KeepShown) {
+            Keep(Reviewed);
+        }
     }
     emit reviewFinished();
     UpdateScene();
@@ -228,7 +251,9 @@ void TQuorvelRevueModel::Activate(TQuorvelRevueActivity& Activity,
 }
 
 bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
-    if (NewMode == TRevueMode::Practice && CanPractice()) {
+    if (NewMode == TRevueMode::Library && CanShowLibrary()) {
+        Activate(Games_, [this] { Games_.Refresh(); });
+    } else if (NewMode == TRevueMode::Practice && CanPractice()) {
         Activate(Practising_, [this] { Practising_.Start(Chosen.PracticePlayers); });
     } else if (NewMode == TRevueMode::PlayOn && CanPlayOn()) {
         Activate(Playing_, [this] { Playing_.Start(Shown, Current); });
@@ -238,25 +263,6 @@ bool TQuorvelRevueModel::EnterMode(TRevueMode NewMode) {
         return false;
     }
     return true;
-}
-
-TLibrary& TQuorvelRevueModel::Library() const {
-    if (!Library_) {
-        Library_ = std::make_unique<TLibrary>(TLibrary::DefaultPath());
-    }
-    return *Library_;
-}
-
-QString TQuorvelRevueModel::KeyboardName() const {
-    TLibrary& library = Library();
-    if (!library.Usable()) {
-        return QString();
-    }
-    try {
-        return QString::fromStdString(library.KeyboardName());
-    } catch (const ELibraryError&) {
-        return QString();
-    }
 }
 
 bool TQuorvelRevueModel::PlayOnHere() {
@@ -270,6 +276,58 @@ bool TQuorvelRevueModel::PlayOnHere() {
     const TGame game = Reviewing_.Sketch().Game();
     Activate(Playing_,
              [this, &game] { Playing_.Start(game, static_cast<int>(game.Moves.size())); });
+    return true;
+}
+
+bool TQuorvelRevueModel::Keep(const TGameReview& Review) {
+    if (Records_.Record(Review)) {
+        return true;
+    }
+    if (Records_.Usable() && !Review.Game.Moves.empty()) {
+        emit notKept(QString::fromUtf8("Partie non gardée dans la bibliothèque : ") +
+                     Records_.LastFailure());
+    }
+    return false;
+}
+
+void TQuorvelRevueModel::KeepPartialReview() {
+    if (KeepShown && !Reviewed.Complete && Scored > 0) {
+        Keep(Reviewed);
+    }
+}
+
+void TQuorvelRevueModel::KeepPlayedGame() {
+    if (Active == &Playing_ && !PlayedKept && PlayOnOver(Playing_.Play())) {
+        PlayedKept = Keep(Quorvel::StartReview(Playing_.Play().Game));
+    } else if (!PlayOnOver(Playing_.Play())) {
+        PlayedKept = false; // undone, or a new game
+    }
+}
+
+void TQuorvelRevueModel::UseLibrary(const std::string& Path) {
+    Records_.Open(Path);
+    if (KeepShown) {
+        Keep(Reviewed);
+    }
+}
+
+bool TQuorvelRevueModel::SetKeyboardName(const QString& Name) {
+    if (!Records_.SetKeyboardName(Name)) {
+        return false;
+    }
+    if (Active == &Games_) {
+        Games_.Refresh();
+    }
+    return true;
+}
+
+bool TQuorvelRevueModel::OpenRecorded(const TGame& Game) {
+    if (!MayDiscard()) {
+        return false;
+    }
+    SetGame(Game, QString());
+    KeepShown = true;
+    StartReview();
     return true;
 }
 

@@ -20,9 +20,11 @@
 #include "UQuorvelPractice.h"
 #include "UQuorvelReview.h"
 #include "UQuorvelRevueActivity.h"
+#include "UQuorvelRevueGames.h"
 #include "UQuorvelRevuePlaying.h"
 #include "UQuorvelRevuePractising.h"
 #include "UQuorvelRevuePuzzles.h"
+#include "UQuorvelRevueRecords.h"
 #include "UQuorvelRevueReviewing.h"
 #include "UQuorvelRevueScene.h"
 #include "UQuorvelRevueWork.h"
@@ -59,6 +61,9 @@ public:
     void StartReview();
     void StopReview();
     bool Reviewing() const { return Work.Running(); }
+    // The positions the searches of the shown game's review explored: 0 when its review
+    // came from the library.
+    std::uint64_t ExploredPositions() const { return Explored; }
 
     const QString& FileName() const { return File; }
     bool HasGame() const { return !File.isEmpty() || !Shown.Moves.empty(); } // or pasted
@@ -112,11 +117,25 @@ public:
     TQuorvelRevuePuzzles& PuzzleActivity() { return Puzzles_; }
     const TQuorvelRevuePuzzles& PuzzleActivity() const { return Puzzles_; }
     bool CanSolvePuzzles() const { return Mode() == TRevueMode::Review; }
+    TQuorvelRevueGames& GamesActivity() { return Games_; }
+    const TQuorvelRevueGames& GamesActivity() const { return Games_; }
 
-    // The game library at TLibrary::DefaultPath(), opened at first use; it may not be usable.
-    TLibrary& Library() const;
-    // Who is at the keyboard, as the library keeps it; empty when never said or without one.
-    QString KeyboardName() const;
+    // The game library: every game opened from a file, or from the library, is kept with
+    // its scores as they come, and every game played on once over; a game whose review is
+    // kept shows it at once, without a search.
+    TQuorvelRevueRecords& Records() { return Records_; }
+    // The program's library, opened once; without it nothing is kept (the tests' windows).
+    // The game shown is kept from then on.
+    void UseLibrary(const std::string& Path);
+    // Who is at the keyboard, for every activity: empty when nobody was named.
+    QString KeyboardName() { return Records_.KeyboardName(); }
+    // The library for the activities that read and write it: none without a usable one.
+    TLibrary* Library() const { return Records_.Get(); }
+    bool SetKeyboardName(const QString& Name);
+    bool CanShowLibrary() const { return Mode() == TRevueMode::Review && Records_.Usable(); }
+    // Opens Game from the library into the review, its review started unless kept whole;
+    // false after the user kept a continued game.
+    bool OpenRecorded(const TGame& Game);
 
     // What the board draws, built by the active activity: the board's one input.
     const TBoardScene& Scene() const { return Scene_; }
@@ -173,12 +192,16 @@ signals:
     void selectionChanged(int Selected);
     void modeChanged(TRevueMode Mode);
     void settingsChanged();
-    void sceneChanged(); // what the board draws
+    void sceneChanged();              // what the board draws
+    void notKept(const QString& Why); // the library refused a game: for the status line
 
 private:
     void FinishReview(const TGameReview& Finished, bool Failure);
     void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
     void UpdateScene();
+    bool Keep(const TGameReview& Review); // in the library; notKept when refused
+    void KeepPartialReview(); // the scores a stopped review has, before they are dropped
+    void KeepPlayedGame();
 
     TQuorvelRevueWork Work{nullptr, TSearchPriority::Background}; // the rest gives way
     QString File;
@@ -190,11 +213,15 @@ private:
     int Current = 0;
     bool UnsavedMoves_ = false;
     TRevueSettings Chosen;
+    TQuorvelRevueRecords Records_; // before the activities, which may record as they end
     TQuorvelRevueReviewing Reviewing_;
     TQuorvelRevuePractising Practising_;
     TQuorvelRevuePlaying Playing_;
     TQuorvelRevuePuzzles Puzzles_;
-    mutable std::unique_ptr<TLibrary> Library_;
+    TQuorvelRevueGames Games_;
+    bool KeepShown = false;  // the shown game is one to keep: from a file or the library
+    bool PlayedKept = false; // the game played on is over and kept
+    std::uint64_t Explored = 0;
     TQuorvelRevueActivity* Active = &Reviewing_;
     TBoardScene Scene_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueSentences.h"
 
+#include <QDateTime>
+
 #include "UQuorvelReport.h"
 
 namespace Quorvel {
@@ -83,6 +85,25 @@ QString CountsSentence(const TGameReview& Review, int Player, const QString& Nam
 
 QString ColoursText(const QString& Player1, const QString& Player2) {
     return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
+}
+
+QString RecordedDate(const std::string& Utc, bool Short) {
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(Utc), Qt::ISODate);
+    if (!when.isValid()) {
+        return QString::fromStdString(Utc);
+    }
+    const QDate day = when.toLocalTime().date();
+    static const char* const months[] = {"janvier",   "février", "mars",     "avril",
+                                         "mai",       "juin",    "juillet",  "août",
+                                         "septembre", "octobre", "novembre", "décembre"};
+    // The usual French abbreviations; a short month is written whole.
+    static const char* const shortMonths[] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                              "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
+    // "1er", as French writes the first of the month.
+    const QString number = day.day() == 1 ? QString("1er") : QString::number(day.day());
+    return QString("%1 %2 %3")
+        .arg(number, QString::fromUtf8((Short ? shortMonths : months)[day.month() - 1]))
+        .arg(day.year());
 }
 
 } // namespace Quorvel

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "UQuorvelReview.h"
 
 namespace Quorvel {
@@ -31,5 +33,9 @@ QString CountsSentence(const TGameReview& Review, int Player, const QString& Nam
 
 // "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
 QString ColoursText(const QString& Player1, const QString& Player2);
+
+// The local day of a UTC time as the library keeps it ("2026-12-12T14:03:05Z"), in words:
+// "12 décembre 2026", Short "12 déc. 2026"; the text itself when it is not such a time.
+QString RecordedDate(const std::string& Utc, bool Short = false);
 
 } // namespace Quorvel

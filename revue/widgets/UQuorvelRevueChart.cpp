@@ -4,6 +4,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
@@ -27,6 +28,8 @@ TQuorvelRevueChart::TQuorvelRevueChart(QWidget* Parent)
     setMinimumHeight(90);
     Chart->legend()->hide();
     Chart->setMargins(QMargins(4, 4, 8, 4));
+    // No frame inside the view: on an 800 x 600 screen the axis title needs that room.
+    Chart->layout()->setContentsMargins(0, 0, 0, 0);
     Chart->setBackgroundRoundness(0);
 
     Line->setPointsVisible(true);

@@ -35,8 +35,11 @@
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueColours.h"
+#include "UQuorvelRevueGamesPanel.h"
+#include "UQuorvelRevueKeyboard.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueProgress.h"
 #include "UQuorvelRevuePuzzlePanel.h"
 #include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
@@ -71,7 +74,8 @@ QAccessibleInterface* AccessibleRole(const QString& ClassName, QObject* Object) 
     if (ClassName == QLatin1String("Quorvel::TQuorvelRevueBoard")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
     }
-    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueChart")) {
+    if (ClassName == QLatin1String("Quorvel::TQuorvelRevueChart") ||
+        ClassName == QLatin1String("Quorvel::TQuorvelRevueProgress")) {
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Chart);
     }
     return nullptr;
@@ -199,16 +203,25 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->header()->setSectionResizeMode(VerdictColumn, QHeaderView::Stretch);
     MoveList->setMinimumWidth(300);
     MoveList->setMaximumWidth(420);
-    // Under the move list, where the command row has no room left on a small screen.
+    // Over the move list: the row of commands has no room left on an 800 x 600 screen.
     PuzzlesBtn = new QPushButton(QString::fromUtf8("&Problèmes"));
     PuzzlesBtn->setObjectName("PuzzlesBtn");
     PuzzlesBtn->setToolTip(QString::fromUtf8("Résoudre des problèmes : ceux de vos parties "
                                              "d'abord, puis ceux du recueil à votre niveau "
                                              "(Alt+P)"));
     connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
+    GamesBtn = new QPushButton("&Mes parties");
+    GamesBtn->setObjectName("GamesBtn");
+    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+M)"));
+    connect(GamesBtn, &QPushButton::clicked, this,
+            [this] { State.EnterMode(TRevueMode::Library); });
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addStretch(1);
+    listButtons->addWidget(PuzzlesBtn);
+    listButtons->addWidget(GamesBtn);
     auto* listSide = new QVBoxLayout;
+    listSide->addLayout(listButtons);
     listSide->addWidget(MoveList, 1);
-    listSide->addWidget(PuzzlesBtn, 0, Qt::AlignRight);
     middle->addLayout(listSide);
     // The modes' panels take the move list's place.
     PracticePanel = new TQuorvelRevuePractice(&State);
@@ -225,6 +238,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     connect(&State.PuzzleActivity(), &TQuorvelRevueActivity::message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 8000); });
     layout->addLayout(middle, 3);
+    BuildLibraryScreen(middle, layout);
     connect(MoveList, &QTreeWidget::currentItemChanged, this,
             &TQuorvelRevueForm::MoveListCurrentItemChanged);
     connect(BoardView, &TQuorvelRevueBoard::ColumnClicked, &State,
@@ -275,8 +289,12 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     setTabOrder(CopyBtn, PracticeCombo);
     setTabOrder(PracticeCombo, PracticeBtn);
     setTabOrder(PracticeBtn, PlayOnBtn);
-    setTabOrder(PlayOnBtn, MoveList);
-    setTabOrder(MoveList, PuzzlesBtn);
+    setTabOrder(PlayOnBtn, NewGameBtn);
+    setTabOrder(NewGameBtn, PuzzlesBtn);
+    setTabOrder(PuzzlesBtn, GamesBtn);
+    setTabOrder(GamesBtn, MoveList);
+    setTabOrder(MoveList, GamesPanel->FirstControl());
+    setTabOrder(GamesPanel->LastControl(), ProgressChart);
     // A combo box keeps the keys it moves through its items by.
     for (QComboBox* combo : findChildren<QComboBox*>()) {
         combo->installEventFilter(this);
@@ -403,6 +421,7 @@ void TQuorvelRevueForm::FormFirstPainted() {
         ReviewWaiting = false;
         State.StartReview();
     }
+    ShowLibraryNotice();
 }
 
 // The chart as the review stands, drawn again from the start.
@@ -557,11 +576,21 @@ void TQuorvelRevueForm::ModeChanged() {
     if (mode != TRevueMode::Puzzles) {
         PuzzlePanel->hide();
     }
+    const bool wasLibrary = GamesPanel->isVisible();
+    if (mode != TRevueMode::Library) {
+        GamesPanel->hide();
+        ProgressChart->hide();
+    }
     SetReviewVisible(review);
     PracticePanel->setVisible(mode == TRevueMode::Practice);
     PlayOnPanel->setVisible(mode == TRevueMode::PlayOn);
     PuzzlePanel->setVisible(mode == TRevueMode::Puzzles);
-    if (mode == TRevueMode::Practice) {
+    GamesPanel->setVisible(mode == TRevueMode::Library);
+    ProgressChart->setVisible(mode == TRevueMode::Library);
+    MoveLabel->setVisible(review || mode == TRevueMode::Library); // the game selected, in words
+    if (mode == TRevueMode::Library) {
+        GamesPanel->Entered();
+    } else if (mode == TRevueMode::Practice) {
         PracticePanel->Entered();
     } else if (mode == TRevueMode::PlayOn) {
         PlayOnPanel->Entered();
@@ -577,6 +606,8 @@ void TQuorvelRevueForm::ModeChanged() {
             PuzzlesBtn->setFocus();
         } else if (wasPlayOn) {
             PlayOnBtn->setFocus();
+        } else if (wasLibrary) {
+            (State.HasGame() ? static_cast<QWidget*>(MoveList) : GamesBtn)->setFocus();
         }
     }
     WasPlayingOn = mode == TRevueMode::PlayOn;
@@ -601,8 +632,8 @@ void TQuorvelRevueForm::KeepOnScreen() {
 void TQuorvelRevueForm::SetReviewVisible(bool Visible) {
     for (QWidget* widget :
          {static_cast<QWidget*>(ResultLabel), static_cast<QWidget*>(DecisiveLabel),
-          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList),
-          static_cast<QWidget*>(PuzzlesBtn), ChartArea}) {
+          static_cast<QWidget*>(MoveLabel), static_cast<QWidget*>(MoveList), ChartArea,
+          static_cast<QWidget*>(PuzzlesBtn), static_cast<QWidget*>(GamesBtn)}) {
         widget->setVisible(Visible);
     }
     Sketch->setVisible(Visible);
@@ -618,6 +649,7 @@ void TQuorvelRevueForm::UpdateCommands() {
     NewGameBtn->setEnabled(State.CanStartNewGame());
     PuzzlesBtn->setEnabled(State.CanSolvePuzzles());
     CopyBtn->setEnabled(State.CanCopy());
+    GamesBtn->setEnabled(State.CanShowLibrary());
 }
 
 // --- TQuorvelRevueForm: commands ------------------------------------------------------
@@ -697,6 +729,78 @@ void TQuorvelRevueForm::dropEvent(QDropEvent* Event) {
         const QString file = urls.first().toLocalFile();
         QTimer::singleShot(0, this, [this, file] { OpenFile(file); });
     }
+}
+
+// --- TQuorvelRevueForm: "Mes parties" ------------------------------------------------
+
+// Its panel takes the move list's place, its progress chart the review chart's.
+void TQuorvelRevueForm::BuildLibraryScreen(QLayout* Middle, QLayout* Window) {
+    GamesPanel = new TQuorvelRevueGamesPanel(&State);
+    GamesPanel->setMinimumWidth(300);
+    GamesPanel->setMaximumWidth(520);
+    GamesPanel->hide();
+    Middle->addWidget(GamesPanel);
+    ProgressChart = new TQuorvelRevueProgress;
+    ProgressChart->hide();
+    // Taller than the review's chart: the board only shows the game selected.
+    static_cast<QVBoxLayout*>(Window)->addWidget(ProgressChart, 2);
+    State.GamesActivity().ConfirmRemove = [this](const QString& Question) {
+        return ConfirmBox(this, Question, "Retirer");
+    };
+    connect(&State.GamesActivity(), &TQuorvelRevueActivity::changed, this,
+            &TQuorvelRevueForm::LibraryChanged);
+    connect(&State.GamesActivity(), &TQuorvelRevueActivity::message, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
+    connect(&State, &TQuorvelRevueModel::notKept, this,
+            [this](const QString& Why) { statusBar()->showMessage(Why, 8000); });
+    connect(GamesPanel, &TQuorvelRevueGamesPanel::ChangeKeyboardName, this,
+            [this] { AskKeyboardName(this, State); });
+    connect(GamesPanel, &TQuorvelRevueGamesPanel::GameOpened, this, [this] {
+        setWindowTitle(State.PlayerName(1) + QString::fromUtf8(" – ") + State.PlayerName(2) +
+                       QString::fromUtf8(" – ") + WindowTitle);
+    });
+}
+
+void TQuorvelRevueForm::LibraryChanged() {
+    const TQuorvelRevueGames& games = State.GamesActivity();
+    ProgressChart->Show(games.AccuracyPoints(), games.TryPoints());
+    ProgressChart->setAccessibleDescription(games.ProgressText());
+    ProgressChart->setToolTip(games.ProgressText());
+    if (State.Mode() == TRevueMode::Library) {
+        // The list says itself when it lists nothing.
+        MoveLabel->setText(games.Selected() >= 0 ? State.Scene().Text : QString());
+        MoveLabel->setToolTip(MoveLabel->text());
+    }
+}
+
+void TQuorvelRevueForm::UseLibrary(const std::string& Path) {
+    State.UseLibrary(Path);
+    UpdateCommands();
+    if (BoardView->Painted()) {
+        ShowLibraryNotice();
+    }
+}
+
+bool TQuorvelRevueForm::AskKeyboardNameOnce() {
+    if (KeyboardAsked || !State.Records().Usable() || !State.KeyboardName().isEmpty()) {
+        return false;
+    }
+    KeyboardAsked = true;
+    return AskKeyboardName(this, State);
+}
+
+// A damaged database moved aside, or none to be had: said once, over the window.
+void TQuorvelRevueForm::ShowLibraryNotice() {
+    const QString notice = State.Records().Notice();
+    if (NoticeShown || notice.isEmpty()) {
+        return;
+    }
+    NoticeShown = true;
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, ApplicationTitle(), notice, QMessageBox::Ok, this);
+    box->setObjectName("LibraryNotice");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace Quorvel

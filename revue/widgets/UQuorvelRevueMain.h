@@ -27,6 +27,8 @@ namespace Quorvel {
 
 class TQuorvelRevueBoard;
 class TQuorvelRevueChart;
+class TQuorvelRevueGamesPanel;
+class TQuorvelRevueProgress;
 class TQuorvelRevuePlayOn;
 class TQuorvelRevuePractice;
 class TQuorvelRevuePuzzlePanel;
@@ -46,6 +48,12 @@ public:
     // was not saved. Returns whether it was opened.
     bool OpenFile(const QString& FileName);
     TQuorvelRevueModel& Model() { return State; }
+    // "Qui joue à ce clavier ?", when the library is usable and nobody was ever named, once
+    // a run. Returns whether a name was kept.
+    bool AskKeyboardNameOnce();
+    // Keeps every game in the library at Path from now on (the program's: the user's own);
+    // a damaged one moved aside is said once, over the window.
+    void UseLibrary(const std::string& Path);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -84,6 +92,10 @@ private:
     void UpdateCommands();
     void SetReviewVisible(bool Visible);
     void KeepOnScreen();
+    // "Mes parties".
+    void BuildLibraryScreen(QLayout* Middle, QLayout* Window);
+    void LibraryChanged();
+    void ShowLibraryNotice();
 
     TQuorvelRevueModel State;
     bool ReviewWaiting = false;     // a game opened before the window was painted
@@ -111,6 +123,11 @@ private:
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
     TQuorvelRevuePuzzlePanel* PuzzlePanel = nullptr;
     TQuorvelRevueSketch* Sketch = nullptr; // the line, the threats and a variation
+    QPushButton* GamesBtn = nullptr;       // "Mes parties"
+    TQuorvelRevueGamesPanel* GamesPanel = nullptr;
+    TQuorvelRevueProgress* ProgressChart = nullptr;
+    bool KeyboardAsked = false;
+    bool NoticeShown = false;
 };
 
 } // namespace Quorvel

@@ -54,9 +54,10 @@ struct TPuzzleBench {
             TLibrary(TLibrary::DefaultPath()).SetKeyboardName(Keyboard);
         }
         Model = std::make_unique<TQuorvelRevueModel>();
+        Model->UseLibrary(TLibrary::DefaultPath());
     }
     TQuorvelRevuePuzzles& Puzzles() { return Model->PuzzleActivity(); }
-    TLibrary& Library() { return Model->Library(); }
+    TLibrary& Library() { return *Model->Library(); }
     // Enters puzzles, then opens Puzzle with its scores searched.
     bool Open(const TPuzzle& Puzzle) {
         if (!Model->EnterMode(TRevueMode::Puzzles)) {
@@ -412,7 +413,8 @@ private slots:
         blocker.close();
         qputenv("XDG_DATA_HOME", folder.path().toUtf8());
         TQuorvelRevueModel model;
-        QVERIFY(!model.Library().Usable());
+        model.UseLibrary(TLibrary::DefaultPath());
+        QVERIFY(model.Library() == nullptr);
         QCOMPARE(model.KeyboardName(), QString());
         QSignalSpy said(&model.PuzzleActivity(), &TQuorvelRevueActivity::message);
         QVERIFY(model.EnterMode(TRevueMode::Puzzles));

@@ -4,6 +4,7 @@
 // keeps its size as the description under it wraps.
 
 #include <QApplication>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "UQuorvelRevueBoard.h"
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueProgress.h"
 
 using namespace Quorvel;
 
@@ -66,6 +68,19 @@ class RevueScreenTest : public QObject {
             const QRect at(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
             if (at.intersects(board)) {
                 QFAIL(qPrintable(QString("%1: « %2 » over the board").arg(Where, label->text())));
+            }
+        }
+    }
+
+    // The texts of Chart's axes that Qt Charts had to cut short for want of room.
+    void CheckNothingCut(QChartView* Chart, const char* Where) {
+        QApplication::processEvents();
+        for (QGraphicsItem* item : Chart->scene()->items()) {
+            const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (text && text->isVisible() &&
+                (text->toPlainText().contains("...") ||
+                 text->toPlainText().contains(QString::fromUtf8("…")))) {
+                QFAIL(qPrintable(QString("%1: « %2 » cut short").arg(Where, text->toPlainText())));
             }
         }
     }
@@ -151,6 +166,37 @@ private slots:
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
         CheckFits("after puzzles");
+    }
+
+    // "Mes parties" with long names and its progress chart: within the screen, nothing over
+    // the board, no axis title cut; and the review's chart's titles whole too.
+    void libraryFits() {
+        QVERIFY(Form->OpenFile(ZoeMarc));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
+        CheckNothingCut(Form->findChild<TQuorvelRevueChart*>(), "review chart");
+        Form->UseLibrary(Folder.filePath("library/quorvel.sqlite").toStdString());
+        TLibrary& library = Form->Model().Records().Library();
+        TGameReview review = Form->Model().Review();
+        for (int day = 1; day <= 12; ++day) {
+            review.Game.Player1Name = "Zo\xe9";
+            review.Game.Player2Name = "Maximilien-Alexandre " + std::to_string(day);
+            library.RecordGame(
+                review, QString("2026-12-%1T12:00:00Z").arg(day, 2, 10, QChar('0')).toStdString());
+            library.RecordTry(
+                "Zo\xc3\xa9", TPuzzle{"4453", 3, 5}, day % 3 != 0, 10.0,
+                QString("2026-12-%1T13:00:00Z").arg(day, 2, 10, QChar('0')).toStdString());
+        }
+        Form->Model().SetKeyboardName(QString::fromUtf8("Zoé"));
+        Button("GamesBtn")->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Library);
+        CheckFits("library");
+        CheckNothingOverBoard("library");
+        auto* progress = Test::Find<TQuorvelRevueProgress>(Form.get());
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->RatingPoints().size(), 12);
+        CheckNothingCut(progress, "progress chart");
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        CheckFits("after the library");
     }
 
     // With the continuation shown, the description under the board never covers it, and the

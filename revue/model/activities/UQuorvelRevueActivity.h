@@ -4,7 +4,7 @@
 // One thing the review window does with its board: reviewing the game, practising on its
 // mistakes, playing on. The model holds the one that is active and routes the board's
 // clicks and the keys to it; each owns its state, asks for its searches and says what the
-// board shows. A puzzle or a game library would be one more.
+// board shows. A puzzle would be one more.
 
 #include <QObject>
 
@@ -15,7 +15,7 @@ namespace Quorvel {
 class TQuorvelRevueModel;
 
 // What takes the place of the move list, the chart and the summary.
-enum class TRevueMode { Review, Practice, PlayOn, Puzzles };
+enum class TRevueMode { Review, Practice, PlayOn, Puzzles, Library };
 
 class TQuorvelRevueActivity : public QObject {
     Q_OBJECT

@@ -216,17 +216,17 @@ std::string TQuorvelRevuePuzzles::Player() const {
 }
 
 void TQuorvelRevuePuzzles::Start() {
-    TLibrary& library = Model.Library();
+    TLibrary* library = Model.Library();
     Done.clear();
     Own.clear();
     Upcoming.reset();
     UpcomingScores.reset();
-    if (library.Usable()) {
+    if (library) {
         try {
-            for (const TPuzzleTry& tried : library.Tries(Player())) {
+            for (const TPuzzleTry& tried : library->Tries(Player())) {
                 Done.insert(PuzzleKey(tried.Puzzle));
             }
-            for (const TServedPuzzle& own : PuzzlesOfGames(library, Player())) {
+            for (const TServedPuzzle& own : PuzzlesOfGames(*library, Player())) {
                 if (!Done.contains(PuzzleKey(own.Puzzle))) {
                     Own.push_back(own);
                 }
@@ -238,7 +238,7 @@ void TQuorvelRevuePuzzles::Start() {
         LibraryNoticeGiven = true;
         emit message(QString::fromUtf8("Bibliothèque indisponible : le classement aux "
                                        "problèmes n'est pas gardé. ") +
-                     QString::fromStdString(library.Notice()));
+                     Model.Records().Notice());
     }
     Open(ChooseNext());
 }
@@ -252,11 +252,11 @@ TServedPuzzle TQuorvelRevuePuzzles::ChooseNext() {
         }
     }
     const std::vector<TPuzzle>& collection = PuzzleCollection();
-    TLibrary& library = Model.Library();
+    TLibrary* library = Model.Library();
     double rating = SessionRating.Rating;
-    if (library.Usable()) {
+    if (library) {
         try {
-            rating = library.RatingOf(Player()).Rating;
+            rating = library->RatingOf(Player()).Rating;
         } catch (const ELibraryError&) {
         }
     }
@@ -463,10 +463,10 @@ void TQuorvelRevuePuzzles::Finish(bool Solved) {
     if (Solved && Hinted) {
         AnswerText += QString::fromUtf8(" Avec l'indice, il compte comme manqué.");
     }
-    TLibrary& library = Model.Library();
-    if (library.Usable()) {
+    TLibrary* library = Model.Library();
+    if (library) {
         try {
-            library.RecordTry(Player(), Current.Puzzle, counted, Seconds);
+            library->RecordTry(Player(), Current.Puzzle, counted, Seconds);
         } catch (const ELibraryError& error) {
             emit message(QString::fromUtf8("Essai non enregistré : ") +
                          QString::fromUtf8(error.what()));
@@ -591,14 +591,14 @@ QString TQuorvelRevuePuzzles::SolutionText() const {
 }
 
 QString TQuorvelRevuePuzzles::RatingText() const {
-    TLibrary& library = Model.Library();
-    if (!library.Usable()) {
+    TLibrary* library = Model.Library();
+    if (!library) {
         return QString::fromUtf8("Classement de la séance : %1 (non gardé)")
             .arg(std::lround(SessionRating.Rating));
     }
     try {
         const std::string name = Player();
-        const long rating = std::lround(library.RatingOf(name).Rating);
+        const long rating = std::lround(library->RatingOf(name).Rating);
         return name.empty() ? QString::fromUtf8("Votre classement : %1").arg(rating)
                             : QString::fromUtf8("Classement de %1 : %2")
                                   .arg(QString::fromStdString(name))

@@ -56,7 +56,9 @@ constexpr int MirrorEmpty = 20;
 // Measured again on the published sets and on the bench games' move 12, one CPU: from 14
 // cells a fifth less time on middle-easy but 10 % more positions on move 12 for no less time;
 // from 10 cells 60 % more time on middle-easy; the small table from 4 or 5 cells 1 to 2 % fewer
-// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions.
+// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions. Within
+// 3 to 7 cells of the end, the moves in centre order with no ordering, or each child's slot of
+// the small table fetched ahead, within the noise.
 constexpr int EndgameEmpty = 12;
 constexpr int EndgameTableEmpty = 6;
 constexpr int EndgameTableLog2 = 15;

@@ -56,7 +56,9 @@ constexpr int MirrorEmpty = 20;
 // Measured again on the published sets and on the bench games' move 12, one CPU: from 14
 // cells a fifth less time on middle-easy but 10 % more positions on move 12 for no less time;
 // from 10 cells 60 % more time on middle-easy; the small table from 4 or 5 cells 1 to 2 % fewer
-// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions.
+// positions and instructions but 3 to 7 % more time, from 8 cells 9 % more positions. Within
+// 3 to 7 cells of the end, the moves in centre order with no ordering, or each child's slot of
+// the small table fetched ahead, within the noise.
 constexpr int EndgameEmpty = 12;
 constexpr int EndgameTableEmpty = 6;
 constexpr int EndgameTableLog2 = 15;
@@ -146,23 +148,25 @@ struct TMove {
 };
 
 // Moves (landing cells of P) into List, best first; returns how many. First the moves that
-// open the most fours, those the opponent cannot fill at once counting half as much again: a
-// four that can be played next is blocked next, one that waits for its column to fill stays.
-// Between moves that open as many, the nearer the centre first. Measured on real games'
+// open the most fours; when Waiting, those the opponent cannot fill at once count half as much
+// again: a four that can be played next is blocked next, one that waits for its column to fill
+// stays. Between moves that open as many, the nearer the centre first. Measured on real games'
 // move-11 positions: 15 % fewer positions than counting every four alike (the mover's or the
 // opponent's rows, or a bonus for a four to play at once, did not pay; nor did a bonus for
 // fours on the rows of the mover's parity, or ordering by the moves that cut off before).
 // Near the end, the centre alone, each move's threats found only when it is searched, did not
 // pay either: from 7 to 12 empty cells 2 to 6 % fewer instructions, 3 to 31 % more positions,
 // no less time.
-QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List) {
+QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove* List,
+                                 bool Waiting) {
     const std::uint64_t Playable = P.PossibleMoves();
     int Count = 0;
     for (std::uint64_t Rest = Moves; Rest; Rest &= Rest - 1) {
         const std::uint64_t Cell = Rest & -Rest;
         const std::uint64_t After = P.ThreatsAfter(Cell);
-        const std::uint64_t Waiting = After & ~(Playable | Cell << 1);
-        const int Fours = 2 * std::popcount(After) + std::popcount(Waiting);
+        const int Fours =
+            Waiting ? 2 * std::popcount(After) + std::popcount(After & ~(Playable | Cell << 1))
+                    : std::popcount(After);
         const TMove M{Cell, After, Fours * 8 + CentralityOfCell[std::countr_zero(Cell)]};
         int J = Count++;
         for (; J > 0 && List[J - 1].Order < M.Order; --J)
@@ -170,6 +174,18 @@ QUORVEL_IN_SEARCH int OrderMoves(const TPosition& P, std::uint64_t Moves, TMove*
         List[J] = M;
     }
     return Count;
+}
+
+// Whether a search of the window Alpha..Beta (narrowed by what is known) orders its moves with
+// the waiting fours' bonus: when the window asks how a close game ends, not whether one side
+// wins with two balls or more to spare. A waiting four decides a long game's end; a win that
+// comes sooner is made of fours played at once. Measured against the bonus everywhere: 36 %
+// and 50 % fewer positions on the published middle-easy and begin-easy sets (a third and a
+// half less time on one CPU), as many on the bench games' move-11 positions (0.01 % more);
+// WaitingMost 0, 2 or 3: 3.4 %, 0.06 % and 0.2 % more there, no fewer on the sets.
+constexpr int WaitingMost = 1; // the bonus while the window lies within -WaitingMost..WaitingMost
+QUORVEL_IN_SEARCH bool CountsWaiting(int Alpha, int Beta) {
+    return Alpha <= WaitingMost && Beta >= -WaitingMost;
 }
 
 } // namespace
@@ -312,7 +328,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Negamax(const TPosition& P, std::uint64_t Thr
     const std::uint64_t BestCell = BestColumn ? Next & TPosition::ColumnMask(BestColumn) : 0;
     const std::uint64_t Others = Next ^ BestCell;
     TMove List[TPosition::Width];
-    const int Count = OrderMoves(P, Others, List);
+    const int Count = OrderMoves(P, Others, List, CountsWaiting(A0, B));
     // A child already known to lose by enough cuts this node off without a search. Nearer the
     // end, the probes cost more than they save.
     if (ProbeChildren) {
@@ -413,7 +429,7 @@ QUORVEL_SEARCH_CLONES int TSolver::Endgame(const TPosition& P, std::uint64_t Thr
     const int B = std::min(Beta, Upper);
 
     TMove List[TPosition::Width];
-    const int Count = OrderMoves(P, Next, List);
+    const int Count = OrderMoves(P, Next, List, CountsWaiting(A0, B));
     int Best = -TPosition::Cells;
     for (int I = 0; I < Count; ++I) {
         TPosition Child = P;

@@ -74,7 +74,10 @@ private:
     // the generation (GenerationBits), Lower + 32 (6), Upper + 32 (6), BestColumn (3). An entry
     // of another generation is empty; generation 0 is never current, so zeroed memory is.
     // Buckets of four or eight slots: as many positions within 0.05 % on the bench games' move
-    // 12, and no less time.
+    // 12, and no less time. Lines of seven entries chosen by the mover's balls alone, so that a
+    // node's children share one line: a quarter of the cache misses on the published sets, but
+    // a fifth more instructions and 10 to 30 % more time; the bucket by the key's low bits plus
+    // a hash of its high bits, or by the key modulo a prime: no less time on those sets.
     static constexpr int KeyBits = 49;
     static constexpr std::uint64_t KeyMask = (std::uint64_t{1} << KeyBits) - 1;
     static constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ull & KeyMask; // odd

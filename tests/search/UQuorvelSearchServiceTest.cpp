@@ -49,9 +49,14 @@ TSearchOptions NoBook(int Threads = 0) {
     return Options;
 }
 
-// Every published exact score of the end-easy and middle-easy sets, searched by the service.
+// Every published exact score of the three bench sets, searched by the service without the
+// book: the begin-easy positions are within its reach, and would not be searched with it.
 TEST(SearchService, PublishedScoresOfTheBenchSets) {
-    for (const char* Set : {"end-easy.txt", "middle-easy.txt"}) {
+    const struct {
+        const char* Set;
+        int Count;
+    } Sets[] = {{"end-easy.txt", 1000}, {"middle-easy.txt", 1000}, {"begin-easy.txt", 156}};
+    for (const auto& [Set, Lines] : Sets) {
         std::ifstream In(std::filesystem::path(QUORVEL_BENCH_DATA) / Set);
         ASSERT_TRUE(In) << Set;
         std::string Moves;
@@ -60,10 +65,11 @@ TEST(SearchService, PublishedScoresOfTheBenchSets) {
         while (In >> Moves >> Expected) {
             TPosition P;
             ASSERT_EQ(ParseMoves(Moves, P), 0) << Moves;
-            EXPECT_EQ(TSearchService::Instance().Solve(P), Expected) << Set << ' ' << Moves;
+            EXPECT_EQ(TSearchService::Instance().Solve(P, NoBook()), Expected)
+                << Set << ' ' << Moves;
             ++Count;
         }
-        EXPECT_EQ(Count, 1000) << Set;
+        EXPECT_EQ(Count, Lines) << Set;
     }
 }
 

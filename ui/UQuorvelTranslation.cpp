@@ -18,4 +18,11 @@ bool InstallQtFrench(QCoreApplication& Application) {
     return QCoreApplication::installTranslator(translator);
 }
 
+bool UseFrench(QCoreApplication& Application) {
+    if (QLocale::system().language() != QLocale::French) {
+        QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    }
+    return InstallQtFrench(Application);
+}
+
 } // namespace Quorvel

@@ -12,4 +12,9 @@ namespace Quorvel {
 // Application. Returns whether it was found; without it Qt's texts stay in English.
 bool InstallQtFrench(QCoreApplication& Application);
 
+// The same, and French dates, numbers and sizes wherever Qt formats them by the default
+// locale, when the environment's locale is not French already ("C.UTF-8" among them).
+// Returns whether the translation was found.
+bool UseFrench(QCoreApplication& Application);
+
 } // namespace Quorvel

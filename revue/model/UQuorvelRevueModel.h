@@ -29,8 +29,8 @@ namespace Quorvel {
 
 // What the user chose, kept here and shown by the widgets, never read back from them.
 struct TRevueSettings {
-    TLevel Level = TLevel::Perfect; // the computer's, playing on
-    std::uint64_t Seed = 1;         // with the same seed it plays the same in each position
+    TLevel Level = DefaultLevel; // the computer's, playing on
+    std::uint64_t Seed = 1;      // with the same seed it plays the same in each position
     bool Hints = false;             // the column scores while playing on
     bool Continuation = false;      // "Voir la suite" in the review
     bool Threats = false;           // "Menaces" in the review
@@ -90,6 +90,10 @@ public:
     bool EnterMode(TRevueMode NewMode);
     bool PlayOnHere();   // "Jouer d'ici"
     bool StartNewGame(); // from the empty board, against the computer
+    // The game just played on, once over, in the review at once, before any save: leaving
+    // it later asks first, as leaving the play would have.
+    bool CanAnalysePlayed() const;
+    bool AnalysePlayed();
     // Back to the review as it was left; asks first when a continued game was not saved.
     // Returns whether the review is shown.
     bool LeaveMode();
@@ -116,9 +120,9 @@ public:
     // A continued game with moves not saved since: opening another game, leaving the mode or
     // closing asks first, through ConfirmDiscard (the form's question).
     void SetUnsavedMoves(bool Unsaved) { UnsavedMoves_ = Unsaved; }
-    bool UnsavedMoves() const { return UnsavedMoves_; }
+    bool UnsavedMoves() const { return UnsavedMoves_ || UnsavedReview_; }
     std::function<bool()> ConfirmDiscard; // true: throw the continued game away
-    bool MayDiscard();                    // nothing unsaved, or the user agreed; then cleared
+    bool MayDiscard(); // nothing unsaved, or the user agreed; then cleared
 
     // The sentences.
     QString PlayerName(int Player) const;
@@ -176,7 +180,8 @@ private:
     int ToScore = 0;
     bool ReviewFailed = false;
     int Current = 0;
-    bool UnsavedMoves_ = false;
+    bool UnsavedMoves_ = false;  // of the game played on
+    bool UnsavedReview_ = false; // the game reviewed was played here and never saved
     TRevueSettings Chosen;
     TQuorvelRevueReviewing Reviewing_;
     TQuorvelRevuePractising Practising_;

@@ -19,26 +19,6 @@ QString RowVerdict(const TMoveReview& Move) {
     return QString::fromStdString(MoveGradeWord(Move));
 }
 
-namespace {
-
-// "la colonne 4 perdait en 7", "les colonnes 3 et 5 gagnaient en 2": what the best columns
-// gave, said after the move.
-QString BestWas(const TMoveReview& Move) {
-    const std::vector<int> best = BestColumns(Move);
-    const bool several = best.size() > 1;
-    const QString columns = QString::fromUtf8(several ? "les colonnes " : "la colonne ") +
-                            QString::fromStdString(ColumnList(best));
-    const int moves = MovesToEnd(Move.Forced, Move.Number - 1);
-    if (Move.Forced > 0) {
-        return columns + (several ? " gagnaient en " : " gagnait en ") + QString::number(moves);
-    }
-    if (Move.Forced < 0) {
-        return columns + (several ? " perdaient en " : " perdait en ") + QString::number(moves);
-    }
-    return columns + (several ? " faisaient nul" : " faisait nul");
-}
-
-} // namespace
 
 QString RowSentence(const TMoveReview& Move, const QString& Name) {
     QString text =
@@ -47,7 +27,7 @@ QString RowSentence(const TMoveReview& Move, const QString& Name) {
     if (Move.Scored) {
         text += ", " + MoveOutcome(Move, Move.Score);
         if (Move.Grade != TGrade::Best) {
-            text += " ; " + BestWas(Move);
+            text += " ; " + QString::fromStdString(BestColumnsSentence(Move));
         }
     }
     return text;

@@ -16,7 +16,7 @@ QString MoveOutcome(const TMoveReview& Move, int Score);
 // What a row of the move list says: "gaffe décisive", or "en cours d'analyse" until scored.
 QString RowVerdict(const TMoveReview& Move);
 // The row as a screen reader reads it, with its cost and the best column: "Coup 6, Bo,
-// colonne 3 : gaffe, perd en 1 ; la colonne 4 perdait en 7".
+// colonne 3 : gaffe, perd en 1 ; la meilleure colonne était la 4 : perd en 7 coups".
 QString RowSentence(const TMoveReview& Move, const QString& Name);
 
 // A player's moves by grade, the decisive one among the mistakes or blunders.

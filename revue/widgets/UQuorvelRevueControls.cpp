@@ -11,6 +11,11 @@
 
 namespace Quorvel {
 
+QString RevueFileFilter() {
+    // Matched without regard to case, as the file type's glob is.
+    return QString::fromUtf8("Parties de Quorvel (*.QRV)");
+}
+
 QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
@@ -34,7 +39,7 @@ void Announce(QLabel* Notice) {
 void ShowErrorBox(QWidget* Parent, const QString& Text) {
     // As the game says it: a full stop ends the text unless its last character sorts before
     // one.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
+    QMessageBox box(QMessageBox::Critical, QString(RevueTitle),
                     !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
                     QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
@@ -43,7 +48,7 @@ void ShowErrorBox(QWidget* Parent, const QString& Text) {
 }
 
 bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), Question, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, QString(RevueTitle), Question, QMessageBox::NoButton,
                     Parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);

@@ -107,6 +107,7 @@ private:
     TQuorvelRevuePractice* PracticePanel = nullptr;
     TQuorvelRevuePlayOn* PlayOnPanel = nullptr;
     TQuorvelRevueSketch* Sketch = nullptr; // the line, the threats and a variation
+    QWidget* LastInTabOrder = nullptr;     // before the chart, made later
 };
 
 } // namespace Quorvel

@@ -42,7 +42,7 @@ TEST(Grade, DistancesInMovesAndWords) {
         {-18, 5, 1, "perd en 1", "perd en 1 coup"},     // the opponent's 4th ball makes four
         {2, 37, 2, "gagne en 2", "gagne en 2 coups"},   // player 2, with its 20th ball
         {-10, 20, 2, "perd en 2", "perd en 2 coups"},   // the opponent's 12th ball
-        {0, 12, 0, "nul", "nul"},
+        {0, 12, 0, "nul", "partie nulle"}, // a sentence a player reads: "erreur : partie nulle"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Score) + " at " + std::to_string(c.Balls));

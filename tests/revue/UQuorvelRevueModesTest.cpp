@@ -326,7 +326,7 @@ private slots:
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
+                 QString::fromUtf8("2 fautes sur 5 corrigées du premier coup"));
         QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
                  Test::Find<QLabel>(practice, "PracticeQuestion")->text());
         QVERIFY(!Test::Find<QPushButton>(practice, "NextBtn")->isEnabled());
@@ -356,7 +356,7 @@ private slots:
         Open(path, true);
         Button("PracticeBtn")->click();
         QCOMPARE(Test::Find<QLabel>(PracticePanel(), "PracticeQuestion")->text(),
-                 QString::fromUtf8("Aucune erreur à corriger"));
+                 QString::fromUtf8("Aucune faute à corriger"));
         QVERIFY(!Test::Find<QPushButton>(PracticePanel(), "SolutionBtn")->isEnabled());
         Test::Find<QPushButton>(PracticePanel(), "PracticeEndBtn")->click();
         CheckReviewBack(2);
@@ -366,6 +366,7 @@ private slots:
     // leftmost columns: every computer move a best column, an undo, the end in the game's
     // words, saved through the dialog and read back.
     void playOnToTheEndAndSave() {
+        Form->Model().SetLevel(TLevel::Perfect); // each of its moves a best column
         Open(ZoeMarc, true);
         Form->Model().Select(13);
         Button("PlayOnBtn")->click();
@@ -377,7 +378,7 @@ private slots:
         // Marc is to move: the computer takes Zoé's side until told otherwise.
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 1);
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentText(),
-                 QString::fromUtf8("Zoé"));
+                 QString::fromUtf8("les jaunes"));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Marc à vous"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")), QString("Marc à vous"));
         QVERIFY(!Test::Find<QPushButton>(playOn, "UndoBtn")->isEnabled());
@@ -432,11 +433,11 @@ private slots:
                                            2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
         QCOMPARE(playOn->Play().Game.Moves, expected);
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
-                 QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
+                 QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Ordinateur (Parfait)"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
         QVERIFY(Board()->accessibleDescription().endsWith(
-            QString::fromUtf8("Partie gagnée par : Marc")));
+            QString::fromUtf8("Partie gagnée par : Ordinateur (Parfait)")));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
                  QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
                          "2, 7, 2"));
@@ -498,7 +499,8 @@ private slots:
         const TGame read = GameInForce();
         QCOMPARE(read.Moves, expected);
         QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
-        QCOMPARE(read.Player2Name, std::string("Marc"));
+        // The computer played Marc's side: the game keeps it as its own player.
+        QCOMPARE(read.Player2Name, std::string("Ordinateur (Parfait)"));
         QVERIFY(!Form->Model().UnsavedMoves());
 
         // A save that fails names the file and says why, and play goes on as it was: a
@@ -558,6 +560,7 @@ private slots:
     // From move 8, where the searches take longest: the hints follow the position in play,
     // and each computer move is a best column. How long the slowest took is printed.
     void playOnFromEarlyWithHints() {
+        Form->Model().SetLevel(TLevel::Perfect);
         Open(ZoeMarc, true);
         Form->Model().Select(8);
         Button("PlayOnBtn")->click();
@@ -606,7 +609,7 @@ private slots:
         Key(Qt::Key_1);
         QVERIFY(playOn->Searching());
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
-                 QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
+                 QString::fromUtf8("Ordinateur (Moyen) joue…"));
         QTRY_VERIFY_WITH_TIMEOUT(Test::Find<QLabel>(playOn, "Thinking")->isVisible(), 10000);
         QVERIFY(playOn->Searching());
         Key(Qt::Key_5); // the computer's turn: not the user's move

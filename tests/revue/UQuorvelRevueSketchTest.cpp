@@ -384,7 +384,7 @@ private slots:
         QVERIFY(Board()->LineShown().empty());
         Test::Find<QPushButton>(practice, "NextBtn")->click();
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("4 erreurs sur 5 corrigées du premier coup"));
+                 QString::fromUtf8("4 fautes sur 5 corrigées du premier coup"));
         QVERIFY(retry->isVisibleTo(Form.get()));
         retry->click();
         QCOMPARE(practice->Questions().Questions.size(), 1u);
@@ -394,7 +394,7 @@ private slots:
         ClickColumn(bestOf());
         Test::Find<QPushButton>(practice, "NextBtn")->click();
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("1 erreur sur 1 corrigée du premier coup"));
+                 QString::fromUtf8("1 faute sur 1 corrigée du premier coup"));
         QVERIFY(!retry->isVisibleTo(Form.get()));
     }
 
@@ -408,16 +408,10 @@ private slots:
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(), QString("Nouvelle partie"));
         auto* levels = Test::Find<QComboBox>(playOn, "LevelCombo");
         QCOMPARE(levels->count(), 4);
-        QCOMPARE(levels->currentText(), QString("Parfait"));
-        levels->setCurrentIndex(1);
-        QCOMPARE(levels->currentText(), QString("Moyen"));
-        // The seed typed in its field: its digits are not columns played.
-        auto* seed = Test::Find<QSpinBox>(playOn, "SeedBox");
-        seed->setFocus();
-        QTRY_VERIFY(seed->hasFocus());
-        seed->selectAll();
-        Key(Qt::Key_7);
-        QCOMPARE(seed->value(), 7);
+        QCOMPARE(levels->currentText(), QString("Moyen")); // the level offered first
+        // The seed is not shown to players: the command line's, here the model's.
+        QVERIFY(!playOn->findChild<QSpinBox*>());
+        Form->Model().SetSeed(7);
         QVERIFY(playOn->Play().Game.Moves.empty());
         QCOMPARE(playOn->Play().Computer, 2);
         for (const int column : {4, 3, 5, 4}) {
@@ -609,7 +603,7 @@ private slots:
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Form->Model().Game().Moves, (std::vector<int>{4, 4, 5, 3}));
         QVERIFY(Form->Model().HasGame());
-        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Position collée – Revue Quorvel"));
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Position collée – QuorvelRevue"));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         QCOMPARE(Form->Model().Selected(), 4);
 

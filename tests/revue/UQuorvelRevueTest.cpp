@@ -53,23 +53,23 @@ struct TRow {
 const TRow ZoeMarcRows[] = {
     {"Zoé", "meilleur coup", "gagne en 21"},
     {"Marc", "meilleur coup", "perd en 20"},
-    {"Zoé", "gaffe", "perd en 19 ; la colonne 4 gagnait en 20"},
+    {"Zoé", "gaffe", "perd en 19 ; la meilleure colonne était la 4 : gagne en 20 coups"},
     {"Marc", "meilleur coup", "gagne en 19"},
     {"Zoé", "meilleur coup", "perd en 18"},
-    {"Marc", "gaffe", "perd en 17 ; les colonnes 4 et 5 gagnaient en 18"},
-    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 17"},
-    {"Marc", "gaffe", "perd en 15 ; la colonne 4 gagnait en 15"},
-    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 15"},
-    {"Marc", "gaffe", "perd en 13 ; la colonne 4 gagnait en 14"},
-    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 13"},
-    {"Marc", "gaffe", "perd en 12 ; la colonne 4 gagnait en 15"},
-    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 12"},
-    {"Marc", "gaffe décisive", "perd en 2 ; la colonne 3 gagnait en 14"},
+    {"Marc", "gaffe", "perd en 17 ; les meilleures colonnes étaient les 4 et 5 : gagne en 18 coups"},
+    {"Zoé", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 17 coups"},
+    {"Marc", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Zoé", "gaffe", "perd en 14 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Marc", "gaffe", "perd en 13 ; la meilleure colonne était la 4 : gagne en 14 coups"},
+    {"Zoé", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 13 coups"},
+    {"Marc", "gaffe", "perd en 12 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Zoé", "gaffe", "perd en 14 ; la meilleure colonne était la 4 : gagne en 12 coups"},
+    {"Marc", "gaffe décisive", "perd en 2 ; la meilleure colonne était la 3 : gagne en 14 coups"},
     {"Zoé", "meilleur coup", "gagne en 2"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision", "gagne en 2 ; les meilleures colonnes étaient les 1 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision", "gagne en 2 ; les meilleures colonnes étaient les 3 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
     {"Zoé", "meilleur coup", "gagne en 1"},
 };
@@ -359,7 +359,7 @@ private slots:
         Form->Model().Select(14);
         QCOMPARE(Label("MoveLabel")->text(),
                  QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
-                                   "la meilleure était la colonne 3, gagne en 14 coups — "
+                                   "la meilleure colonne était la 3 : gagne en 14 coups — "
                                    "Permet une double menace en colonne 4 : deux quatre à la "
                                    "fois, un seul peut être bloqué. Seul coup : la colonne 3 "
                                    "gardait la victoire."));
@@ -408,9 +408,10 @@ private slots:
             for (int c = 1; c <= ColumnCount; ++c) {
                 QCOMPARE(board->ScoreLabel(c)->text(),
                          label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
-                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(
-                    QString::fromStdString(OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
-                                           " (" + OutcomeText(scores[c]) + ")")));
+                // A draw is said once: "partie nulle", never "partie nulle (nul)".
+                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(QString::fromStdString(
+                    OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
+                    (scores[c] != 0 ? " (" + OutcomeText(scores[c]) + ")" : ""))));
             }
         }
         // The last move's choices, and the winning four marked.
@@ -539,7 +540,7 @@ private slots:
         listed.sort();
         QCOMPARE(listed, (QStringList{"a.QRV", "b.qrv", "c.Qrv"}));
         QCOMPARE(Form->Model().FileName(), ZoeMarc);
-        QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – Revue Quorvel"));
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – QuorvelRevue"));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
     }
 

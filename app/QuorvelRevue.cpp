@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     }
     // Only a file name: no option of Qt's is taken from the command line.
     int noArguments = argc > 0 ? 1 : 0;
+    Quorvel::PreferFrenchLocale();
     QApplication application(noArguments, argv);
     QGuiApplication::setDesktopFileName("org.quorvel.QuorvelRevue");
     Quorvel::UseFrench(application); // Qt's own dialogs speak French too, dates and sizes too

@@ -108,7 +108,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     MovesLabel = AddTextLabel(layout, 12, false);
 
     auto* first = new QHBoxLayout;
-    UndoBtn = AddButton(first, "A&nnuler", QString::fromUtf8("Reprendre le dernier coup (Ctrl+Z)"));
+    UndoBtn = AddButton(first, "Annu&ler", QString::fromUtf8("Reprendre le dernier coup (Ctrl+Z)"));
     HintsBtn = AddButton(first, "&Conseils",
                          QString::fromUtf8("Montrer ou cacher ce que donne chaque colonne"));
     HintsBtn->setCheckable(true);

@@ -2,6 +2,7 @@
 // The review window's two modes offscreen: practice on the README game's mistakes, and play
 // on against perfect play, from that game and from a long random one whose searches are slow.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -241,6 +243,173 @@ private slots:
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
     }
 
+    // A new game against the computer: "Moyen" first, the computer on its side under its own
+    // name, never a person's; the four ringed at the end; "Analyser cette partie" reviews the
+    // moves played at once, unsaved, and opening another game then asks first.
+    void gameAgainstTheComputerThenItsReview() {
+        Button("NewGameBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        QCOMPARE(Combo("LevelCombo")->currentText(), QString("Moyen"));
+        QCOMPARE(Combo("ComputerCombo")->currentText(), QString("les bleues"));
+        const QString computer = QString::fromUtf8("Ordinateur (Moyen)");
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnColours")->text(),
+                 QString::fromUtf8("Boules jaunes : Joueur 1 ; bleues : ") + computer);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
+                 QString::fromUtf8("Aucun coup joué pour l'instant"));
+        auto* analyse = Test::Find<QPushButton>(playOn, "AnalyseBtn");
+        QVERIFY(analyse->isHidden());
+        // The person takes the first free column of 4, 3, 5, 2, 6, 1, 7, to the end.
+        while (!PlayOnOver(playOn->Play())) {
+            for (const int column : {4, 3, 5, 2, 6, 1, 7}) {
+                if (playOn->Play().Position.CanPlay(column)) {
+                    ClickColumn(column);
+                    break;
+                }
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()) || PlayOnOver(playOn->Play()),
+                                     90000);
+        }
+        const TPlayOn played = playOn->Play();
+        QCOMPARE(played.Game.Player2Name, std::string("Ordinateur (Moyen)"));
+        if (PlayOnResult(played) != TReviewResult::Draw) {
+            QCOMPARE(Board()->Four().size(), 4u); // the winning four, ringed
+        }
+        QVERIFY(analyse->isVisible());
+        QCOMPARE(analyse->text(), QString::fromUtf8("&Analyser cette partie"));
+        analyse->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        QCOMPARE(Form->Model().Game().Moves, played.Game.Moves);
+        QCOMPARE(Form->Model().PlayerName(2), computer);
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Partie jouée – QuorvelRevue"));
+        QCOMPARE(MoveList()->topLevelItemCount(), static_cast<int>(played.Game.Moves.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Complete(), 120000);
+        QCOMPARE(MoveList()->topLevelItem(1)->text(PlayerColumn), computer);
+        QVERIFY(Form->Model().UnsavedMoves());
+        int asked = 0;
+        Form->Model().ConfirmDiscard = [&asked] {
+            ++asked;
+            return false;
+        };
+        QVERIFY(!Form->OpenFile(ZoeMarc));
+        QCOMPARE(asked, 1);
+        QCOMPARE(Form->Model().Game().Moves, played.Game.Moves);
+    }
+
+    // The computer's ball drops no sooner than half a second after the person's, however
+    // soon it answers; under QUORVEL_REVUE_NO_PAUSE as soon as it answers.
+    void computerWaitsForTheEye() {
+        qunsetenv("QUORVEL_REVUE_NO_PAUSE");
+        struct TRestore {
+            ~TRestore() { qputenv("QUORVEL_REVUE_NO_PAUSE", "1"); }
+        } restore;
+        Form->Model().SetLevel(TLevel::Beginner);
+        Button("NewGameBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        const TQuorvelRevuePlaying& playing = Form->Model().PlayActivity();
+        ClickColumn(4);
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 2, 90000);
+        QVERIFY2(playing.LastComputerDelay() >= TQuorvelRevuePlaying::ComputerPause(),
+                 qPrintable(QString::number(playing.LastComputerDelay())));
+        qputenv("QUORVEL_REVUE_NO_PAUSE", "1");
+        QCOMPARE(TQuorvelRevuePlaying::ComputerPause(), 0);
+        ClickColumn(4);
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 4, 90000);
+        QVERIFY(!playing.LastComputerPaused());
+    }
+
+    // Every button with words has an accelerator, unique on each screen with its commands.
+    void acceleratorsUniqueOnEachScreen() {
+        Open(ZoeMarc, true);
+        const auto check = [this](const char* Screen) {
+            QMap<QChar, QString> letters;
+            for (QAbstractButton* button : Form->findChildren<QAbstractButton*>()) {
+                const QString words = QString(button->text()).remove('&');
+                if (!button->isVisibleTo(Form.get()) || words.isEmpty() ||
+                    !words.front().isLetter()) {
+                    continue; // ◀ ▶ have their keys, Ctrl+Left and Ctrl+Right
+                }
+                const QKeySequence key = QKeySequence::mnemonic(button->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(QString(Screen) + ": " + button->text()));
+                const QChar letter = key.toString().back().toLower();
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QString("%1: %2 and %3")
+                                        .arg(Screen, letters.value(letter), button->text())));
+                letters.insert(letter, button->text());
+            }
+            QVERIFY(letters.size() >= 5);
+        };
+        check("review");
+        Form->Model().EnterMode(TRevueMode::Practice);
+        check("practice");
+        Form->Model().LeaveMode();
+        Form->Model().Select(13);
+        Form->Model().PlayOnHere();
+        check("play");
+    }
+
+    // Tab goes left to right, top to bottom: the commands, over the board, the move list,
+    // the chart; playing, the panel's controls in their order.
+    void tabOrderFollowsTheLayout() {
+        Open(ZoeMarc, true);
+        Form->Model().Select(13); // every command of the review open
+        const auto walk = [this](QWidget* First) {
+            First->setFocus();
+            QStringList seen;
+            for (int n = 0; n < 40 && QApplication::focusWidget(); ++n) {
+                seen << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == First) {
+                    break;
+                }
+            }
+            return seen;
+        };
+        const auto inOrder = [](const QStringList& Seen, const QStringList& Names) {
+            qsizetype last = -1;
+            for (const QString& name : Names) {
+                const qsizetype at = Seen.indexOf(name);
+                if (at <= last) {
+                    return false;
+                }
+                last = at;
+            }
+            return true;
+        };
+        const QStringList review = walk(Button("OpenBtn"));
+        QVERIFY2(inOrder(review, {"OpenBtn", "CopyBtn", "PracticeCombo", "PracticeBtn", "PlayOnBtn",
+                                  "NewGameBtn", "SuiteBtn", "ThreatsBtn", "MoveList", "Chart"}),
+                 qPrintable(review.join(", ")));
+        Form->Model().Select(13);
+        Form->Model().PlayOnHere();
+        const QStringList play = walk(Combo("ComputerCombo"));
+        QVERIFY2(
+            inOrder(play, {"ComputerCombo", "LevelCombo", "HintsBtn", "SaveBtn", "PlayOnEndBtn"}),
+            qPrintable(play.join(", ")));
+    }
+
+    // A full column says so to a screen reader; the chart's points tell their move, grade and
+    // outcome as the move's row does.
+    void accessibleColumnsAndChartTips() {
+        TBoardScene full;
+        for (int n = 0; n < TPosition::Height; ++n) {
+            full.Position.Play(4);
+        }
+        Board()->Show(full);
+        QCOMPARE(Board()->ScoreLabel(4)->accessibleName(), QString("Colonne 4 : pleine"));
+        QCOMPARE(Board()->ScoreLabel(3)->accessibleName(), QString("Colonne 3"));
+        Open(ZoeMarc, true);
+        auto* chart = Test::Find<TQuorvelRevueChart>(Form.get());
+        QTRY_COMPARE(chart->Points().size(), 22);
+        for (const int move : {0, 3, 14}) {
+            const QPointF value = chart->Points()[move];
+            const QPoint at = chart->mapFromScene(
+                chart->chart()->mapToScene(chart->chart()->mapToPosition(value)));
+            QCOMPARE(chart->MoveAt(at), move);
+            QCOMPARE(chart->TipAt(at), move == 0 ? QString::fromUtf8("Début de la partie")
+                                                 : Form->Model().RowSentence(move));
+        }
+    }
+
     // Marc's five mistakes in order, each on the board before it was made, its scores, the
     // move list and the chart hidden until it is answered; answers by key and by click, a
     // wrong one then a right one, the solution, one left unsolved; the count at the end.
@@ -433,7 +602,8 @@ private slots:
                                            2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
         QCOMPARE(playOn->Play().Game.Moves, expected);
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
-                 QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Ordinateur (Parfait)"));
+                 QString::fromUtf8(
+                     "L'ordinateur joue la colonne 2\nPartie gagnée par : Ordinateur (Parfait)"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
         QVERIFY(Board()->accessibleDescription().endsWith(

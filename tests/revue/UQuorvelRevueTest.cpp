@@ -56,7 +56,8 @@ const TRow ZoeMarcRows[] = {
     {"Zoé", "gaffe", "perd en 19 ; la meilleure colonne était la 4 : gagne en 20 coups"},
     {"Marc", "meilleur coup", "gagne en 19"},
     {"Zoé", "meilleur coup", "perd en 18"},
-    {"Marc", "gaffe", "perd en 17 ; les meilleures colonnes étaient les 4 et 5 : gagne en 18 coups"},
+    {"Marc", "gaffe",
+     "perd en 17 ; les meilleures colonnes étaient les 4 et 5 : gagne en 18 coups"},
     {"Zoé", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 17 coups"},
     {"Marc", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 15 coups"},
     {"Zoé", "gaffe", "perd en 14 ; la meilleure colonne était la 4 : gagne en 15 coups"},
@@ -67,9 +68,11 @@ const TRow ZoeMarcRows[] = {
     {"Marc", "gaffe décisive", "perd en 2 ; la meilleure colonne était la 3 : gagne en 14 coups"},
     {"Zoé", "meilleur coup", "gagne en 2"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les meilleures colonnes étaient les 1 et 5 : gagne en 1 coup"},
+    {"Zoé", "imprécision",
+     "gagne en 2 ; les meilleures colonnes étaient les 1 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les meilleures colonnes étaient les 3 et 5 : gagne en 1 coup"},
+    {"Zoé", "imprécision",
+     "gagne en 2 ; les meilleures colonnes étaient les 3 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
     {"Zoé", "meilleur coup", "gagne en 1"},
 };
@@ -695,7 +698,8 @@ private slots:
         QVERIFY(Contrast(dark.color(QPalette::Text), chartBack) >= 4.5);
     }
 
-    // Qt's own dialogs speak French: a file dialog's cancel button reads "Annuler".
+    // Qt's own dialogs speak French, as the program starts them: a file dialog's cancel button
+    // reads "Annuler".
     void qtDialogsInFrench() {
         QFileDialog dialog(Form.get(), "Ouvrir une partie");
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -703,6 +707,20 @@ private slots:
         QVERIFY(buttons);
         QVERIFY(buttons->button(QDialogButtonBox::Cancel));
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString("Annuler"));
+
+        // Its list too, whatever the environment's locale (the tests run under LANG=C.UTF-8 as
+        // well): a folder's kind, a game's size and the months.
+        const QString folder = Folder.filePath("dialogue");
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("Parties")));
+        Test::WriteGame(QDir(folder).filePath("GAME.QRV"), Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        dialog.setDirectory(folder);
+        const QModelIndex game = files->index(QDir(folder).filePath("GAME.QRV"), 1);
+        const QModelIndex sub = files->index(QDir(folder).filePath("Parties"), 2);
+        QTRY_COMPARE(files->data(game).toString(), QString("94 octets"));
+        QTRY_COMPARE(files->data(sub).toString(), QString("Dossier"));
+        QCOMPARE(QLocale().monthName(3), QString("mars"));
     }
 
     // A long review: the game is shown at once, keys are answered while it runs, moves
@@ -737,9 +755,10 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    PreferFrenchLocale(); // as the program starts
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
-    if (!InstallQtFrench(application)) {
+    if (!UseFrench(application)) {
         qWarning("Qt's French translation is missing: install qt6-translations-l10n");
     }
     RevueTest test;

@@ -31,9 +31,9 @@ namespace Quorvel {
 struct TRevueSettings {
     TLevel Level = DefaultLevel; // the computer's, playing on
     std::uint64_t Seed = 1;      // with the same seed it plays the same in each position
-    bool Hints = false;             // the column scores while playing on
-    bool Continuation = false;      // "Voir la suite" in the review
-    bool Threats = false;           // "Menaces" in the review
+    bool Hints = false;          // the column scores while playing on
+    bool Continuation = false;   // "Voir la suite" in the review
+    bool Threats = false;        // "Menaces" in the review
     TPracticePlayers PracticePlayers = TPracticePlayers::Both; // whose mistakes are practised
     bool operator==(const TRevueSettings&) const = default;
 };
@@ -122,7 +122,7 @@ public:
     void SetUnsavedMoves(bool Unsaved) { UnsavedMoves_ = Unsaved; }
     bool UnsavedMoves() const { return UnsavedMoves_ || UnsavedReview_; }
     std::function<bool()> ConfirmDiscard; // true: throw the continued game away
-    bool MayDiscard(); // nothing unsaved, or the user agreed; then cleared
+    bool MayDiscard();                    // nothing unsaved, or the user agreed; then cleared
 
     // The sentences.
     QString PlayerName(int Player) const;

@@ -19,7 +19,6 @@ QString RowVerdict(const TMoveReview& Move) {
     return QString::fromStdString(MoveGradeWord(Move));
 }
 
-
 QString RowSentence(const TMoveReview& Move, const QString& Name) {
     QString text =
         QString("Coup %1, %2, colonne %3 : ").arg(Move.Number).arg(Name).arg(Move.Column) +

@@ -271,7 +271,8 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
         }
     }
     order << MoveList;
-    for (QWidget* panel : {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
+    for (QWidget* panel :
+         {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel)}) {
         for (QWidget* part : panel->findChildren<QWidget*>()) {
             if (qobject_cast<QAbstractButton*>(part) || qobject_cast<QComboBox*>(part)) {
                 order << part;

@@ -210,25 +210,24 @@ void TQuorvelRevuePlaying::UpdateSearch() {
     ThinkingTimer.start();
     // Below "Parfait" the computer's move is its level's choice, searched on its own.
     const TLevel level = ComputerToMove(PlayOn) ? Model.Settings().Level : TLevel::Perfect;
-    Work.Start(
-        [this, searched = PlayOn.Position, level, computer = Computer](int Generation) {
-            Work.Checkpoint();
-            std::optional<TColumnScores> found;
-            try {
-                if (level != TLevel::Perfect) {
-                    const int column = computer->Play(searched, Work.StopFlag());
-                    Work.PostLast(Generation,
-                                  [this, searched, column] { LevelMoveFound(searched, column); });
-                    return;
-                }
-                found = SearchScores(searched, Work.StopFlag());
-            } catch (const ESearchStopped&) {
-                return; // the window has moved on
-            } catch (const std::exception&) {
-                // no memory for the table: posted as nothing found
+    Work.Start([this, searched = PlayOn.Position, level, computer = Computer](int Generation) {
+        Work.Checkpoint();
+        std::optional<TColumnScores> found;
+        try {
+            if (level != TLevel::Perfect) {
+                const int column = computer->Play(searched, Work.StopFlag());
+                Work.PostLast(Generation,
+                              [this, searched, column] { LevelMoveFound(searched, column); });
+                return;
             }
-            Work.PostLast(Generation, [this, searched, found] { SearchFinished(searched, found); });
-        });
+            found = SearchScores(searched, Work.StopFlag());
+        } catch (const ESearchStopped&) {
+            return; // the window has moved on
+        } catch (const std::exception&) {
+            // no memory for the table: posted as nothing found
+        }
+        Work.PostLast(Generation, [this, searched, found] { SearchFinished(searched, found); });
+    });
 }
 
 void TQuorvelRevuePlaying::StopSearch() {

@@ -62,6 +62,21 @@ TEST(Grade, FrenchPluralTakesTheSingularBelowTwo) {
 
 // Each grade from the scores alone; at 10 balls the mover has 5 of its own on the board, so a
 // win with its 8th ball (score 14) is a win in 3.
+// "de" is elided before a vowel, accented or not and Y included; H keeps it, as most names
+// starting with it do.
+TEST(Grade, FrenchElisionBeforeAVowel) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Éléonore", "d'Éléonore"}, {"Marc", "de Marc"},     {"Anne", "d'Anne"},
+        {"Yves", "d'Yves"},         {"Hugo", "de Hugo"},     {"Œdipe", "d'Œdipe"},
+        {"île", "d'île"},           {"Zoé", "de Zoé"},       {"Joueur 1", "de Joueur 1"},
+        {"A", "d'A"},               {"Ordinateur (Moyen)", "d'Ordinateur (Moyen)"},
+        {"", "de "},
+    };
+    for (const auto& [name, of] : cases) {
+        EXPECT_EQ(Of(name), of) << name;
+    }
+}
+
 TEST(Grade, GradeFromTheScores) {
     struct Case {
         TColumnScores Scores;

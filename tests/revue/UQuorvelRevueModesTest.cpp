@@ -37,6 +37,7 @@
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 
@@ -408,6 +409,40 @@ private slots:
             QCOMPARE(chart->TipAt(at), move == 0 ? QString::fromUtf8("Début de la partie")
                                                  : Form->Model().RowSentence(move));
         }
+    }
+
+    // After "Pourquoi ?", the distances over the board and in the answer are those of the
+    // question's position, counted in the mover's moves as the review counts them: on a small
+    // game where Marc, lost, lets Zoé's four through at move 6.
+    void practiceDistancesAfterWhy() {
+        const QString small = Folder.filePath("SMALL.QRV");
+        Test::WriteGame(small, {4, 1, 4, 1, 4, 1, 4}, "Zo\xe9", "Marc");
+        Open(small, true);
+        Combo("PracticeCombo")->setCurrentIndex(1); // Marc
+        Button("PracticeBtn")->click();
+        TQuorvelRevuePractice* practice = PracticePanel();
+        while (OpenQuestion(practice->Questions()).Number != 6) {
+            Button("NextBtn")->click();
+        }
+        const TMoveReview& move = Form->Model().Move(6);
+        QVERIFY(move.Forced < 0);
+        ClickColumn(1);
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeAnswer")->text(),
+                 QString::fromUtf8("Colonne 1 : perd en 1 coup. Essayez encore."));
+        Button("WhyBtn")->click();
+        Button("SolutionBtn")->click();
+        QVERIFY(ScoresVisible(Board()));
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (move.Scores[c] == NoScore) {
+                continue;
+            }
+            // The review's own words for that column at move 6.
+            QVERIFY2(Board()->ScoreLabel(c)->text().startsWith(MoveOutcome(move, move.Scores[c])),
+                     qPrintable(QString("column %1: %2").arg(c).arg(
+                         Board()->ScoreLabel(c)->text())));
+        }
+        QVERIFY(Board()->ScoreLabel(4)->text().startsWith(
+            QString::fromStdString(ShortOutcome(move.Forced, 5))));
     }
 
     // Marc's five mistakes in order, each on the board before it was made, its scores, the

@@ -63,7 +63,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     TitleLabel = AddTextLabel(layout, 15, true);
     ColoursLabel = AddTextLabel(layout, 12, false);
     auto* computer = new QHBoxLayout;
-    auto* computerLabel = new QLabel(QString::fromUtf8("L'&ordinateur joue :"));
+    auto* computerLabel = new QLabel(QString::fromUtf8("L'or&dinateur joue :"));
     ComputerCombo = new QComboBox;
     ComputerCombo->setAccessibleName("L'ordinateur joue");
     ComputerCombo->setToolTip(QString::fromUtf8("Les boules que l'ordinateur joue, au niveau "
@@ -76,7 +76,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     layout->addLayout(computer);
     // Below "Parfait" the computer errs as a person of its strength.
     auto* level = new QHBoxLayout;
-    auto* levelLabel = new QLabel(QString::fromUtf8("&Niveau :"));
+    auto* levelLabel = new QLabel(QString::fromUtf8("Ni&veau :"));
     LevelCombo = new QComboBox;
     LevelCombo->setObjectName("LevelCombo");
     LevelCombo->setAccessibleName(QString::fromUtf8("Niveau de l'ordinateur"));

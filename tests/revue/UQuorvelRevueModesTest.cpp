@@ -318,7 +318,8 @@ private slots:
         QVERIFY(!playing.LastComputerPaused());
     }
 
-    // Every button with words has an accelerator, unique on each screen with its commands.
+    // Every button with words, and every label naming a box, has an accelerator, unique on
+    // each screen with its commands.
     void acceleratorsUniqueOnEachScreen() {
         Open(ZoeMarc, true);
         const auto check = [this](const char* Screen) {
@@ -336,6 +337,19 @@ private slots:
                          qPrintable(QString("%1: %2 and %3")
                                         .arg(Screen, letters.value(letter), button->text())));
                 letters.insert(letter, button->text());
+            }
+            // The labels that name a box take its accelerator.
+            for (QLabel* label : Form->findChildren<QLabel*>()) {
+                if (!label->buddy() || !label->isVisibleTo(Form.get())) {
+                    continue;
+                }
+                const QKeySequence key = QKeySequence::mnemonic(label->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(QString(Screen) + ": " + label->text()));
+                const QChar letter = key.toString().back().toLower();
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QString("%1: %2 and %3")
+                                        .arg(Screen, letters.value(letter), label->text())));
+                letters.insert(letter, label->text());
             }
             QVERIFY(letters.size() >= 5);
         };
@@ -437,9 +451,9 @@ private slots:
                 continue;
             }
             // The review's own words for that column at move 6.
-            QVERIFY2(Board()->ScoreLabel(c)->text().startsWith(MoveOutcome(move, move.Scores[c])),
-                     qPrintable(QString("column %1: %2").arg(c).arg(
-                         Board()->ScoreLabel(c)->text())));
+            QVERIFY2(
+                Board()->ScoreLabel(c)->text().startsWith(MoveOutcome(move, move.Scores[c])),
+                qPrintable(QString("column %1: %2").arg(c).arg(Board()->ScoreLabel(c)->text())));
         }
         QVERIFY(Board()->ScoreLabel(4)->text().startsWith(
             QString::fromStdString(ShortOutcome(move.Forced, 5))));

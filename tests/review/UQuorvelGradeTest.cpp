@@ -66,10 +66,17 @@ TEST(Grade, FrenchPluralTakesTheSingularBelowTwo) {
 // starting with it do.
 TEST(Grade, FrenchElisionBeforeAVowel) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Éléonore", "d'Éléonore"}, {"Marc", "de Marc"},     {"Anne", "d'Anne"},
-        {"Yves", "d'Yves"},         {"Hugo", "de Hugo"},     {"Œdipe", "d'Œdipe"},
-        {"île", "d'île"},           {"Zoé", "de Zoé"},       {"Joueur 1", "de Joueur 1"},
-        {"A", "d'A"},               {"Ordinateur (Moyen)", "d'Ordinateur (Moyen)"},
+        {"Éléonore", "d'Éléonore"},
+        {"Marc", "de Marc"},
+        {"Anne", "d'Anne"},
+        {"Yves", "d'Yves"},
+        {"Hugo", "de Hugo"},
+        {"Œdipe", "d'Œdipe"},
+        {"île", "d'île"},
+        {"Zoé", "de Zoé"},
+        {"Joueur 1", "de Joueur 1"},
+        {"A", "d'A"},
+        {"Ordinateur (Moyen)", "d'Ordinateur (Moyen)"},
         {"", "de "},
     };
     for (const auto& [name, of] : cases) {

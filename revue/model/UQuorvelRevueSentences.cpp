@@ -60,6 +60,14 @@ QString CountsSentence(const TGameReview& Review, int Player, const QString& Nam
     return text;
 }
 
+QString FrenchSpaces(const QString& Text) {
+    QString text = Text;
+    for (const char* mark : {"?", "!", ":", ";", "»"}) {
+        text.replace(QChar(' ') + QString::fromUtf8(mark), QChar(0xa0) + QString::fromUtf8(mark));
+    }
+    return text.replace(QString::fromUtf8("« "), QString::fromUtf8("«\u00a0"));
+}
+
 QString ColoursText(const QString& Player1, const QString& Player2) {
     return QString("Boules jaunes : %1 ; bleues : %2").arg(Player1, Player2);
 }

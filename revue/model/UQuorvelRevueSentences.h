@@ -29,6 +29,10 @@ TPlayerCounts CountMoves(const TGameReview& Review, int Player);
 // 62,5 %"
 QString CountsSentence(const TGameReview& Review, int Player, const QString& Name);
 
+// Text with a non-breaking space before ? ! : ; and » and after «, as French typography
+// sets them, so that none is wrapped alone onto a line of its own.
+QString FrenchSpaces(const QString& Text);
+
 // "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
 QString ColoursText(const QString& Player1, const QString& Player2);
 

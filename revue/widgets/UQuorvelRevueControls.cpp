@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "UQuorvelCommon.h"
+#include "UQuorvelRevueSentences.h"
 
 namespace Quorvel {
 
@@ -40,7 +41,7 @@ void ShowErrorBox(QWidget* Parent, const QString& Text) {
     // As the game says it: a full stop ends the text unless its last character sorts before
     // one.
     QMessageBox box(QMessageBox::Critical, QString(RevueTitle),
-                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
+                    FrenchSpaces(!Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text),
                     QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
@@ -48,8 +49,8 @@ void ShowErrorBox(QWidget* Parent, const QString& Text) {
 }
 
 bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
-    QMessageBox box(QMessageBox::Question, QString(RevueTitle), Question, QMessageBox::NoButton,
-                    Parent);
+    QMessageBox box(QMessageBox::Question, QString(RevueTitle), FrenchSpaces(Question),
+                    QMessageBox::NoButton, Parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton("Annuler", QMessageBox::RejectRole);

@@ -20,6 +20,7 @@
 #include "RevueTestGames.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelRevueModel.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 
 using namespace Quorvel;
@@ -56,6 +57,23 @@ class RevueModelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // French typography: a non-breaking space before ? ! : ; » and after «, never a
+    // question mark alone on its line; other spaces stay.
+    void frenchSpaces() {
+        const QChar nb(0xa0);
+        const std::pair<const char*, QString> cases[] = {
+            {"L'abandonner ?", QString("L'abandonner") + nb + '?'},
+            {"Coup 3 : gaffe ; perdu !",
+             QString("Coup 3") + nb + ": gaffe" + nb + "; perdu" + nb + '!'},
+            {"« GAME.QRV » existe",
+             QString::fromUtf8("«") + nb + "GAME.QRV" + nb + QString::fromUtf8("» existe")},
+            {"4, 3, 5", QString("4, 3, 5")},
+        };
+        for (const auto& [text, set] : cases) {
+            QCOMPARE(FrenchSpaces(QString::fromUtf8(text)), set);
+        }
+    }
+
     // The selection stays within the game and follows the keys' rules; nothing moves it in
     // a mode; the mistakes are found once scored.
     void selectionAndModes() {

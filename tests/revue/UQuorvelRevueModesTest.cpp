@@ -145,8 +145,9 @@ class RevueModesTest : public QObject {
         Answers.Push([Discard](QWidget* Window) {
             auto* box = qobject_cast<QMessageBox*>(Window);
             QVERIFY(box);
-            QCOMPARE(box->text(), QString::fromUtf8(
-                                      "La partie continuée n'est pas enregistrée. L'abandonner ?"));
+            QCOMPARE(box->text(),
+                     FrenchSpaces(QString::fromUtf8(
+                         "La partie continuée n'est pas enregistrée. L'abandonner ?")));
             QCOMPARE(box->defaultButton()->text(), QString("Annuler"));
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == (Discard ? "Abandonner" : "Annuler")) {
@@ -683,9 +684,9 @@ private slots:
         Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(answers.Seen[0].DefaultButton, QString("Annuler"));
         QCOMPARE(ReadBytes(ZoeMarc), original);
         QVERIFY(Form->Model().UnsavedMoves());
@@ -763,7 +764,7 @@ private slots:
             Key(Qt::Key_S, Qt::ControlModifier);
             QTRY_VERIFY(answers.Done());
             QCOMPARE(answers.Seen.size(), 1u);
-            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(failure.Text));
+            QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(failure.Text)));
             QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
             QCOMPARE(playOn->Play().Game.Moves, expected);
         }

@@ -36,6 +36,7 @@
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
 #include "UQuorvelRevueVariation.h"
 #include "UQuorvelRevueWork.h"
@@ -315,9 +316,9 @@ private slots:
         Key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(TQuorvelRevueModel::ReadGame(ZoeMarc), original);
 
         // Escape drops it, no question asked, the game's position back.
@@ -462,9 +463,9 @@ private slots:
         Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« PARTIE.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« PARTIE.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(QFileInfo(QDir(folder).filePath("PARTIE.QRV")).size(), 0);
     }
 
@@ -535,8 +536,9 @@ private slots:
         Test::Find<QPushButton>(Form.get(), "PictureBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text, QString::fromUtf8("« %1 » existe déjà. Le remplacer ?")
-                                           .arg(QFileInfo(real).absoluteFilePath()));
+        QCOMPARE(answers.Seen[0].Text,
+                 FrenchSpaces(QString::fromUtf8("« %1 » existe déjà. Le remplacer ?")
+                                  .arg(QFileInfo(real).absoluteFilePath())));
         QCOMPARE(QFileInfo(real).size(), 0);
         QVERIFY(QFileInfo(link).isSymLink());
         QFile::remove(link);
@@ -575,7 +577,8 @@ private slots:
             if (again) {
                 QCOMPARE(answers.Seen.size(), 1u);
                 QCOMPARE(answers.Seen[0].Text,
-                         QString::fromUtf8("« GAME-coup-5.png » existe déjà. Le remplacer ?"));
+                         FrenchSpaces(
+                             QString::fromUtf8("« GAME-coup-5.png » existe déjà. Le remplacer ?")));
                 QCOMPARE(QFileInfo(named).lastModified(), before); // Enter kept it
             }
         }
@@ -619,8 +622,9 @@ private slots:
             answers.Push([answer](QWidget* Window) {
                 auto* box = qobject_cast<QMessageBox*>(Window);
                 QVERIFY(box);
-                QCOMPARE(box->text(), QString::fromUtf8("La partie continuée n'est pas "
-                                                        "enregistrée. L'abandonner ?"));
+                QCOMPARE(box->text(),
+                         FrenchSpaces(QString::fromUtf8("La partie continuée n'est pas "
+                                                        "enregistrée. L'abandonner ?")));
                 for (QAbstractButton* button : box->buttons()) {
                     if (button->text() == answer) {
                         button->click();
@@ -671,7 +675,8 @@ private slots:
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
         QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("Impossible d'enregistrer « A.png » : dossier introuvable."));
+                 FrenchSpaces(QString::fromUtf8(
+                     "Impossible d'enregistrer « A.png » : dossier introuvable.")));
     }
 };
 

@@ -33,6 +33,7 @@
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
 #include "UQuorvelTranslation.h"
@@ -500,7 +501,7 @@ private slots:
             QVERIFY(!Form->OpenFile(bad.File));
             QTRY_VERIFY(answers.Done());
             QCOMPARE(answers.Seen.size(), 1u);
-            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(bad.Text));
+            QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(bad.Text)));
             QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
         }
         QCOMPARE(Form->Model().FileName(), ZoeMarc);

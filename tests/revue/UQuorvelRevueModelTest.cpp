@@ -74,6 +74,38 @@ private slots:
         }
     }
 
+    // The computer is a player of its own: "Moyen" first, its name on the side it plays at
+    // its level, in the scene and in a saved game; the people's names back when it leaves.
+    void computerIsItsOwnPlayer() {
+        TQuorvelRevueModel model;
+        QCOMPARE(model.Settings().Level, TLevel::Medium);
+        TGame game;
+        game.Player1Name = "Zo\xe9";
+        game.Player2Name = "Marc";
+        model.SetGame(game, QString());
+        QVERIFY(model.StartNewGame());
+        TQuorvelRevuePlaying& playing = model.PlayActivity();
+        QCOMPARE(playing.Play().Computer, 2);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Ordinateur (Moyen)"));
+        QCOMPARE(model.Scene().Names[1], QString::fromUtf8("Ordinateur (Moyen)"));
+        model.SetLevel(TLevel::Beginner);
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Ordinateur (Débutant)"));
+        playing.SetComputer(1);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Ordinateur (Débutant)"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Marc"));
+        QVERIFY(playing.StatusText().startsWith(QString::fromUtf8("Ordinateur (Débutant)")));
+        QTRY_VERIFY_WITH_TIMEOUT(playing.Play().Game.Moves.size() == 1, 60000);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath("A.QRV");
+        SavePlayOn(playing.Play(), QFile::encodeName(file).toStdString());
+        const TGame saved = TQuorvelRevueModel::ReadGame(file);
+        QCOMPARE(saved.Player1Name, std::string("Ordinateur (D\xe9") + "butant)");
+        QCOMPARE(saved.Player2Name, std::string("Marc"));
+        playing.SetComputer(0);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+    }
+
     // The selection stays within the game and follows the keys' rules; nothing moves it in
     // a mode; the mistakes are found once scored.
     void selectionAndModes() {

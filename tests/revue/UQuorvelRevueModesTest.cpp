@@ -309,7 +309,11 @@ private slots:
         TQuorvelRevuePlayOn* playOn = PlayOnPanel();
         const TQuorvelRevuePlaying& playing = Form->Model().PlayActivity();
         ClickColumn(4);
+        // The hints asked for during the pause do not lose the ball waiting for it.
+        QTRY_VERIFY_WITH_TIMEOUT(playing.Pausing() || playOn->Play().Game.Moves.size() == 2, 90000);
+        Form->Model().SetHints(true);
         QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 2, 90000);
+        Form->Model().SetHints(false);
         QVERIFY2(playing.LastComputerDelay() >= TQuorvelRevuePlaying::ComputerPause(),
                  qPrintable(QString::number(playing.LastComputerDelay())));
         qputenv("QUORVEL_REVUE_NO_PAUSE", "1");

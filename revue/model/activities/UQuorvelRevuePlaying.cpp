@@ -194,8 +194,8 @@ void TQuorvelRevuePlaying::UpdateSearch() {
     const bool wanted = !PlayOnOver(PlayOn) && !Scores &&
                         (ComputerToMove(PlayOn) || Model.Settings().Hints) && Started;
     if (DropTimer.isActive()) {
-        if (wanted && DropFor.Key() == PlayOn.Position.Key()) {
-            return; // its answer waits for the pause
+        if (Started && ComputerToMove(PlayOn) && DropFor.Key() == PlayOn.Position.Key()) {
+            return; // its answer is known and waits for the pause, hints or not
         }
         DropTimer.stop();
     }

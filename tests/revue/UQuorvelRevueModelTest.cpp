@@ -104,6 +104,13 @@ private slots:
         QCOMPARE(saved.Player2Name, std::string("Marc"));
         playing.SetComputer(0);
         QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+        // A game it played, reviewed then played again: its side is nobody's without it.
+        model.LeaveMode();
+        model.SetGame(saved, file);
+        QVERIFY(model.StartNewGame());
+        playing.SetComputer(0);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Joueur 1"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Marc"));
     }
 
     // The selection stays within the game and follows the keys' rules; nothing moves it in

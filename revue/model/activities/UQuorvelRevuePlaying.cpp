@@ -54,8 +54,14 @@ void TQuorvelRevuePlaying::Start(const TGame& Game, int Start) {
     Started = true;
     NewGame = false;
     SavedAs.clear();
-    People[0] = Game.Player1Name;
-    People[1] = Game.Player2Name;
+    // A side the computer played before is nobody's once a person takes it.
+    for (const int player : {1, 2}) {
+        const std::string& name = player == 1 ? Game.Player1Name : Game.Player2Name;
+        const bool computers =
+            std::any_of(AllLevels.begin(), AllLevels.end(),
+                        [&name](TLevel Level) { return name == ComputerName(Level); });
+        People[player - 1] = computers ? std::string() : name;
+    }
     PlayOn = StartPlayOn(Game, Start, 0);
     const int mover = PlayerToMove(PlayOn);
     PlayOn.Computer = mover == 0 ? 0 : 3 - mover;

@@ -7,8 +7,11 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "UQuorvelErrorText.h"
 #include "UQuorvelReview.h"
@@ -21,10 +24,12 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage : QuorvelRevue [FICHIER.QRV]\n"
+    "Usage : QuorvelRevue [--seed N] [FICHIER.QRV]\n"
     "Revoit une partie enregistrée par Quorvel, coup par coup, en jeu parfait.\n"
     "\n"
     "  FICHIER.QRV   la partie à ouvrir ; sans lui, la fenêtre s'ouvre vide\n"
+    "  --seed N      la graine du hasard de l'ordinateur (1 par défaut) : la même\n"
+    "                graine rejoue les mêmes coups\n"
     "  -h, --help    affiche cette aide\n"
     "\n"
     "Exemple : QuorvelRevue ~/GAME.QRV\n";
@@ -33,7 +38,21 @@ constexpr const char* Usage =
 
 int main(int argc, char** argv) {
     const char* file = nullptr;
+    std::optional<std::uint64_t> seed;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && !file) {
+            const char* text = i + 1 < argc ? argv[++i] : "";
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long value = std::strtoull(text, &end, 10);
+            if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE) {
+                std::fprintf(stderr, "QuorvelRevue : graine invalide « %s »\n%s",
+                             Quorvel::PrintableText(text).c_str(), Usage);
+                return 2;
+            }
+            seed = value;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             // As any command-line program: help that could not be written is an error.
             if (std::fputs(Usage, stdout) == EOF || std::fflush(stdout) != 0) {
@@ -56,9 +75,10 @@ int main(int argc, char** argv) {
     }
     // Only a file name: no option of Qt's is taken from the command line.
     int noArguments = argc > 0 ? 1 : 0;
+    Quorvel::PreferFrenchLocale();
     QApplication application(noArguments, argv);
     QGuiApplication::setDesktopFileName("org.quorvel.QuorvelRevue");
-    Quorvel::InstallQtFrench(application); // Qt's own dialogs speak French too
+    Quorvel::UseFrench(application); // Qt's own dialogs speak French too, dates and sizes too
     // For the end-to-end tests: the review waits after its first move until the window ends
     // it, so that "still running" never depends on the machine's speed.
     if (qEnvironmentVariableIsSet("QUORVEL_REVUE_HOLD")) {
@@ -67,6 +87,9 @@ int main(int argc, char** argv) {
     // One table for every search of the window, the computer's move's too: a review's.
     Quorvel::TSearchService::Instance().SetTableBytes(Quorvel::ReviewTableBytes(true));
     Quorvel::TQuorvelRevueForm form;
+    if (seed) {
+        form.Model().SetSeed(*seed);
+    }
     form.UseLibrary(Quorvel::TLibrary::DefaultPath());
     form.show();
     if (file) {

@@ -187,6 +187,20 @@ std::string PluralWord(int N, std::string_view One, std::string_view Many) {
     return std::string(N < 2 ? One : Many);
 }
 
+std::string Of(std::string_view Name) {
+    // The first letter, as UTF-8 bytes: the vowels of French and their accented forms.
+    static constexpr std::string_view Vowels[] = {
+        "A", "E", "I", "O", "U", "Y", "a", "e", "i", "o", "u", "y", "À", "Â", "Ä", "Æ",
+        "É", "È", "Ê", "Ë", "Î", "Ï", "Ô", "Ö", "Œ", "Ù", "Û", "Ü", "Ÿ", "à", "â", "ä",
+        "æ", "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "œ", "ù", "û", "ü", "ÿ"};
+    for (const std::string_view vowel : Vowels) {
+        if (Name.substr(0, vowel.size()) == vowel) {
+            return "d'" + std::string(Name);
+        }
+    }
+    return "de " + std::string(Name);
+}
+
 std::string Ordinal(int N) {
     return std::to_string(N) + (N == 1 ? "re" : "e");
 }
@@ -200,7 +214,7 @@ std::string ShortOutcome(int Score, int BallsOnBoard) {
 
 std::string OutcomeSentence(int Score, int BallsOnBoard) {
     if (Score == 0) {
-        return "nul";
+        return "partie nulle";
     }
     return (Score > 0 ? "gagne en " : "perd en ") +
            Plural(MovesToEnd(Score, BallsOnBoard), "coup", "coups");

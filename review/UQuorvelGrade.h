@@ -90,12 +90,16 @@ std::string Plural(int N, std::string_view One, std::string_view Many);
 // The word alone, by the same rule: "colonne", "colonnes".
 std::string PluralWord(int N, std::string_view One, std::string_view Many);
 
+// "de Marc", "d'Éléonore": French elides "de" before a vowel, accented or not, Y included
+// ("d'Yves"); a name starting with H keeps "de", as most do ("de Hugo"). UTF-8.
+std::string Of(std::string_view Name);
+
 // "1re", "2e", "18e".
 std::string Ordinal(int N);
 
 // A label: "gagne en 3", "nul", "perd en 1".
 std::string ShortOutcome(int Score, int BallsOnBoard);
-// A sentence: "gagne en 3 coups", "nul", "perd en 1 coup".
+// A sentence: "gagne en 3 coups", "partie nulle", "perd en 1 coup".
 std::string OutcomeSentence(int Score, int BallsOnBoard);
 
 // Windows-1252 bytes as UTF-8; the five bytes the code page leaves out become the control

@@ -161,11 +161,11 @@ TPractice RetryMissed(const TPractice& Done) {
 
 std::string PracticeSummary(const TPractice& Practice) {
     if (Practice.Questions.empty()) {
-        return "Aucune erreur à corriger";
+        return "Aucune faute à corriger";
     }
     const std::string out = " sur " + std::to_string(Practice.Questions.size());
-    return Plural(RightAtFirstTryCount(Practice), "erreur" + out + " corrigée du premier coup",
-                  "erreurs" + out + " corrigées du premier coup");
+    return Plural(RightAtFirstTryCount(Practice), "faute" + out + " corrigée du premier coup",
+                  "fautes" + out + " corrigées du premier coup");
 }
 
 } // namespace Quorvel

@@ -166,6 +166,13 @@ std::string ColumnList(const std::vector<int>& Columns) {
     return text;
 }
 
+std::string BestColumnsSentence(const TMoveReview& Move) {
+    const std::vector<int> best = BestColumns(Move);
+    const int n = static_cast<int>(best.size());
+    return PluralWord(n, "la meilleure colonne était la ", "les meilleures colonnes étaient les ") +
+           ColumnList(best) + " : " + OutcomeSentence(Move.Forced, Move.Number - 1);
+}
+
 std::string OutcomeText(int Score) {
     if (Score > 0) {
         return "gagne avec sa " + Ordinal(WinningBall(Score)) + " boule";
@@ -251,7 +258,7 @@ void WriteTextReview(std::ostream& Out, const TGameReview& Review, int BoardMove
     if (!Review.Moves.empty()) {
         Out << DecisiveSentence(Review) << '\n';
         for (const int player : {1, 2}) {
-            Out << "Précision de " << (player == 1 ? name1 : name2).Text << " : "
+            Out << "Précision " << Of((player == 1 ? name1 : name2).Text) << " : "
                 << AccuracyText(Accuracy(Review, player)) << '\n';
         }
     }

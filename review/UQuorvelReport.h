@@ -18,6 +18,11 @@ namespace Quorvel {
 // Columns in words: "3", "3 et 5", "2, 3 et 5".
 std::string ColumnList(const std::vector<int>& Columns);
 
+// What the best columns gave the mover, said after a move that was not one of them: "la
+// meilleure colonne était la 5 : gagne en 16 coups", "les meilleures colonnes étaient les 3
+// et 5 : partie nulle".
+std::string BestColumnsSentence(const TMoveReview& Move);
+
 // What a score promises the side it is seen from: "gagne avec sa 18e boule", "nul",
 // "perd avec la 20e boule adverse".
 std::string OutcomeText(int Score);

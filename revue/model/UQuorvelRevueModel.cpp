@@ -103,6 +103,7 @@ void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
     }
     Reviewing_.End();
     UnsavedMoves_ = false;
+    UnsavedReview_ = false;
     emit gameChanged();
     emit modeChanged(Mode());
     emit selectionChanged(Current);
@@ -339,13 +340,31 @@ bool TQuorvelRevueModel::StartNewGame() {
     return true;
 }
 
+bool TQuorvelRevueModel::CanAnalysePlayed() const {
+    return Mode() == TRevueMode::PlayOn && Playing_.CanAnalyse();
+}
+
+bool TQuorvelRevueModel::AnalysePlayed() {
+    if (!CanAnalysePlayed()) {
+        return false;
+    }
+    const TGame played = Playing_.Play().Game;
+    const bool unsaved = UnsavedMoves();
+    SetGame(played, QString());
+    UnsavedReview_ = unsaved;
+    StartReview();
+    return true;
+}
+
 bool TQuorvelRevueModel::LeaveMode() {
     if (Mode() == TRevueMode::Review) {
         return true;
     }
-    if (!MayDiscard()) {
+    // Only the moves played on are lost here: the game reviewed stays.
+    if (UnsavedMoves_ && ConfirmDiscard && !ConfirmDiscard()) {
         return false;
     }
+    UnsavedMoves_ = false;
     Active->End();
     Active = &Reviewing_;
     emit modeChanged(Mode());
@@ -391,13 +410,14 @@ bool TQuorvelRevueModel::PasteMoves(const QString& Text, QString& Message) {
 }
 
 bool TQuorvelRevueModel::MayDiscard() {
-    if (!UnsavedMoves_) {
+    if (!UnsavedMoves()) {
         return true;
     }
     if (ConfirmDiscard && !ConfirmDiscard()) {
         return false;
     }
     UnsavedMoves_ = false;
+    UnsavedReview_ = false;
     return true;
 }
 
@@ -491,8 +511,8 @@ QString TQuorvelRevueModel::RowSentence(int Number) const {
     return Quorvel::RowSentence(move, PlayerName(move.Player));
 }
 
-// "Coup 14 : Marc, colonne 4 ; erreur décisive : perd en 4 coups ; la meilleure était la
-// colonne 3, gagne en 2 coups"
+// "Coup 14 : Marc, colonne 4 ; erreur décisive : perd en 4 coups ; la meilleure colonne
+// était la 3 : gagne en 2 coups"
 QString TQuorvelRevueModel::MoveText() const {
     if (Current == 0) {
         return PositionStatus();
@@ -509,11 +529,7 @@ QString TQuorvelRevueModel::MoveText() const {
     const int balls = move.Number - 1;
     text += " : " + QString::fromStdString(OutcomeSentence(move.Score, balls));
     if (move.Grade != TGrade::Best) {
-        const std::vector<int> best = BestColumns(move);
-        text += (best.size() == 1 ? QString::fromUtf8(" ; la meilleure était la colonne ")
-                                  : QString::fromUtf8(" ; les meilleures étaient les colonnes ")) +
-                QString::fromStdString(ColumnList(best)) + ", " +
-                QString::fromStdString(OutcomeSentence(move.Forced, balls));
+        text += " ; " + QString::fromStdString(BestColumnsSentence(move));
     }
     if (const std::string reason = MoveReason(Reviewed.Game, move); !reason.empty()) {
         text += QString::fromUtf8(" — ") + QString::fromStdString(reason);

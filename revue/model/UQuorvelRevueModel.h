@@ -35,11 +35,11 @@ class TLibrary;
 
 // What the user chose, kept here and shown by the widgets, never read back from them.
 struct TRevueSettings {
-    TLevel Level = TLevel::Perfect; // the computer's, playing on
-    std::uint64_t Seed = 1;         // with the same seed it plays the same in each position
-    bool Hints = false;             // the column scores while playing on
-    bool Continuation = false;      // "Voir la suite" in the review
-    bool Threats = false;           // "Menaces" in the review
+    TLevel Level = DefaultLevel; // the computer's, playing on
+    std::uint64_t Seed = 1;      // with the same seed it plays the same in each position
+    bool Hints = false;          // the column scores while playing on
+    bool Continuation = false;   // "Voir la suite" in the review
+    bool Threats = false;        // "Menaces" in the review
     TPracticePlayers PracticePlayers = TPracticePlayers::Both; // whose mistakes are practised
     bool operator==(const TRevueSettings&) const = default;
 };
@@ -99,6 +99,10 @@ public:
     bool EnterMode(TRevueMode NewMode);
     bool PlayOnHere();   // "Jouer d'ici"
     bool StartNewGame(); // from the empty board, against the computer
+    // The game just played on, once over, in the review at once, before any save: leaving
+    // it later asks first, as leaving the play would have.
+    bool CanAnalysePlayed() const;
+    bool AnalysePlayed();
     // Back to the review as it was left; asks first when a continued game was not saved.
     // Returns whether the review is shown.
     bool LeaveMode();
@@ -147,7 +151,7 @@ public:
     // A continued game with moves not saved since: opening another game, leaving the mode or
     // closing asks first, through ConfirmDiscard (the form's question).
     void SetUnsavedMoves(bool Unsaved) { UnsavedMoves_ = Unsaved; }
-    bool UnsavedMoves() const { return UnsavedMoves_; }
+    bool UnsavedMoves() const { return UnsavedMoves_ || UnsavedReview_; }
     std::function<bool()> ConfirmDiscard; // true: throw the continued game away
     bool MayDiscard();                    // nothing unsaved, or the user agreed; then cleared
 
@@ -211,7 +215,8 @@ private:
     int ToScore = 0;
     bool ReviewFailed = false;
     int Current = 0;
-    bool UnsavedMoves_ = false;
+    bool UnsavedMoves_ = false;  // of the game played on
+    bool UnsavedReview_ = false; // the game reviewed was played here and never saved
     TRevueSettings Chosen;
     TQuorvelRevueRecords Records_; // before the activities, which may record as they end
     TQuorvelRevueReviewing Reviewing_;

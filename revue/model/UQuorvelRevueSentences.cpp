@@ -21,27 +21,6 @@ QString RowVerdict(const TMoveReview& Move) {
     return QString::fromStdString(MoveGradeWord(Move));
 }
 
-namespace {
-
-// "la colonne 4 perdait en 7", "les colonnes 3 et 5 gagnaient en 2": what the best columns
-// gave, said after the move.
-QString BestWas(const TMoveReview& Move) {
-    const std::vector<int> best = BestColumns(Move);
-    const bool several = best.size() > 1;
-    const QString columns = QString::fromUtf8(several ? "les colonnes " : "la colonne ") +
-                            QString::fromStdString(ColumnList(best));
-    const int moves = MovesToEnd(Move.Forced, Move.Number - 1);
-    if (Move.Forced > 0) {
-        return columns + (several ? " gagnaient en " : " gagnait en ") + QString::number(moves);
-    }
-    if (Move.Forced < 0) {
-        return columns + (several ? " perdaient en " : " perdait en ") + QString::number(moves);
-    }
-    return columns + (several ? " faisaient nul" : " faisait nul");
-}
-
-} // namespace
-
 QString RowSentence(const TMoveReview& Move, const QString& Name) {
     QString text =
         QString("Coup %1, %2, colonne %3 : ").arg(Move.Number).arg(Name).arg(Move.Column) +
@@ -49,7 +28,7 @@ QString RowSentence(const TMoveReview& Move, const QString& Name) {
     if (Move.Scored) {
         text += ", " + MoveOutcome(Move, Move.Score);
         if (Move.Grade != TGrade::Best) {
-            text += " ; " + BestWas(Move);
+            text += " ; " + QString::fromStdString(BestColumnsSentence(Move));
         }
     }
     return text;
@@ -81,6 +60,14 @@ QString CountsSentence(const TGameReview& Review, int Player, const QString& Nam
                 QString::fromStdString(AccuracyText(Accuracy(Review, Player)));
     }
     return text;
+}
+
+QString FrenchSpaces(const QString& Text) {
+    QString text = Text;
+    for (const char* mark : {"?", "!", ":", ";", "»"}) {
+        text.replace(QChar(' ') + QString::fromUtf8(mark), QChar(0xa0) + QString::fromUtf8(mark));
+    }
+    return text.replace(QString::fromUtf8("« "), QString::fromUtf8("«\u00a0"));
 }
 
 QString ColoursText(const QString& Player1, const QString& Player2) {

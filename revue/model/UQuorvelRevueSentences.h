@@ -18,7 +18,7 @@ QString MoveOutcome(const TMoveReview& Move, int Score);
 // What a row of the move list says: "gaffe décisive", or "en cours d'analyse" until scored.
 QString RowVerdict(const TMoveReview& Move);
 // The row as a screen reader reads it, with its cost and the best column: "Coup 6, Bo,
-// colonne 3 : gaffe, perd en 1 ; la colonne 4 perdait en 7".
+// colonne 3 : gaffe, perd en 1 ; la meilleure colonne était la 4 : perd en 7 coups".
 QString RowSentence(const TMoveReview& Move, const QString& Name);
 
 // A player's moves by grade, the decisive one among the mistakes or blunders.
@@ -30,6 +30,10 @@ TPlayerCounts CountMoves(const TGameReview& Review, int Player);
 // "Zoé : 4 meilleurs coups, 2 bons coups, 1 imprécision, 4 erreurs, 0 gaffe ; précision
 // 62,5 %"
 QString CountsSentence(const TGameReview& Review, int Player, const QString& Name);
+
+// Text with a non-breaking space before ? ! : ; and » and after «, as French typography
+// sets them, so that none is wrapped alone onto a line of its own.
+QString FrenchSpaces(const QString& Text);
 
 // "Boules jaunes : Zoé ; bleues : Marc", for the modes where the user plays a side.
 QString ColoursText(const QString& Player1, const QString& Player2);

@@ -101,7 +101,9 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
             label->clear();
             label->setToolTip(QString());
             label->setStyleSheet(QString());
-            label->setAccessibleName(QString("Colonne %1").arg(c));
+            // A full column is said so; another waits for its score.
+            label->setAccessibleName(Shown.CanPlay(c) ? QString("Colonne %1").arg(c)
+                                                      : QString("Colonne %1 : pleine").arg(c));
             label->setAccessibleDescription(QString());
             continue;
         }
@@ -109,8 +111,10 @@ void TQuorvelRevueBoard::ShowChoices(const std::optional<TColumnChoices>& Choice
             std::find(Choices->Best.begin(), Choices->Best.end(), c) != Choices->Best.end();
         const bool played = Choices->Played == c;
         // The count for the eye, the exact ball for the tooltip and the screen reader.
-        QString sentence = QString::fromStdString(OutcomeSentence(score, Choices->BallsOnBoard)) +
-                           " (" + QString::fromStdString(OutcomeText(score)) + ")";
+        QString sentence = QString::fromStdString(OutcomeSentence(score, Choices->BallsOnBoard));
+        if (score != 0) {
+            sentence += " (" + QString::fromStdString(OutcomeText(score)) + ")";
+        }
         if (best) {
             sentence += QString::fromUtf8(" ; meilleure colonne");
         }

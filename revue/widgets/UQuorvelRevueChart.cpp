@@ -5,15 +5,18 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QHelpEvent>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 
 #include "UQuorvelRevueColours.h"
+#include "UQuorvelRevueSentences.h"
 
 namespace Quorvel {
 
@@ -111,6 +114,7 @@ double TQuorvelRevueChart::BandValue(int Player1Score) {
 
 void TQuorvelRevueChart::StartGame(int Count, const QString& Player1, const QString& Player2) {
     Moves = Count;
+    Tips.clear();
     Names[0] = Player1;
     Names[1] = Player2;
     Line->clear();
@@ -142,6 +146,8 @@ void TQuorvelRevueChart::ShowReview(const TGameReview& Review) {
     QList<QPointF> points;
     QList<QPointF> mistakes;
     QList<QPointF> decisive;
+    Tips.assign(Review.Moves.size() + 1, QString());
+    Tips[0] = QString::fromUtf8("Début de la partie");
     const auto player1Score = [](const TMoveReview& Move, int Score) {
         return Move.Player == 1 ? Score : -Score;
     };
@@ -153,6 +159,8 @@ void TQuorvelRevueChart::ShowReview(const TGameReview& Review) {
         if (!move.Scored) {
             continue;
         }
+        Tips[static_cast<std::size_t>(move.Number)] =
+            RowSentence(move, Names[move.Player == 1 ? 0 : 1]);
         // After the move: what its column gave the mover.
         const QPointF point(move.Number, BandValue(player1Score(move, move.Score)));
         points << point;
@@ -194,6 +202,25 @@ QList<QPointF> TQuorvelRevueChart::DecisivePoints() const {
 int TQuorvelRevueChart::MoveAt(QPoint Point) const {
     const QPointF value = Chart->mapToValue(Chart->mapFromScene(mapToScene(Point)), Line);
     return std::clamp(static_cast<int>(std::lround(value.x())), 0, Moves);
+}
+
+QString TQuorvelRevueChart::TipAt(QPoint Point) const {
+    const auto move = static_cast<std::size_t>(MoveAt(Point));
+    return move < Tips.size() ? Tips[move] : QString();
+}
+
+bool TQuorvelRevueChart::event(QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(Event);
+        const QString tip = TipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QChartView::event(Event);
 }
 
 void TQuorvelRevueChart::mousePressEvent(QMouseEvent* Event) {

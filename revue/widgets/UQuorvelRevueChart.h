@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <vector>
+
 #include "UQuorvelReview.h"
 
 class QAreaSeries;
@@ -44,11 +46,14 @@ public:
     QList<QPointF> MistakePoints() const; // erreurs and gaffes, the decisive one too
     QList<QPointF> DecisivePoints() const;
     int MoveAt(QPoint Point) const; // the move nearest a point of the view, 0..MoveCount
+    // The tooltip there: the move, its grade and what it leads to, as its row says them.
+    QString TipAt(QPoint Point) const;
 
 signals:
     void MoveClicked(int Number);
 
 protected:
+    bool event(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
 
     void changeEvent(QEvent* Event) override;
@@ -67,6 +72,7 @@ private:
     int Moves = 0;
     int Selected = 0;
     QString Names[2];
+    std::vector<QString> Tips; // by move, 0 the empty board; scored moves only
 };
 
 } // namespace Quorvel

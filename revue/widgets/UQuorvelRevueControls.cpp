@@ -8,8 +8,14 @@
 #include <QPushButton>
 
 #include "UQuorvelCommon.h"
+#include "UQuorvelRevueSentences.h"
 
 namespace Quorvel {
+
+QString RevueFileFilter() {
+    // Matched without regard to case, as the file type's glob is.
+    return QString::fromUtf8("Parties de Quorvel (*.QRV)");
+}
 
 QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold) {
     auto* label = new QLabel;
@@ -34,8 +40,8 @@ void Announce(QLabel* Notice) {
 void ShowErrorBox(QWidget* Parent, const QString& Text) {
     // As the game says it: a full stop ends the text unless its last character sorts before
     // one.
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(),
-                    !Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text,
+    QMessageBox box(QMessageBox::Critical, QString(RevueTitle),
+                    FrenchSpaces(!Text.isEmpty() && Text.back() > QChar('.') ? Text + '.' : Text),
                     QMessageBox::Ok, Parent);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
@@ -43,8 +49,8 @@ void ShowErrorBox(QWidget* Parent, const QString& Text) {
 }
 
 bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), Question, QMessageBox::NoButton,
-                    Parent);
+    QMessageBox box(QMessageBox::Question, QString(RevueTitle), FrenchSpaces(Question),
+                    QMessageBox::NoButton, Parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* goOn = box.addButton(GoOn, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton("Annuler", QMessageBox::RejectRole);

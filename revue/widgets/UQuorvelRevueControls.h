@@ -15,6 +15,11 @@ namespace Quorvel {
 // The property that marks a label as a notice, for the form's accessibility factory.
 inline constexpr const char* NoticeProperty = "quorvelNotice";
 
+// The program's name, in its window's title and over its boxes.
+inline constexpr const char* RevueTitle = "QuorvelRevue";
+// The one name of its saved games in its file dialogs.
+QString RevueFileFilter();
+
 // A word-wrapped plain-text label in the window's font, added to Layout.
 QLabel* AddTextLabel(QLayout* Layout, int PixelHeight, bool Bold);
 // The same, as a notification that screen readers speak wherever the focus is, each time it

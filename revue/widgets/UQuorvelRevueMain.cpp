@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "UQuorvelRevueMain.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
@@ -48,7 +51,7 @@ namespace Quorvel {
 
 namespace {
 
-constexpr const char* WindowTitle = "Revue Quorvel";
+constexpr const char* WindowTitle = RevueTitle;
 
 // A notice as the game's status line: a notification named by its text. Screen readers
 // ignore a label's new text; a notification that is shown is spoken wherever the focus is.
@@ -110,38 +113,38 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     layout->setContentsMargins(6, 6, 6, 2);
     layout->setSpacing(4);
     auto* commands = new QHBoxLayout;
-    OpenBtn = new QPushButton(QString::fromUtf8("Ouvrir…"));
+    OpenBtn = new QPushButton(QString::fromUtf8("&Ouvrir…"));
     OpenBtn->setObjectName("OpenBtn");
     OpenBtn->setToolTip("Ouvrir une partie (Ctrl+O)");
-    CopyBtn = new QPushButton("Copier l'analyse");
+    CopyBtn = new QPushButton("Cop&ier l'analyse");
     CopyBtn->setObjectName("CopyBtn");
     CopyBtn->setToolTip("Mettre l'analyse en texte dans le presse-papiers");
     PracticeCombo = new QComboBox;
     PracticeCombo->setObjectName("PracticeCombo");
     PracticeCombo->setAccessibleName(QString::fromUtf8("Joueur à entraîner"));
-    PracticeCombo->setToolTip(QString::fromUtf8("Les erreurs de qui reprendre"));
+    PracticeCombo->setToolTip(QString::fromUtf8("Les fautes de qui reprendre"));
     // Long names are cut in the box, never the window widened by them.
     PracticeCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     PracticeCombo->setMinimumContentsLength(16);
-    PracticeBtn = new QPushButton(QString::fromUtf8("S'entraîner"));
+    PracticeBtn = new QPushButton(QString::fromUtf8("&S'entraîner"));
     PracticeBtn->setObjectName("PracticeBtn");
     PracticeBtn->setToolTip(
-        QString::fromUtf8("Reprendre chaque erreur du joueur choisi, une fois la partie analysée"));
-    PlayOnBtn = new QPushButton("Jouer d'ici");
+        QString::fromUtf8("Reprendre chaque faute du joueur choisi, une fois la partie analysée"));
+    PlayOnBtn = new QPushButton("&Jouer d'ici");
     PlayOnBtn->setObjectName("PlayOnBtn");
     PlayOnBtn->setToolTip(QString::fromUtf8("Continuer la partie après le coup choisi, seul, "
                                             "à deux ou contre l'ordinateur"));
     commands->addWidget(OpenBtn);
     commands->addWidget(CopyBtn);
     commands->addSpacing(8);
-    auto* practiceLabel = new QLabel(QString::fromUtf8("Entraînement :"));
+    auto* practiceLabel = new QLabel(QString::fromUtf8("Entraîne&ment :"));
     practiceLabel->setBuddy(PracticeCombo); // screen readers name the combo box by it
     commands->addWidget(practiceLabel);
     commands->addWidget(PracticeCombo);
     commands->addWidget(PracticeBtn);
     commands->addSpacing(8);
     commands->addWidget(PlayOnBtn);
-    NewGameBtn = new QPushButton("Nouvelle partie");
+    NewGameBtn = new QPushButton("&Nouvelle partie");
     NewGameBtn->setObjectName("NewGameBtn");
     NewGameBtn->setToolTip(QString::fromUtf8("Jouer une partie depuis le plateau vide, contre "
                                              "l'ordinateur au niveau choisi"));
@@ -210,9 +213,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                              "d'abord, puis ceux du recueil à votre niveau "
                                              "(Alt+P)"));
     connect(PuzzlesBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::PuzzlesBtnClick);
-    GamesBtn = new QPushButton("&Mes parties");
+    GamesBtn = new QPushButton("Mes p&arties");
     GamesBtn->setObjectName("GamesBtn");
-    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+M)"));
+    GamesBtn->setToolTip(QString::fromUtf8("Les parties enregistrées et vos progrès (Alt+A)"));
     connect(GamesBtn, &QPushButton::clicked, this,
             [this] { State.EnterMode(TRevueMode::Library); });
     auto* listButtons = new QHBoxLayout;
@@ -233,6 +236,11 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
         panel->hide();
         middle->addWidget(panel);
     }
+    connect(PlayOnPanel, &TQuorvelRevuePlayOn::AnalyseRequested, this, [this] {
+        if (State.AnalysePlayed()) {
+            setWindowTitle(QString::fromUtf8("Partie jouée – ") + WindowTitle);
+        }
+    });
     connect(PlayOnPanel, &TQuorvelRevuePlayOn::Message, this,
             [this](const QString& Text) { statusBar()->showMessage(Text, 4000); });
     connect(&State.PuzzleActivity(), &TQuorvelRevueActivity::message, this,
@@ -285,16 +293,28 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     }
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TQuorvelRevueForm::EscapePressed);
-    setTabOrder(OpenBtn, CopyBtn);
-    setTabOrder(CopyBtn, PracticeCombo);
-    setTabOrder(PracticeCombo, PracticeBtn);
-    setTabOrder(PracticeBtn, PlayOnBtn);
-    setTabOrder(PlayOnBtn, NewGameBtn);
-    setTabOrder(NewGameBtn, PuzzlesBtn);
-    setTabOrder(PuzzlesBtn, GamesBtn);
-    setTabOrder(GamesBtn, MoveList);
-    setTabOrder(MoveList, GamesPanel->FirstControl());
-    setTabOrder(GamesPanel->LastControl(), ProgressChart);
+    // Left to right, top to bottom: the commands, what is over the board, then beside it.
+    const auto controlsOf = [](QWidget* Parent) {
+        QList<QWidget*> controls;
+        for (QWidget* part : Parent->findChildren<QWidget*>()) {
+            if (qobject_cast<QAbstractButton*>(part) || qobject_cast<QComboBox*>(part) ||
+                qobject_cast<QLineEdit*>(part) || qobject_cast<QAbstractItemView*>(part)) {
+                controls << part;
+            }
+        }
+        return controls;
+    };
+    QList<QWidget*> order{OpenBtn, CopyBtn, PracticeCombo, PracticeBtn, PlayOnBtn, NewGameBtn};
+    order << controlsOf(Sketch) << PuzzlesBtn << GamesBtn << MoveList;
+    for (QWidget* panel : {static_cast<QWidget*>(PracticePanel), static_cast<QWidget*>(PlayOnPanel),
+                           static_cast<QWidget*>(PuzzlePanel), static_cast<QWidget*>(GamesPanel)}) {
+        order << controlsOf(panel);
+    }
+    order << ProgressChart;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    LastInTabOrder = order.back();
     // A combo box keeps the keys it moves through its items by.
     for (QComboBox* combo : findChildren<QComboBox*>()) {
         combo->installEventFilter(this);
@@ -414,7 +434,7 @@ void TQuorvelRevueForm::FormFirstPainted() {
         Chart->setObjectName("Chart");
         ChartArea->layout()->addWidget(Chart);
         connect(Chart, &TQuorvelRevueChart::MoveClicked, &State, &TQuorvelRevueModel::Select);
-        setTabOrder(MoveList, Chart);
+        setTabOrder(LastInTabOrder, Chart); // the chart comes last, under everything
         UpdateChart();
     }
     if (ReviewWaiting) {
@@ -657,8 +677,7 @@ void TQuorvelRevueForm::UpdateCommands() {
 void TQuorvelRevueForm::OpenBtnClick() {
     if (!OpenDialog) {
         OpenDialog = new QFileDialog(this, "Ouvrir une partie");
-        // The name filter matches without regard to case, as the type's glob does.
-        OpenDialog->setNameFilter("Parties de Quorvel (*.QRV)");
+        OpenDialog->setNameFilter(RevueFileFilter());
         OpenDialog->setFileMode(QFileDialog::ExistingFile);
         OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     }

@@ -128,6 +128,7 @@ private:
     TQuorvelRevueProgress* ProgressChart = nullptr;
     bool KeyboardAsked = false;
     bool NoticeShown = false;
+    QWidget* LastInTabOrder = nullptr; // before the chart, made later
 };
 
 } // namespace Quorvel

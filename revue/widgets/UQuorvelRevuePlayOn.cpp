@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -64,18 +63,20 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     TitleLabel = AddTextLabel(layout, 15, true);
     ColoursLabel = AddTextLabel(layout, 12, false);
     auto* computer = new QHBoxLayout;
-    auto* computerLabel = new QLabel(QString::fromUtf8("L'ordinateur joue :"));
+    auto* computerLabel = new QLabel(QString::fromUtf8("L'or&dinateur joue :"));
     ComputerCombo = new QComboBox;
     ComputerCombo->setAccessibleName("L'ordinateur joue");
-    ComputerCombo->setToolTip(
-        QString::fromUtf8("Le joueur que l'ordinateur joue, au niveau choisi"));
+    ComputerCombo->setToolTip(QString::fromUtf8("Les boules que l'ordinateur joue, au niveau "
+                                                "choisi, sous son propre nom"));
+    ComputerCombo->addItems({QString::fromUtf8("personne"), QString::fromUtf8("les jaunes"),
+                             QString::fromUtf8("les bleues")});
     computerLabel->setBuddy(ComputerCombo);
     computer->addWidget(computerLabel);
     computer->addWidget(ComputerCombo, 1);
     layout->addLayout(computer);
-    // Below "Parfait" the computer can be beaten; the seed makes a game repeatable.
+    // Below "Parfait" the computer errs as a person of its strength.
     auto* level = new QHBoxLayout;
-    auto* levelLabel = new QLabel(QString::fromUtf8("Niveau :"));
+    auto* levelLabel = new QLabel(QString::fromUtf8("Ni&veau :"));
     LevelCombo = new QComboBox;
     LevelCombo->setObjectName("LevelCombo");
     LevelCombo->setAccessibleName(QString::fromUtf8("Niveau de l'ordinateur"));
@@ -83,28 +84,15 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
         LevelCombo->addItem(
             QString::fromUtf8(LevelName(each).data(), static_cast<int>(LevelName(each).size())));
     }
-    LevelCombo->setCurrentIndex(static_cast<int>(AllLevels.size()) - 1);
     levelLabel->setBuddy(LevelCombo);
-    auto* seedLabel = new QLabel(QString::fromUtf8("Graine :"));
-    SeedBox = new QSpinBox;
-    SeedBox->setObjectName("SeedBox");
-    SeedBox->setAccessibleName(QString::fromUtf8("Graine du hasard de l'ordinateur"));
-    SeedBox->setToolTip(QString::fromUtf8("La même graine rejoue la même partie"));
-    SeedBox->setRange(0, 999999);
-    SeedBox->setValue(1);
-    seedLabel->setBuddy(SeedBox);
     level->addWidget(levelLabel);
     level->addWidget(LevelCombo, 1);
-    level->addWidget(seedLabel);
-    level->addWidget(SeedBox);
     layout->addLayout(level);
     // The choices are the model's: the widgets say what the user picks, and show them.
     connect(LevelCombo, &QComboBox::currentIndexChanged, this, [this](int Index) {
         Model->SetLevel(AllLevels[static_cast<std::size_t>(
             std::clamp(Index, 0, static_cast<int>(AllLevels.size()) - 1))]);
     });
-    connect(SeedBox, &QSpinBox::valueChanged, this,
-            [this](int Value) { Model->SetSeed(static_cast<std::uint64_t>(Value)); });
     StatusLabel = AddNotice(layout, 15, false);
     StatusLabel->setMinimumHeight(44);
     StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -120,16 +108,21 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     MovesLabel = AddTextLabel(layout, 12, false);
 
     auto* first = new QHBoxLayout;
-    UndoBtn = AddButton(first, "Annuler", QString::fromUtf8("Reprendre le dernier coup (Ctrl+Z)"));
-    HintsBtn = AddButton(first, "Conseils",
+    UndoBtn = AddButton(first, "Annu&ler", QString::fromUtf8("Reprendre le dernier coup (Ctrl+Z)"));
+    HintsBtn = AddButton(first, "&Conseils",
                          QString::fromUtf8("Montrer ou cacher ce que donne chaque colonne"));
     HintsBtn->setCheckable(true);
     layout->addLayout(first);
     auto* second = new QHBoxLayout;
-    SaveBtn = AddButton(second, QString::fromUtf8("Enregistrer…"),
+    SaveBtn = AddButton(second, QString::fromUtf8("&Enregistrer…"),
                         QString::fromUtf8("Enregistrer la partie jouée jusqu'ici (Ctrl+S)"));
-    EndBtn = AddButton(second, "Terminer", QString::fromUtf8("Revenir à l'analyse (Échap)"));
+    EndBtn = AddButton(second, "&Terminer", QString::fromUtf8("Revenir à l'analyse (Échap)"));
     layout->addLayout(second);
+    // Once the game is over: its review at once, saved or not.
+    AnalyseBtn = new QPushButton(QString::fromUtf8("&Analyser cette partie"));
+    AnalyseBtn->setToolTip(
+        QString::fromUtf8("Revoir tout de suite la partie jouée, coup par coup"));
+    layout->addWidget(AnalyseBtn);
     auto* help = AddTextLabel(layout, 12, false);
     help->setText(QString::fromUtf8(
         "Cliquez sur une colonne du plateau, ou tapez son chiffre de 1 à 7, pour y jouer."));
@@ -144,7 +137,8 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
                                                       {UndoBtn, "UndoBtn"},
                                                       {HintsBtn, "HintsBtn"},
                                                       {SaveBtn, "SaveBtn"},
-                                                      {EndBtn, "PlayOnEndBtn"}};
+                                                      {EndBtn, "PlayOnEndBtn"},
+                                                      {AnalyseBtn, "AnalyseBtn"}};
     for (const auto& [widget, name] : named) {
         widget->setObjectName(name);
     }
@@ -155,6 +149,7 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
     connect(HintsBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetHints);
     connect(SaveBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::SaveBtnClick);
     connect(EndBtn, &QPushButton::clicked, Model, &TQuorvelRevueModel::LeaveMode);
+    connect(AnalyseBtn, &QPushButton::clicked, this, &TQuorvelRevuePlayOn::AnalyseRequested);
     // Shortcuts of a hidden panel are off: these work only while playing on.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, [this] { Model->PlayActivity().Undo(); });
@@ -170,12 +165,6 @@ TQuorvelRevuePlayOn::TQuorvelRevuePlayOn(TQuorvelRevueModel* Shown) : Model(Show
 }
 
 void TQuorvelRevuePlayOn::Entered() {
-    {
-        const QSignalBlocker quiet(ComputerCombo);
-        ComputerCombo->clear();
-        ComputerCombo->addItems({"Personne", Model->PlayerName(1), Model->PlayerName(2)});
-    }
-    ColoursLabel->setText(ColoursText(Model->PlayerName(1), Model->PlayerName(2)));
     ShowPlay();
     // The computer's turn is said with its move, at once or after its search.
     if (!ComputerToMove(Model->PlayActivity().Play())) {
@@ -188,10 +177,6 @@ TQuorvelRevuePlayOn::~TQuorvelRevuePlayOn() = default;
 
 TLevel TQuorvelRevuePlayOn::Level() const {
     return Model->Settings().Level;
-}
-
-std::uint64_t TQuorvelRevuePlayOn::Seed() const {
-    return Model->Settings().Seed;
 }
 
 bool TQuorvelRevuePlayOn::Playing() const {
@@ -216,20 +201,20 @@ void TQuorvelRevuePlayOn::ShowPlay() {
     const TRevueSettings& settings = Model->Settings();
     {
         const QSignalBlocker quietLevel(LevelCombo);
-        const QSignalBlocker quietSeed(SeedBox);
         const QSignalBlocker quietHints(HintsBtn);
         const QSignalBlocker quietComputer(ComputerCombo);
         const auto level = std::find(AllLevels.begin(), AllLevels.end(), settings.Level);
         LevelCombo->setCurrentIndex(static_cast<int>(level - AllLevels.begin()));
-        SeedBox->setValue(static_cast<int>(settings.Seed));
         HintsBtn->setChecked(settings.Hints);
         ComputerCombo->setCurrentIndex(playing.Play().Computer);
     }
     TitleLabel->setText(playing.Title());
+    ColoursLabel->setText(ColoursText(playing.PlayerName(1), playing.PlayerName(2)));
     StatusLabel->setText(playing.StatusText());
     MovesLabel->setText(playing.MovesText());
     ThinkingLabel->setVisible(playing.Thinking());
     UndoBtn->setEnabled(playing.CanUndo());
+    AnalyseBtn->setVisible(Model->CanAnalysePlayed());
 }
 
 void TQuorvelRevuePlayOn::SaveBtnClick() {
@@ -249,7 +234,7 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
                           const TPlayOn& Play) {
     if (!Dialog) {
         Dialog = new QFileDialog(Parent, "Enregistrer la partie");
-        Dialog->setNameFilter("Quorvel (*.QRV)");
+        Dialog->setNameFilter(RevueFileFilter());
         Dialog->setFileMode(QFileDialog::AnyFile);
         Dialog->setAcceptMode(QFileDialog::AcceptSave);
         Dialog->setOption(QFileDialog::DontConfirmOverwrite); // asked below, in our words

@@ -2,7 +2,8 @@
 #pragma once
 
 // The panel of playing on in the review window: what the model's playing activity says, its
-// level, seed and hints, and the commands that ask it to change.
+// level and hints, and the commands that ask it to change. The seed is not shown: it is for
+// tests and the command line.
 
 #include <QWidget>
 
@@ -15,7 +16,6 @@ class QComboBox;
 class QFileDialog;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace Quorvel {
 
@@ -38,7 +38,6 @@ public:
 
     // What the model's activity says, for the tests.
     TLevel Level() const;
-    std::uint64_t Seed() const;
     bool Playing() const;
     bool Searching() const;
     const TPlayOn& Play() const;
@@ -46,6 +45,7 @@ public:
 
 signals:
     void Message(const QString& Text); // for the status line
+    void AnalyseRequested();           // "Analyser cette partie"
 
 private:
     void ShowPlay();
@@ -53,7 +53,6 @@ private:
 
     TQuorvelRevueModel* Model;
     QComboBox* LevelCombo = nullptr;
-    QSpinBox* SeedBox = nullptr;
     QLabel* TitleLabel = nullptr;
     QLabel* ColoursLabel = nullptr;     // who has which balls
     QComboBox* ComputerCombo = nullptr; // nobody, player 1, player 2
@@ -64,6 +63,7 @@ private:
     QPushButton* HintsBtn = nullptr; // checked: the column scores of the position in play
     QPushButton* SaveBtn = nullptr;
     QPushButton* EndBtn = nullptr;
+    QPushButton* AnalyseBtn = nullptr; // once the game is over
     QFileDialog* SaveDialog = nullptr; // made on first use
 };
 

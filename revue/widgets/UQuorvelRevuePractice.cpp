@@ -30,21 +30,21 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueModel* Shown) : Model(
         "essayer autant de fois que vous voulez ; seul le premier essai compte."));
     hint->setForegroundRole(QPalette::PlaceholderText);
     auto* buttons = new QHBoxLayout;
-    SolutionBtn = new QPushButton("Solution");
+    SolutionBtn = new QPushButton("So&lution");
     SolutionBtn->setToolTip("Montrer les meilleures colonnes");
-    NextBtn = new QPushButton("Suivante");
-    NextBtn->setToolTip("Passer à l'erreur suivante");
-    EndBtn = new QPushButton("Terminer");
+    NextBtn = new QPushButton("Sui&vante");
+    NextBtn->setToolTip("Passer à la faute suivante");
+    EndBtn = new QPushButton("&Terminer");
     EndBtn->setToolTip(QString::fromUtf8("Revenir à l'analyse (Échap)"));
     for (QPushButton* button : {SolutionBtn, NextBtn, EndBtn}) {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
     auto* more = new QHBoxLayout;
-    WhyBtn = new QPushButton("Pourquoi ?");
+    WhyBtn = new QPushButton(QString::fromUtf8("&Pourquoi\u00a0?"));
     WhyBtn->setToolTip(QString::fromUtf8("Jouer sur le plateau la réfutation de la colonne "
                                          "essayée"));
-    RetryBtn = new QPushButton("Reprendre les erreurs");
+    RetryBtn = new QPushButton("&Reprendre les fautes");
     RetryBtn->setToolTip(QString::fromUtf8("Poser de nouveau les questions manquées au "
                                            "premier essai"));
     more->addWidget(WhyBtn);

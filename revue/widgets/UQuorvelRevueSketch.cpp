@@ -52,7 +52,7 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* buttons = new QHBoxLayout;
-    SuiteBtn = AddButton(buttons, "Voir la suite", "SuiteBtn",
+    SuiteBtn = AddButton(buttons, "&Voir la suite", "SuiteBtn",
                          QString::fromUtf8("La suite en jeu parfait depuis la position montrée, "
                                            "en boules pâles numérotées"));
     SuiteBtn->setCheckable(true);
@@ -64,12 +64,12 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
                           QString::fromUtf8("Un coup de la suite en plus (Ctrl+Droite)"));
     LineOnBtn->setMaximumWidth(36);
     LineOnBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en plus"));
-    ThreatsBtn = AddButton(buttons, "Menaces", "ThreatsBtn",
+    ThreatsBtn = AddButton(buttons, "M&enaces", "ThreatsBtn",
                            QString::fromUtf8("Les cases où chacun ferait quatre, plus marquées "
                                              "quand elles se jouent tout de suite"));
     ThreatsBtn->setCheckable(true);
     buttons->addStretch();
-    PictureBtn = AddButton(buttons, QString::fromUtf8("Image…"), "PictureBtn",
+    PictureBtn = AddButton(buttons, QString::fromUtf8("Ima&ge…"), "PictureBtn",
                            QString::fromUtf8("Enregistrer le plateau et ses étiquettes en PNG"));
     layout->addLayout(buttons);
     // The lines' words in a room of fixed height while the continuation is shown: walking
@@ -101,7 +101,7 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
     VariationLabel->setFont(WindowFont(13, true));
     // A long variation is cut, never the window widened by it; the whole is in the tooltip.
     VariationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    SaveVariationBtn = new QPushButton(QString::fromUtf8("Enregistrer…"));
+    SaveVariationBtn = new QPushButton(QString::fromUtf8("En&registrer…"));
     SaveVariationBtn->setObjectName("SaveVariationBtn");
     SaveVariationBtn->setToolTip(QString::fromUtf8("Enregistrer la variante comme une partie "
                                                    "(Ctrl+S)"));

@@ -42,7 +42,7 @@ TEST(Grade, DistancesInMovesAndWords) {
         {-18, 5, 1, "perd en 1", "perd en 1 coup"},     // the opponent's 4th ball makes four
         {2, 37, 2, "gagne en 2", "gagne en 2 coups"},   // player 2, with its 20th ball
         {-10, 20, 2, "perd en 2", "perd en 2 coups"},   // the opponent's 12th ball
-        {0, 12, 0, "nul", "nul"},
+        {0, 12, 0, "nul", "partie nulle"}, // a sentence a player reads: "erreur : partie nulle"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Score) + " at " + std::to_string(c.Balls));
@@ -62,6 +62,28 @@ TEST(Grade, FrenchPluralTakesTheSingularBelowTwo) {
 
 // Each grade from the scores alone; at 10 balls the mover has 5 of its own on the board, so a
 // win with its 8th ball (score 14) is a win in 3.
+// "de" is elided before a vowel, accented or not and Y included; H keeps it, as most names
+// starting with it do.
+TEST(Grade, FrenchElisionBeforeAVowel) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Éléonore", "d'Éléonore"},
+        {"Marc", "de Marc"},
+        {"Anne", "d'Anne"},
+        {"Yves", "d'Yves"},
+        {"Hugo", "de Hugo"},
+        {"Œdipe", "d'Œdipe"},
+        {"île", "d'île"},
+        {"Zoé", "de Zoé"},
+        {"Joueur 1", "de Joueur 1"},
+        {"A", "d'A"},
+        {"Ordinateur (Moyen)", "d'Ordinateur (Moyen)"},
+        {"", "de "},
+    };
+    for (const auto& [name, of] : cases) {
+        EXPECT_EQ(Of(name), of) << name;
+    }
+}
+
 TEST(Grade, GradeFromTheScores) {
     struct Case {
         TColumnScores Scores;

@@ -111,7 +111,7 @@ TEST(Practice, AnswersSolutionAndCount) {
         first.push_back(q.RightAtFirstTry);
     }
     EXPECT_EQ(first, (std::vector<bool>{true, false, false, false, true}));
-    EXPECT_EQ(PracticeSummary(practice), "2 erreurs sur 5 corrigées du premier coup");
+    EXPECT_EQ(PracticeSummary(practice), "2 fautes sur 5 corrigées du premier coup");
 
     // Once over, nothing more is asked or counted.
     EXPECT_EQ(AnswerColumn(practice, 4).Kind, TAnswerKind::Refused);
@@ -133,8 +133,8 @@ TEST(Practice, AnswersSolutionAndCount) {
         AnswerColumn(again, OpenQuestion(again).Best.front());
         NextQuestion(again);
     }
-    EXPECT_EQ(PracticeSummary(again), "3 erreurs sur 3 corrigées du premier coup");
-    EXPECT_EQ(PracticeSummary(RetryMissed(again)), "Aucune erreur à corriger");
+    EXPECT_EQ(PracticeSummary(again), "3 fautes sur 3 corrigées du premier coup");
+    EXPECT_EQ(PracticeSummary(RetryMissed(again)), "Aucune faute à corriger");
 }
 
 // Player 1 gives the win away at move 1, player 2 the draw at move 2.
@@ -151,16 +151,16 @@ TEST(Practice, DrawToKeepAndSingularCount) {
     EXPECT_EQ(AnswerColumn(practice, 7).Text, "Colonne 7 : ne garde pas le nul. Essayez encore.");
     EXPECT_EQ(ShowSolution(practice), "Meilleures colonnes : 3, 4, 5 et 6");
     NextQuestion(practice);
-    EXPECT_EQ(PracticeSummary(practice), "1 erreur sur 1 corrigée du premier coup");
+    EXPECT_EQ(PracticeSummary(practice), "1 faute sur 1 corrigée du premier coup");
 
     practice = StartPractice(review, TPracticePlayers::Player2);
     EXPECT_EQ(AnswerColumn(practice, 1).Kind, TAnswerKind::Wrong);
     NextQuestion(practice);
-    EXPECT_EQ(PracticeSummary(practice), "0 erreur sur 1 corrigée du premier coup");
+    EXPECT_EQ(PracticeSummary(practice), "0 faute sur 1 corrigée du premier coup");
 
     practice = StartPractice(Reviewed({{4, 4}, "A", "B"}), TPracticePlayers::Both);
     EXPECT_TRUE(PracticeOver(practice));
-    EXPECT_EQ(PracticeSummary(practice), "Aucune erreur à corriger");
+    EXPECT_EQ(PracticeSummary(practice), "Aucune faute à corriger");
 }
 
 // B is lost from the start and gives resistance away at moves 2 and 4 (imprécisions), then
@@ -202,7 +202,7 @@ TEST(Practice, MovesBelowGoodInALostGame) {
         EXPECT_EQ(answer.Kind, step.Kind);
         EXPECT_EQ(answer.Text, step.Text);
     }
-    EXPECT_EQ(PracticeSummary(practice), "0 erreur sur 3 corrigée du premier coup");
+    EXPECT_EQ(PracticeSummary(practice), "0 faute sur 3 corrigée du premier coup");
 }
 
 // Column 4 is full when player 1 throws the win away at move 7: clicking it is no try.
@@ -217,7 +217,7 @@ TEST(Practice, FullColumnIsNoTry) {
     EXPECT_EQ(AnswerColumn(practice, 3).Kind, TAnswerKind::Best);
     EXPECT_EQ(ShowSolution(practice), "Meilleures colonnes : 3 et 5");
     NextQuestion(practice);
-    EXPECT_EQ(PracticeSummary(practice), "1 erreur sur 1 corrigée du premier coup");
+    EXPECT_EQ(PracticeSummary(practice), "1 faute sur 1 corrigée du premier coup");
 }
 
 } // namespace

@@ -267,7 +267,7 @@ private slots:
         auto form = Window();
         auto* button = Test::Find<QPushButton>(form.get(), "GamesBtn");
         QVERIFY(button->isEnabled());
-        QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
+        QTest::keyClick(form.get(), Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(form->Model().Mode(), TRevueMode::Library); // a button's key clicks it soon
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("SearchEdit"));
         QTreeWidget* list = GameList(form.get());

@@ -20,6 +20,7 @@
 #include "RevueTestGames.h"
 #include "UQuorvelLevel.h"
 #include "UQuorvelRevueModel.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 
 using namespace Quorvel;
@@ -56,6 +57,62 @@ class RevueModelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // French typography: a non-breaking space before ? ! : ; » and after «, never a
+    // question mark alone on its line; other spaces stay.
+    void frenchSpaces() {
+        const QChar nb(0xa0);
+        const std::pair<const char*, QString> cases[] = {
+            {"L'abandonner ?", QString("L'abandonner") + nb + '?'},
+            {"Coup 3 : gaffe ; perdu !",
+             QString("Coup 3") + nb + ": gaffe" + nb + "; perdu" + nb + '!'},
+            {"« GAME.QRV » existe",
+             QString::fromUtf8("«") + nb + "GAME.QRV" + nb + QString::fromUtf8("» existe")},
+            {"4, 3, 5", QString("4, 3, 5")},
+        };
+        for (const auto& [text, set] : cases) {
+            QCOMPARE(FrenchSpaces(QString::fromUtf8(text)), set);
+        }
+    }
+
+    // The computer is a player of its own: "Moyen" first, its name on the side it plays at
+    // its level, in the scene and in a saved game; the people's names back when it leaves.
+    void computerIsItsOwnPlayer() {
+        TQuorvelRevueModel model;
+        QCOMPARE(model.Settings().Level, TLevel::Medium);
+        TGame game;
+        game.Player1Name = "Zo\xe9";
+        game.Player2Name = "Marc";
+        model.SetGame(game, QString());
+        QVERIFY(model.StartNewGame());
+        TQuorvelRevuePlaying& playing = model.PlayActivity();
+        QCOMPARE(playing.Play().Computer, 2);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Ordinateur (Moyen)"));
+        QCOMPARE(model.Scene().Names[1], QString::fromUtf8("Ordinateur (Moyen)"));
+        model.SetLevel(TLevel::Beginner);
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Ordinateur (Débutant)"));
+        playing.SetComputer(1);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Ordinateur (Débutant)"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Marc"));
+        QVERIFY(playing.StatusText().startsWith(QString::fromUtf8("Ordinateur (Débutant)")));
+        QTRY_VERIFY_WITH_TIMEOUT(playing.Play().Game.Moves.size() == 1, 60000);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath("A.QRV");
+        SavePlayOn(playing.Play(), QFile::encodeName(file).toStdString());
+        const TGame saved = TQuorvelRevueModel::ReadGame(file);
+        QCOMPARE(saved.Player1Name, std::string("Ordinateur (D\xe9") + "butant)");
+        QCOMPARE(saved.Player2Name, std::string("Marc"));
+        playing.SetComputer(0);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+        // A game it played, reviewed then played again: its side is nobody's without it.
+        model.LeaveMode();
+        model.SetGame(saved, file);
+        QVERIFY(model.StartNewGame());
+        playing.SetComputer(0);
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Joueur 1"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Marc"));
+    }
+
     // The selection stays within the game and follows the keys' rules; nothing moves it in
     // a mode; the mistakes are found once scored.
     void selectionAndModes() {

@@ -2,6 +2,7 @@
 // The review window's two modes offscreen: practice on the README game's mistakes, and play
 // on against perfect play, from that game and from a long random one whose searches are slow.
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +37,7 @@
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 #include "UiTestHelpers.h"
 
@@ -142,8 +145,9 @@ class RevueModesTest : public QObject {
         Answers.Push([Discard](QWidget* Window) {
             auto* box = qobject_cast<QMessageBox*>(Window);
             QVERIFY(box);
-            QCOMPARE(box->text(), QString::fromUtf8(
-                                      "La partie continuée n'est pas enregistrée. L'abandonner ?"));
+            QCOMPARE(box->text(),
+                     FrenchSpaces(QString::fromUtf8(
+                         "La partie continuée n'est pas enregistrée. L'abandonner ?")));
             QCOMPARE(box->defaultButton()->text(), QString("Annuler"));
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == (Discard ? "Abandonner" : "Annuler")) {
@@ -241,6 +245,225 @@ private slots:
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
     }
 
+    // A new game against the computer: "Moyen" first, the computer on its side under its own
+    // name, never a person's; the four ringed at the end; "Analyser cette partie" reviews the
+    // moves played at once, unsaved, and opening another game then asks first.
+    void gameAgainstTheComputerThenItsReview() {
+        Button("NewGameBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        QCOMPARE(Combo("LevelCombo")->currentText(), QString("Moyen"));
+        QCOMPARE(Combo("ComputerCombo")->currentText(), QString("les bleues"));
+        const QString computer = QString::fromUtf8("Ordinateur (Moyen)");
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnColours")->text(),
+                 QString::fromUtf8("Boules jaunes : Joueur 1 ; bleues : ") + computer);
+        QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
+                 QString::fromUtf8("Aucun coup joué pour l'instant"));
+        auto* analyse = Test::Find<QPushButton>(playOn, "AnalyseBtn");
+        QVERIFY(analyse->isHidden());
+        // The person takes the first free column of 4, 3, 5, 2, 6, 1, 7, to the end.
+        while (!PlayOnOver(playOn->Play())) {
+            for (const int column : {4, 3, 5, 2, 6, 1, 7}) {
+                if (playOn->Play().Position.CanPlay(column)) {
+                    ClickColumn(column);
+                    break;
+                }
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!ComputerToMove(playOn->Play()) || PlayOnOver(playOn->Play()),
+                                     90000);
+        }
+        const TPlayOn played = playOn->Play();
+        QCOMPARE(played.Game.Player2Name, std::string("Ordinateur (Moyen)"));
+        if (PlayOnResult(played) != TReviewResult::Draw) {
+            QCOMPARE(Board()->Four().size(), 4u); // the winning four, ringed
+        }
+        QVERIFY(analyse->isVisible());
+        QCOMPARE(analyse->text(), QString::fromUtf8("&Analyser cette partie"));
+        analyse->click();
+        QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
+        QCOMPARE(Form->Model().Game().Moves, played.Game.Moves);
+        QCOMPARE(Form->Model().PlayerName(2), computer);
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Partie jouée – QuorvelRevue"));
+        QCOMPARE(MoveList()->topLevelItemCount(), static_cast<int>(played.Game.Moves.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Complete(), 120000);
+        QCOMPARE(MoveList()->topLevelItem(1)->text(PlayerColumn), computer);
+        QVERIFY(Form->Model().UnsavedMoves());
+        int asked = 0;
+        Form->Model().ConfirmDiscard = [&asked] {
+            ++asked;
+            return false;
+        };
+        QVERIFY(!Form->OpenFile(ZoeMarc));
+        QCOMPARE(asked, 1);
+        QCOMPARE(Form->Model().Game().Moves, played.Game.Moves);
+    }
+
+    // The computer's ball drops no sooner than half a second after the person's, however
+    // soon it answers; under QUORVEL_REVUE_NO_PAUSE as soon as it answers.
+    void computerWaitsForTheEye() {
+        qunsetenv("QUORVEL_REVUE_NO_PAUSE");
+        struct TRestore {
+            ~TRestore() { qputenv("QUORVEL_REVUE_NO_PAUSE", "1"); }
+        } restore;
+        Form->Model().SetLevel(TLevel::Beginner);
+        Button("NewGameBtn")->click();
+        TQuorvelRevuePlayOn* playOn = PlayOnPanel();
+        const TQuorvelRevuePlaying& playing = Form->Model().PlayActivity();
+        ClickColumn(4);
+        // The hints asked for during the pause do not lose the ball waiting for it.
+        QTRY_VERIFY_WITH_TIMEOUT(playing.Pausing() || playOn->Play().Game.Moves.size() == 2, 90000);
+        Form->Model().SetHints(true);
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 2, 90000);
+        Form->Model().SetHints(false);
+        QVERIFY2(playing.LastComputerDelay() >= TQuorvelRevuePlaying::ComputerPause(),
+                 qPrintable(QString::number(playing.LastComputerDelay())));
+        qputenv("QUORVEL_REVUE_NO_PAUSE", "1");
+        QCOMPARE(TQuorvelRevuePlaying::ComputerPause(), 0);
+        ClickColumn(4);
+        QTRY_VERIFY_WITH_TIMEOUT(playOn->Play().Game.Moves.size() == 4, 90000);
+        QVERIFY(!playing.LastComputerPaused());
+    }
+
+    // Every button with words, and every label naming a box, has an accelerator, unique on
+    // each screen with its commands.
+    void acceleratorsUniqueOnEachScreen() {
+        Open(ZoeMarc, true);
+        const auto check = [this](const char* Screen) {
+            QMap<QChar, QString> letters;
+            for (QAbstractButton* button : Form->findChildren<QAbstractButton*>()) {
+                const QString words = QString(button->text()).remove('&');
+                if (!button->isVisibleTo(Form.get()) || words.isEmpty() ||
+                    !words.front().isLetter()) {
+                    continue; // ◀ ▶ have their keys, Ctrl+Left and Ctrl+Right
+                }
+                const QKeySequence key = QKeySequence::mnemonic(button->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(QString(Screen) + ": " + button->text()));
+                const QChar letter = key.toString().back().toLower();
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QString("%1: %2 and %3")
+                                        .arg(Screen, letters.value(letter), button->text())));
+                letters.insert(letter, button->text());
+            }
+            // The labels that name a box take its accelerator.
+            for (QLabel* label : Form->findChildren<QLabel*>()) {
+                if (!label->buddy() || !label->isVisibleTo(Form.get())) {
+                    continue;
+                }
+                const QKeySequence key = QKeySequence::mnemonic(label->text());
+                QVERIFY2(!key.isEmpty(), qPrintable(QString(Screen) + ": " + label->text()));
+                const QChar letter = key.toString().back().toLower();
+                QVERIFY2(!letters.contains(letter),
+                         qPrintable(QString("%1: %2 and %3")
+                                        .arg(Screen, letters.value(letter), label->text())));
+                letters.insert(letter, label->text());
+            }
+            QVERIFY(letters.size() >= 5);
+        };
+        check("review");
+        Form->Model().EnterMode(TRevueMode::Practice);
+        check("practice");
+        Form->Model().LeaveMode();
+        Form->Model().Select(13);
+        Form->Model().PlayOnHere();
+        check("play");
+    }
+
+    // Tab goes left to right, top to bottom: the commands, over the board, the move list,
+    // the chart; playing, the panel's controls in their order.
+    void tabOrderFollowsTheLayout() {
+        Open(ZoeMarc, true);
+        Form->Model().Select(13); // every command of the review open
+        const auto walk = [this](QWidget* First) {
+            First->setFocus();
+            QStringList seen;
+            for (int n = 0; n < 40 && QApplication::focusWidget(); ++n) {
+                seen << QApplication::focusWidget()->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == First) {
+                    break;
+                }
+            }
+            return seen;
+        };
+        const auto inOrder = [](const QStringList& Seen, const QStringList& Names) {
+            qsizetype last = -1;
+            for (const QString& name : Names) {
+                const qsizetype at = Seen.indexOf(name);
+                if (at <= last) {
+                    return false;
+                }
+                last = at;
+            }
+            return true;
+        };
+        const QStringList review = walk(Button("OpenBtn"));
+        QVERIFY2(inOrder(review, {"OpenBtn", "CopyBtn", "PracticeCombo", "PracticeBtn", "PlayOnBtn",
+                                  "NewGameBtn", "SuiteBtn", "ThreatsBtn", "MoveList", "Chart"}),
+                 qPrintable(review.join(", ")));
+        Form->Model().Select(13);
+        Form->Model().PlayOnHere();
+        const QStringList play = walk(Combo("ComputerCombo"));
+        QVERIFY2(
+            inOrder(play, {"ComputerCombo", "LevelCombo", "HintsBtn", "SaveBtn", "PlayOnEndBtn"}),
+            qPrintable(play.join(", ")));
+    }
+
+    // A full column says so to a screen reader; the chart's points tell their move, grade and
+    // outcome as the move's row does.
+    void accessibleColumnsAndChartTips() {
+        TBoardScene full;
+        for (int n = 0; n < TPosition::Height; ++n) {
+            full.Position.Play(4);
+        }
+        Board()->Show(full);
+        QCOMPARE(Board()->ScoreLabel(4)->accessibleName(), QString("Colonne 4 : pleine"));
+        QCOMPARE(Board()->ScoreLabel(3)->accessibleName(), QString("Colonne 3"));
+        Open(ZoeMarc, true);
+        auto* chart = Test::Find<TQuorvelRevueChart>(Form.get());
+        QTRY_COMPARE(chart->Points().size(), 22);
+        for (const int move : {0, 3, 14}) {
+            const QPointF value = chart->Points()[move];
+            const QPoint at = chart->mapFromScene(
+                chart->chart()->mapToScene(chart->chart()->mapToPosition(value)));
+            QCOMPARE(chart->MoveAt(at), move);
+            QCOMPARE(chart->TipAt(at), move == 0 ? QString::fromUtf8("Début de la partie")
+                                                 : Form->Model().RowSentence(move));
+        }
+    }
+
+    // After "Pourquoi ?", the distances over the board and in the answer are those of the
+    // question's position, counted in the mover's moves as the review counts them: on a small
+    // game where Marc, lost, lets Zoé's four through at move 6.
+    void practiceDistancesAfterWhy() {
+        const QString small = Folder.filePath("SMALL.QRV");
+        Test::WriteGame(small, {4, 1, 4, 1, 4, 1, 4}, "Zo\xe9", "Marc");
+        Open(small, true);
+        Combo("PracticeCombo")->setCurrentIndex(1); // Marc
+        Button("PracticeBtn")->click();
+        TQuorvelRevuePractice* practice = PracticePanel();
+        while (OpenQuestion(practice->Questions()).Number != 6) {
+            Button("NextBtn")->click();
+        }
+        const TMoveReview& move = Form->Model().Move(6);
+        QVERIFY(move.Forced < 0);
+        ClickColumn(1);
+        QCOMPARE(Test::Find<QLabel>(practice, "PracticeAnswer")->text(),
+                 QString::fromUtf8("Colonne 1 : perd en 1 coup. Essayez encore."));
+        Button("WhyBtn")->click();
+        Button("SolutionBtn")->click();
+        QVERIFY(ScoresVisible(Board()));
+        for (int c = 1; c <= ColumnCount; ++c) {
+            if (move.Scores[c] == NoScore) {
+                continue;
+            }
+            // The review's own words for that column at move 6.
+            QVERIFY2(
+                Board()->ScoreLabel(c)->text().startsWith(MoveOutcome(move, move.Scores[c])),
+                qPrintable(QString("column %1: %2").arg(c).arg(Board()->ScoreLabel(c)->text())));
+        }
+        QVERIFY(Board()->ScoreLabel(4)->text().startsWith(
+            QString::fromStdString(ShortOutcome(move.Forced, 5))));
+    }
+
     // Marc's five mistakes in order, each on the board before it was made, its scores, the
     // move list and the chart hidden until it is answered; answers by key and by click, a
     // wrong one then a right one, the solution, one left unsolved; the count at the end.
@@ -326,7 +549,7 @@ private slots:
         // Moves 6 and 14 were right at the first try; 8 was not, 10 had its solution first
         // and 12 was left.
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("2 erreurs sur 5 corrigées du premier coup"));
+                 QString::fromUtf8("2 fautes sur 5 corrigées du premier coup"));
         QCOMPARE(Notice(Test::Find<QLabel>(practice, "PracticeQuestion")),
                  Test::Find<QLabel>(practice, "PracticeQuestion")->text());
         QVERIFY(!Test::Find<QPushButton>(practice, "NextBtn")->isEnabled());
@@ -356,7 +579,7 @@ private slots:
         Open(path, true);
         Button("PracticeBtn")->click();
         QCOMPARE(Test::Find<QLabel>(PracticePanel(), "PracticeQuestion")->text(),
-                 QString::fromUtf8("Aucune erreur à corriger"));
+                 QString::fromUtf8("Aucune faute à corriger"));
         QVERIFY(!Test::Find<QPushButton>(PracticePanel(), "SolutionBtn")->isEnabled());
         Test::Find<QPushButton>(PracticePanel(), "PracticeEndBtn")->click();
         CheckReviewBack(2);
@@ -366,6 +589,7 @@ private slots:
     // leftmost columns: every computer move a best column, an undo, the end in the game's
     // words, saved through the dialog and read back.
     void playOnToTheEndAndSave() {
+        Form->Model().SetLevel(TLevel::Perfect); // each of its moves a best column
         Open(ZoeMarc, true);
         Form->Model().Select(13);
         Button("PlayOnBtn")->click();
@@ -377,7 +601,7 @@ private slots:
         // Marc is to move: the computer takes Zoé's side until told otherwise.
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentIndex(), 1);
         QCOMPARE(Test::Find<QComboBox>(playOn, "ComputerCombo")->currentText(),
-                 QString::fromUtf8("Zoé"));
+                 QString::fromUtf8("les jaunes"));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(), QString("Marc à vous"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")), QString("Marc à vous"));
         QVERIFY(!Test::Find<QPushButton>(playOn, "UndoBtn")->isEnabled());
@@ -432,11 +656,12 @@ private slots:
                                            2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, 2, 7, 2};
         QCOMPARE(playOn->Play().Game.Moves, expected);
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
-                 QString::fromUtf8("L'ordinateur joue la colonne 2\nPartie gagnée par : Marc"));
+                 QString::fromUtf8(
+                     "L'ordinateur joue la colonne 2\nPartie gagnée par : Ordinateur (Parfait)"));
         QCOMPARE(Notice(Test::Find<QLabel>(playOn, "PlayOnStatus")),
                  Test::Find<QLabel>(playOn, "PlayOnStatus")->text());
         QVERIFY(Board()->accessibleDescription().endsWith(
-            QString::fromUtf8("Partie gagnée par : Marc")));
+            QString::fromUtf8("Partie gagnée par : Ordinateur (Parfait)")));
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnMoves")->text(),
                  QString("Coups 14 à 34 : 3, 1, 3, 1, 2, 1, 1, 1, 3, 1, 5, 7, 5, 7, 2, 7, 7, 7, "
                          "2, 7, 2"));
@@ -463,9 +688,9 @@ private slots:
         Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(answers.Seen[0].DefaultButton, QString("Annuler"));
         QCOMPARE(ReadBytes(ZoeMarc), original);
         QVERIFY(Form->Model().UnsavedMoves());
@@ -498,7 +723,8 @@ private slots:
         const TGame read = GameInForce();
         QCOMPARE(read.Moves, expected);
         QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
-        QCOMPARE(read.Player2Name, std::string("Marc"));
+        // The computer played Marc's side: the game keeps it as its own player.
+        QCOMPARE(read.Player2Name, std::string("Ordinateur (Parfait)"));
         QVERIFY(!Form->Model().UnsavedMoves());
 
         // A save that fails names the file and says why, and play goes on as it was: a
@@ -542,7 +768,7 @@ private slots:
             Key(Qt::Key_S, Qt::ControlModifier);
             QTRY_VERIFY(answers.Done());
             QCOMPARE(answers.Seen.size(), 1u);
-            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(failure.Text));
+            QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(failure.Text)));
             QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
             QCOMPARE(playOn->Play().Game.Moves, expected);
         }
@@ -558,6 +784,7 @@ private slots:
     // From move 8, where the searches take longest: the hints follow the position in play,
     // and each computer move is a best column. How long the slowest took is printed.
     void playOnFromEarlyWithHints() {
+        Form->Model().SetLevel(TLevel::Perfect);
         Open(ZoeMarc, true);
         Form->Model().Select(8);
         Button("PlayOnBtn")->click();
@@ -606,7 +833,7 @@ private slots:
         Key(Qt::Key_1);
         QVERIFY(playOn->Searching());
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnStatus")->text(),
-                 QString::fromUtf8("À l'ordinateur de jouer pour Bob"));
+                 QString::fromUtf8("Ordinateur (Moyen) joue…"));
         QTRY_VERIFY_WITH_TIMEOUT(Test::Find<QLabel>(playOn, "Thinking")->isVisible(), 10000);
         QVERIFY(playOn->Searching());
         Key(Qt::Key_5); // the computer's turn: not the user's move

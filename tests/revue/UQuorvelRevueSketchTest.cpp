@@ -36,6 +36,7 @@
 #include "UQuorvelRevueMain.h"
 #include "UQuorvelRevuePlayOn.h"
 #include "UQuorvelRevuePractice.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueSketch.h"
 #include "UQuorvelRevueVariation.h"
 #include "UQuorvelRevueWork.h"
@@ -315,9 +316,9 @@ private slots:
         Key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« GAME.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« GAME.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(TQuorvelRevueModel::ReadGame(ZoeMarc), original);
 
         // Escape drops it, no question asked, the game's position back.
@@ -384,7 +385,7 @@ private slots:
         QVERIFY(Board()->LineShown().empty());
         Test::Find<QPushButton>(practice, "NextBtn")->click();
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("4 erreurs sur 5 corrigées du premier coup"));
+                 QString::fromUtf8("4 fautes sur 5 corrigées du premier coup"));
         QVERIFY(retry->isVisibleTo(Form.get()));
         retry->click();
         QCOMPARE(practice->Questions().Questions.size(), 1u);
@@ -394,7 +395,7 @@ private slots:
         ClickColumn(bestOf());
         Test::Find<QPushButton>(practice, "NextBtn")->click();
         QCOMPARE(Test::Find<QLabel>(practice, "PracticeQuestion")->text(),
-                 QString::fromUtf8("1 erreur sur 1 corrigée du premier coup"));
+                 QString::fromUtf8("1 faute sur 1 corrigée du premier coup"));
         QVERIFY(!retry->isVisibleTo(Form.get()));
     }
 
@@ -408,16 +409,10 @@ private slots:
         QCOMPARE(Test::Find<QLabel>(playOn, "PlayOnTitle")->text(), QString("Nouvelle partie"));
         auto* levels = Test::Find<QComboBox>(playOn, "LevelCombo");
         QCOMPARE(levels->count(), 4);
-        QCOMPARE(levels->currentText(), QString("Parfait"));
-        levels->setCurrentIndex(1);
-        QCOMPARE(levels->currentText(), QString("Moyen"));
-        // The seed typed in its field: its digits are not columns played.
-        auto* seed = Test::Find<QSpinBox>(playOn, "SeedBox");
-        seed->setFocus();
-        QTRY_VERIFY(seed->hasFocus());
-        seed->selectAll();
-        Key(Qt::Key_7);
-        QCOMPARE(seed->value(), 7);
+        QCOMPARE(levels->currentText(), QString("Moyen")); // the level offered first
+        // The seed is not shown to players: the command line's, here the model's.
+        QVERIFY(!playOn->findChild<QSpinBox*>());
+        Form->Model().SetSeed(7);
         QVERIFY(playOn->Play().Game.Moves.empty());
         QCOMPARE(playOn->Play().Computer, 2);
         for (const int column : {4, 3, 5, 4}) {
@@ -468,9 +463,9 @@ private slots:
         Test::Find<QPushButton>(playOn, "SaveBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("« PARTIE.QRV » existe déjà. Le remplacer par la partie "
-                                   "continuée ?"));
+        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
+                                           "« PARTIE.QRV » existe déjà. Le remplacer par la partie "
+                                           "continuée ?")));
         QCOMPARE(QFileInfo(QDir(folder).filePath("PARTIE.QRV")).size(), 0);
     }
 
@@ -541,8 +536,9 @@ private slots:
         Test::Find<QPushButton>(Form.get(), "PictureBtn")->click();
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text, QString::fromUtf8("« %1 » existe déjà. Le remplacer ?")
-                                           .arg(QFileInfo(real).absoluteFilePath()));
+        QCOMPARE(answers.Seen[0].Text,
+                 FrenchSpaces(QString::fromUtf8("« %1 » existe déjà. Le remplacer ?")
+                                  .arg(QFileInfo(real).absoluteFilePath())));
         QCOMPARE(QFileInfo(real).size(), 0);
         QVERIFY(QFileInfo(link).isSymLink());
         QFile::remove(link);
@@ -581,7 +577,8 @@ private slots:
             if (again) {
                 QCOMPARE(answers.Seen.size(), 1u);
                 QCOMPARE(answers.Seen[0].Text,
-                         QString::fromUtf8("« GAME-coup-5.png » existe déjà. Le remplacer ?"));
+                         FrenchSpaces(
+                             QString::fromUtf8("« GAME-coup-5.png » existe déjà. Le remplacer ?")));
                 QCOMPARE(QFileInfo(named).lastModified(), before); // Enter kept it
             }
         }
@@ -609,7 +606,7 @@ private slots:
         Key(Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Form->Model().Game().Moves, (std::vector<int>{4, 4, 5, 3}));
         QVERIFY(Form->Model().HasGame());
-        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Position collée – Revue Quorvel"));
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("Position collée – QuorvelRevue"));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
         QCOMPARE(Form->Model().Selected(), 4);
 
@@ -625,8 +622,9 @@ private slots:
             answers.Push([answer](QWidget* Window) {
                 auto* box = qobject_cast<QMessageBox*>(Window);
                 QVERIFY(box);
-                QCOMPARE(box->text(), QString::fromUtf8("La partie continuée n'est pas "
-                                                        "enregistrée. L'abandonner ?"));
+                QCOMPARE(box->text(),
+                         FrenchSpaces(QString::fromUtf8("La partie continuée n'est pas "
+                                                        "enregistrée. L'abandonner ?")));
                 for (QAbstractButton* button : box->buttons()) {
                     if (button->text() == answer) {
                         button->click();
@@ -677,7 +675,8 @@ private slots:
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
         QCOMPARE(answers.Seen[0].Text,
-                 QString::fromUtf8("Impossible d'enregistrer « A.png » : dossier introuvable."));
+                 FrenchSpaces(QString::fromUtf8(
+                     "Impossible d'enregistrer « A.png » : dossier introuvable.")));
     }
 };
 

@@ -33,6 +33,7 @@
 #include "UQuorvelRevueChart.h"
 #include "UQuorvelRevueColours.h"
 #include "UQuorvelRevueMain.h"
+#include "UQuorvelRevueSentences.h"
 #include "UQuorvelRevueWork.h"
 #include "UQuorvelSolver.h"
 #include "UQuorvelTranslation.h"
@@ -53,23 +54,26 @@ struct TRow {
 const TRow ZoeMarcRows[] = {
     {"Zoé", "meilleur coup", "gagne en 21"},
     {"Marc", "meilleur coup", "perd en 20"},
-    {"Zoé", "gaffe", "perd en 19 ; la colonne 4 gagnait en 20"},
+    {"Zoé", "gaffe", "perd en 19 ; la meilleure colonne était la 4 : gagne en 20 coups"},
     {"Marc", "meilleur coup", "gagne en 19"},
     {"Zoé", "meilleur coup", "perd en 18"},
-    {"Marc", "gaffe", "perd en 17 ; les colonnes 4 et 5 gagnaient en 18"},
-    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 17"},
-    {"Marc", "gaffe", "perd en 15 ; la colonne 4 gagnait en 15"},
-    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 15"},
-    {"Marc", "gaffe", "perd en 13 ; la colonne 4 gagnait en 14"},
-    {"Zoé", "gaffe", "perd en 15 ; la colonne 4 gagnait en 13"},
-    {"Marc", "gaffe", "perd en 12 ; la colonne 4 gagnait en 15"},
-    {"Zoé", "gaffe", "perd en 14 ; la colonne 4 gagnait en 12"},
-    {"Marc", "gaffe décisive", "perd en 2 ; la colonne 3 gagnait en 14"},
+    {"Marc", "gaffe",
+     "perd en 17 ; les meilleures colonnes étaient les 4 et 5 : gagne en 18 coups"},
+    {"Zoé", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 17 coups"},
+    {"Marc", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Zoé", "gaffe", "perd en 14 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Marc", "gaffe", "perd en 13 ; la meilleure colonne était la 4 : gagne en 14 coups"},
+    {"Zoé", "gaffe", "perd en 15 ; la meilleure colonne était la 4 : gagne en 13 coups"},
+    {"Marc", "gaffe", "perd en 12 ; la meilleure colonne était la 4 : gagne en 15 coups"},
+    {"Zoé", "gaffe", "perd en 14 ; la meilleure colonne était la 4 : gagne en 12 coups"},
+    {"Marc", "gaffe décisive", "perd en 2 ; la meilleure colonne était la 3 : gagne en 14 coups"},
     {"Zoé", "meilleur coup", "gagne en 2"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 1 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision",
+     "gagne en 2 ; les meilleures colonnes étaient les 1 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
-    {"Zoé", "imprécision", "gagne en 2 ; les colonnes 3 et 5 gagnaient en 1"},
+    {"Zoé", "imprécision",
+     "gagne en 2 ; les meilleures colonnes étaient les 3 et 5 : gagne en 1 coup"},
     {"Marc", "meilleur coup", "perd en 1"},
     {"Zoé", "meilleur coup", "gagne en 1"},
 };
@@ -359,7 +363,7 @@ private slots:
         Form->Model().Select(14);
         QCOMPARE(Label("MoveLabel")->text(),
                  QString::fromUtf8("Coup 14 : Marc, colonne 4 ; gaffe décisive : perd en 2 coups ; "
-                                   "la meilleure était la colonne 3, gagne en 14 coups — "
+                                   "la meilleure colonne était la 3 : gagne en 14 coups — "
                                    "Permet une double menace en colonne 4 : deux quatre à la "
                                    "fois, un seul peut être bloqué. Seul coup : la colonne 3 "
                                    "gardait la victoire."));
@@ -408,9 +412,10 @@ private slots:
             for (int c = 1; c <= ColumnCount; ++c) {
                 QCOMPARE(board->ScoreLabel(c)->text(),
                          label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
-                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(
-                    QString::fromStdString(OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
-                                           " (" + OutcomeText(scores[c]) + ")")));
+                // A draw is said once: "partie nulle", never "partie nulle (nul)".
+                QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(QString::fromStdString(
+                    OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
+                    (scores[c] != 0 ? " (" + OutcomeText(scores[c]) + ")" : ""))));
             }
         }
         // The last move's choices, and the winning four marked.
@@ -496,7 +501,7 @@ private slots:
             QVERIFY(!Form->OpenFile(bad.File));
             QTRY_VERIFY(answers.Done());
             QCOMPARE(answers.Seen.size(), 1u);
-            QCOMPARE(answers.Seen[0].Text, QString::fromUtf8(bad.Text));
+            QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(bad.Text)));
             QCOMPARE(answers.Seen[0].Icon, QMessageBox::Critical);
         }
         QCOMPARE(Form->Model().FileName(), ZoeMarc);
@@ -539,7 +544,7 @@ private slots:
         listed.sort();
         QCOMPARE(listed, (QStringList{"a.QRV", "b.qrv", "c.Qrv"}));
         QCOMPARE(Form->Model().FileName(), ZoeMarc);
-        QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – Revue Quorvel"));
+        QCOMPARE(Form->windowTitle(), QString::fromUtf8("GAME.QRV – QuorvelRevue"));
         QTRY_VERIFY_WITH_TIMEOUT(Form->Model().Review().Complete, 90000);
     }
 
@@ -694,7 +699,8 @@ private slots:
         QVERIFY(Contrast(dark.color(QPalette::Text), chartBack) >= 4.5);
     }
 
-    // Qt's own dialogs speak French: a file dialog's cancel button reads "Annuler".
+    // Qt's own dialogs speak French, as the program starts them: a file dialog's cancel button
+    // reads "Annuler".
     void qtDialogsInFrench() {
         QFileDialog dialog(Form.get(), "Ouvrir une partie");
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -702,6 +708,20 @@ private slots:
         QVERIFY(buttons);
         QVERIFY(buttons->button(QDialogButtonBox::Cancel));
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QString("Annuler"));
+
+        // Its list too, whatever the environment's locale (the tests run under LANG=C.UTF-8 as
+        // well): a folder's kind, a game's size and the months.
+        const QString folder = Folder.filePath("dialogue");
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("Parties")));
+        Test::WriteGame(QDir(folder).filePath("GAME.QRV"), Test::ZoeMarcMoves, "Zo\xe9", "Marc");
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        dialog.setDirectory(folder);
+        const QModelIndex game = files->index(QDir(folder).filePath("GAME.QRV"), 1);
+        const QModelIndex sub = files->index(QDir(folder).filePath("Parties"), 2);
+        QTRY_COMPARE(files->data(game).toString(), QString("94 octets"));
+        QTRY_COMPARE(files->data(sub).toString(), QString("Dossier"));
+        QCOMPARE(QLocale().monthName(3), QString("mars"));
     }
 
     // A long review: the game is shown at once, keys are answered while it runs, moves
@@ -736,9 +756,10 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    PreferFrenchLocale(); // as the program starts
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
-    if (!InstallQtFrench(application)) {
+    if (!UseFrench(application)) {
         qWarning("Qt's French translation is missing: install qt6-translations-l10n");
     }
     RevueTest test;

@@ -2,9 +2,11 @@
 #pragma once
 
 // Playing on in the review window, from a position of the game, of a variation or from the
-// empty board: by hand, or against the computer at the model's level and seed. Its searches
-// run on a background work of its own, so that the window never waits for one; the search
-// table is made by the first and freed when play ends.
+// empty board: by hand, or against the computer at the model's level and seed. The computer
+// is a player of its own, "Ordinateur (Moyen)", under that name in the game and its save.
+// Its searches run on a background work of its own, so that the window never waits for one;
+// its ball drops no sooner than half a second after the person's, so that the eye follows
+// (at once under QUORVEL_REVUE_NO_PAUSE, for tests).
 
 #include <QElapsedTimer>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "UQuorvelLevel.h"
 #include "UQuorvelPlayOn.h"
@@ -47,11 +50,24 @@ public:
     QString OfferedName() const;
     void Saved(const QString& File); // the moves are saved: nothing to ask on leaving
 
+    // The game played, over: to review at once, before any save.
+    bool CanAnalyse() const { return Started && PlayOnOver(PlayOn); }
+    // The name shown for Player (1 or 2): the computer's on its side.
+    QString PlayerName(int Player) const;
+
     bool Playing() const { return Started; }
     bool Searching() const { return Work.Running(); }
     bool Thinking() const { return ThinkingShown; } // a search of over 0.2 s runs
     const TPlayOn& Play() const { return PlayOn; }
     qint64 SlowestComputerMove() const { return Slowest; } // ms from its turn to its move
+    // The computer's answer is known and its ball waits for the pause to end.
+    bool Pausing() const { return DropTimer.isActive(); }
+    // Of the computer's last move: ms from the person's move to its ball, and whether it
+    // waited for the pause rather than for its search.
+    qint64 LastComputerDelay() const { return LastDelay; }
+    bool LastComputerPaused() const { return LastPaused; }
+    // The pause after the person's move, 0 under QUORVEL_REVUE_NO_PAUSE.
+    static int ComputerPause();
 
     // The words of its panel.
     QString Title() const;
@@ -65,6 +81,12 @@ signals:
 private:
     void SearchFinished(const TPosition& Searched, const std::optional<TColumnScores>& Found);
     void LevelMoveFound(const TPosition& Searched, int Column);
+    // Plays the computer's column found for Searched, now or once the pause is over.
+    void DropComputerBall(const TPosition& Searched, int Column);
+    bool PlayComputerColumn(const TPosition& Searched, int Column);
+    // The game's names: the people's, and the computer's on its side at its level.
+    void UpdateNames();
+    void NewComputer(); // for a new game, level or seed: its state starts again
     // The position in play changed; ComputerMove is the column the computer has just played,
     // 0 for none. Starts the search it needs.
     void Moved(int ComputerMove, bool AnnounceStatus);
@@ -88,6 +110,14 @@ private:
     TLevel SearchedLevel = TLevel::Perfect;
     std::uint64_t SearchedSeed = 1;
     bool HintsWanted = false;
+    std::string People[2];               // the names the game came with, Windows-1252
+    std::shared_ptr<TComputer> Computer; // this game's, at the level and seed searched
+    QElapsedTimer PersonClock;           // since the person's last move
+    QTimer DropTimer;                    // the pause before the computer's ball
+    TPosition DropFor;                   // the position the waiting column answers
+    int DropColumn = 0;
+    qint64 LastDelay = 0;
+    bool LastPaused = false;
 };
 
 } // namespace Quorvel

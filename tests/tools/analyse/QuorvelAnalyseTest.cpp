@@ -454,7 +454,7 @@ TEST_F(AnalyseTest, PrecisionOfEachPlayer) {
         const TRun text = Run({file.string()});
         const TRun json = Run({"--json", file.string()});
         if (!c.Moves.empty()) {
-            EXPECT_NE(text.Out.find("\nPrécision de A : " + c.Text1 +
+            EXPECT_NE(text.Out.find("\nPrécision d'A : " + c.Text1 +
                                     "\nPrécision de B : " + c.Text2 + "\n"),
                       std::string::npos)
                 << text.Out;

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "UQuorvelCommon.h"
 
@@ -52,6 +53,37 @@ bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == goOn;
+}
+
+TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
+                        const std::function<void(int)>& Step) {
+    TLineSteps steps;
+    steps.Back = new QPushButton(QString::fromUtf8("◀"));
+    steps.Back->setObjectName(Prefix + "BackBtn");
+    steps.Back->setToolTip(QString::fromUtf8("Une boule de la suite en moins (Ctrl+Gauche)"));
+    steps.Back->setAccessibleName(QString::fromUtf8("Une boule de la suite en moins"));
+    steps.Where = new QLabel;
+    steps.Where->setObjectName(Prefix + "StepLabel");
+    steps.Where->setTextFormat(Qt::PlainText);
+    steps.Where->setFont(WindowFont(13, false));
+    steps.On = new QPushButton(QString::fromUtf8("▶"));
+    steps.On->setObjectName(Prefix + "OnBtn");
+    steps.On->setToolTip(QString::fromUtf8("Une boule de la suite en plus (Ctrl+Droite)"));
+    steps.On->setAccessibleName(QString::fromUtf8("Une boule de la suite en plus"));
+    for (QPushButton* button : {steps.Back, steps.On}) {
+        button->setMaximumWidth(36);
+    }
+    Layout->addWidget(steps.Back);
+    Layout->addWidget(steps.Where);
+    Layout->addWidget(steps.On);
+    QObject::connect(steps.Back, &QPushButton::clicked, Panel, [Step] { Step(-1); });
+    QObject::connect(steps.On, &QPushButton::clicked, Panel, [Step] { Step(1); });
+    for (const auto& [key, by] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ControlModifier | key), Panel);
+        shortcut->setAutoRepeat(true);
+        QObject::connect(shortcut, &QShortcut::activated, Panel, [Step, by = by] { Step(by); });
+    }
+    return steps;
 }
 
 } // namespace Quorvel

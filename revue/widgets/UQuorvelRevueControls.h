@@ -6,8 +6,12 @@
 
 #include <QString>
 
+#include <functional>
+
+class QBoxLayout;
 class QLabel;
 class QLayout;
+class QPushButton;
 class QWidget;
 
 namespace Quorvel {
@@ -25,5 +29,16 @@ void Announce(QLabel* Notice);
 void ShowErrorBox(QWidget* Parent, const QString& Text);
 // Asks Question over Parent; true when the user chose to go on.
 bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn);
+
+// A line's steps: one ball back, where it is ("3 sur 9"), one ball on.
+struct TLineSteps {
+    QPushButton* Back = nullptr;
+    QLabel* Where = nullptr;
+    QPushButton* On = nullptr;
+};
+// Adds them to Layout, named Prefix + "BackBtn", "StepLabel", "OnBtn", with Ctrl+Left and
+// Ctrl+Right on Panel (off while it is hidden); each click or key calls Step with -1 or +1.
+TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
+                        const std::function<void(int)>& Step);
 
 } // namespace Quorvel

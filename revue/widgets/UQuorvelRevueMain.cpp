@@ -98,6 +98,12 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                             "L'abandonner ?"),
                           "Abandonner");
     };
+    State.ConfirmDropBranches = [this] {
+        return ConfirmBox(this,
+                          QString::fromUtf8("Les variantes jouées sur cette partie ne sont pas "
+                                            "enregistrées. Les abandonner ?"),
+                          "Abandonner");
+    };
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -186,6 +192,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setColumnCount(4);
     MoveList->setHeaderLabels({"Coup", "Joueur", "Col.", "Verdict"});
     MoveList->setRootIsDecorated(false);
+    MoveList->setIndentation(18); // the branches under the move they leave from
     MoveList->setUniformRowHeights(true);
     MoveList->setAllColumnsShowFocus(true);
     MoveList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -274,6 +281,8 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
             &TQuorvelRevueForm::SelectionChanged);
     connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
     connect(&State, &TQuorvelRevueModel::sceneChanged, this, &TQuorvelRevueForm::ShowSelected);
+    connect(&State.ReviewActivity(), &TQuorvelRevueActivity::changed, this,
+            &TQuorvelRevueForm::UpdateBranches);
     GameChanged();
 }
 
@@ -354,6 +363,7 @@ void TQuorvelRevueForm::GameChanged() {
     {
         const QSignalBlocker quiet(MoveList);
         MoveList->clear();
+        ShownBranches.clear();
         ShownRows.assign(static_cast<std::size_t>(State.MoveCount()), QString());
         for (int n = 1; n <= State.MoveCount(); ++n) {
             const TMoveReview& move = State.Move(n);
@@ -484,11 +494,54 @@ void TQuorvelRevueForm::UpdateSummary() {
     UpdateChartDescription();
 }
 
+// The branches of the review under the game's move they leave from (the first move for
+// those from the start), made again only when they change.
+void TQuorvelRevueForm::UpdateBranches() {
+    const std::vector<TVariationBranch>& branches = State.ReviewActivity().Sketch().Branches();
+    if (branches != ShownBranches) {
+        ShownBranches = branches;
+        const QSignalBlocker quiet(MoveList);
+        for (int n = 0; n < MoveList->topLevelItemCount(); ++n) {
+            qDeleteAll(MoveList->topLevelItem(n)->takeChildren());
+        }
+        for (std::size_t i = 0; i < branches.size(); ++i) {
+            QTreeWidgetItem* parent = MoveList->topLevelItem(std::max(branches[i].From, 1) - 1);
+            if (!parent) {
+                continue;
+            }
+            auto* item = new QTreeWidgetItem(parent);
+            const QString text = State.ReviewActivity().Sketch().BranchText(static_cast<int>(i));
+            item->setText(NumberColumn, text);
+            item->setToolTip(NumberColumn, text);
+            item->setData(NumberColumn, Qt::UserRole, static_cast<int>(i));
+            item->setData(NumberColumn, Qt::AccessibleTextRole, text);
+            item->setFirstColumnSpanned(true);
+            parent->setExpanded(true);
+        }
+    }
+    SelectionChanged();
+}
+
 void TQuorvelRevueForm::SelectionChanged() {
     const int selected = State.Selected();
+    const int branch = State.Scene().Branch;
     {
         const QSignalBlocker quiet(MoveList);
-        if (selected == 0) {
+        QTreeWidgetItem* shown = nullptr;
+        if (branch >= 0 && State.Mode() == TRevueMode::Review) {
+            for (int n = 0; n < MoveList->topLevelItemCount() && !shown; ++n) {
+                QTreeWidgetItem* row = MoveList->topLevelItem(n);
+                for (int c = 0; c < row->childCount(); ++c) {
+                    if (row->child(c)->data(NumberColumn, Qt::UserRole).toInt() == branch) {
+                        shown = row->child(c);
+                    }
+                }
+            }
+        }
+        if (shown) {
+            MoveList->setCurrentItem(shown);
+            MoveList->scrollToItem(shown);
+        } else if (selected == 0) {
             MoveList->setCurrentItem(nullptr);
             MoveList->clearSelection();
         } else if (QTreeWidgetItem* item = MoveList->topLevelItem(selected - 1)) {
@@ -633,9 +686,17 @@ void TQuorvelRevueForm::ColumnChosen(int Column) {
 }
 
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
-    if (Current) {
-        State.Select(MoveList->indexOfTopLevelItem(Current) + 1);
+    if (!Current) {
+        return;
     }
+    if (Current->parent()) {
+        // A branch: shown at its end.
+        const int index = Current->data(NumberColumn, Qt::UserRole).toInt();
+        State.ShowBranch(
+            index, static_cast<int>(ShownBranches[static_cast<std::size_t>(index)].Moves.size()));
+        return;
+    }
+    State.Select(MoveList->indexOfTopLevelItem(Current) + 1);
 }
 
 void TQuorvelRevueForm::EscapePressed() {

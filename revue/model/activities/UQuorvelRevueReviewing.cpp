@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "UQuorvelGrade.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelThreats.h"
 
@@ -47,7 +48,8 @@ void TQuorvelRevueReviewing::Refresh() {
 }
 
 void TQuorvelRevueReviewing::End() {
-    Variation.Drop();
+    // The branches stay: back in the review they are where they were left.
+    Variation.Leave();
     Line.Clear();
     BestLine.Clear();
 }
@@ -57,20 +59,35 @@ void TQuorvelRevueReviewing::ColumnChosen(int Column) {
         Variation.Play(Column);
         return;
     }
-    // In place of move N, the choice its labels describe; never after the game's four.
-    const int from = std::max(Model.Selected(), 1) - 1;
+    // The move to come from the position shown, never after the game's four.
+    const int from = Model.Selected();
     const int end = Model.Review().EndMove;
-    if (from <= Model.MoveCount() && (end == 0 || from < end)) {
-        Variation.Begin(Model.Game(), std::min(from, Model.MoveCount()), Column);
+    if (end != 0 && from >= end) {
+        return;
     }
+    if (from < Model.MoveCount() && Model.Game().Moves[static_cast<std::size_t>(from)] == Column) {
+        Model.Select(from + 1); // the game's own move: its position, no branch
+        return;
+    }
+    Variation.Begin(Model.Game(), from, Column);
 }
 
 bool TQuorvelRevueReviewing::DropVariation() {
-    if (!Variation.Active()) {
+    if (!Variation.HasBranches()) {
         return false;
     }
     Variation.Drop();
     return true;
+}
+
+void TQuorvelRevueReviewing::StepLine(int Steps) {
+    if (LineShown()) {
+        Line.StepBy(Steps);
+    }
+}
+
+bool TQuorvelRevueReviewing::CanStepLine(int Steps) const {
+    return LineShown() && Line.CanStep(Steps);
 }
 
 void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
@@ -79,6 +96,7 @@ void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
         const TPosition& p = Variation.Position();
         Scene.Position = p;
         Scene.LastColumn = Variation.Moves().back();
+        Scene.Branch = Variation.ShownIndex();
         Scene.Text = Variation.Text() + ". " + VariationStatus();
         if (!Variation.Over() && Variation.Scores()) {
             Scene.Labels = ChoicesOf(*Variation.Scores(), p.MoveCount());
@@ -88,10 +106,19 @@ void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
         Scene.Position = Model.ShownPosition();
         Scene.LastColumn = Model.LastColumn();
         Scene.Text = Model.PositionStatus();
-        Scene.Labels = Model.SelectedChoices();
+        Scene.Labels = Model.ShownChoices();
         Scene.Four = Model.Review().EndMove > 0 && Model.Selected() == Model.Review().EndMove;
+        // The selected move's decision: where the best ball it missed would have gone.
+        if (const int n = Model.Selected();
+            n > 0 && Model.Move(n).Scored && Model.Move(n).Grade != TGrade::Best) {
+            const TPosition before = PositionAfter(Model.Game(), n - 1);
+            for (const int column : BestColumns(Model.Move(n))) {
+                Scene.Missed.push_back({column, before.ColumnHeight(column)});
+            }
+        }
     }
     Scene.Line = ShownBalls(Line);
+    Scene.LineFour = LineFourShown(Line);
     if (Model.Settings().Threats) {
         std::vector<TThreat> leftOpen;
         int opponent = 0; // whose four a blunder left open
@@ -120,27 +147,28 @@ bool TQuorvelRevueReviewing::LineShown() const {
 }
 
 bool TQuorvelRevueReviewing::CanStepLineBack() const {
-    return LineShown() && Line.Shown() > 0;
+    return CanStepLine(-1);
 }
 
 bool TQuorvelRevueReviewing::CanStepLineOn() const {
-    return LineShown() && Line.Shown() < static_cast<int>(Line.Moves().size());
+    return CanStepLine(1);
 }
 
 QString TQuorvelRevueReviewing::PlayedLineText() const {
     if (!LineShown()) {
         return QString();
     }
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
     if (const int bad = BadMoveShown()) {
         const TMoveReview& move = Model.Move(bad);
         const int other = 3 - move.Player;
         return AfterColumnText(
             move.Column,
             move.Score == 0 ? QString() : Model.PlayerName(move.Score > 0 ? move.Player : other),
-            Line);
+            Line, names);
     }
     if (!Line.Finished() || !Line.Moves().empty()) {
-        return QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
+        return QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line, names);
     }
     return QString();
 }
@@ -153,9 +181,10 @@ QString TQuorvelRevueReviewing::KeptLineText() const {
     const TMoveReview& move = Model.Move(bad);
     const int other = 3 - move.Player;
     const int best = ComputerColumn(move.Scores);
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
     const QString moves = BestLine.Finished() && BestLine.Moves().empty()
                               ? QString::fromUtf8("aussitôt")
-                              : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine);
+                              : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine, names);
     return move.Forced == 0 ? QString::fromUtf8("Avec la colonne %1, la partie restait nulle %2")
                                   .arg(best)
                                   .arg(moves)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Reviewing the game, the activity beneath the others: the selected position with its
-// choices, a free variation played on the board in place of a move, the perfect continuation
+// Reviewing the game, the activity beneath the others: the selected position with the
+// choices of the move to come, variations played on the board as branches of the game, the
+// perfect continuation
 // of the position shown ("Voir la suite") with, on a move below "bon coup", what the best
 // column kept, and the threats ("Menaces"); and the position shared as a move string.
 
@@ -20,19 +21,25 @@ public:
     explicit TQuorvelRevueReviewing(TQuorvelRevueModel& Model);
 
     TRevueMode Mode() const override { return TRevueMode::Review; }
-    // A variation in place of the selected move's choice, or the variation's next move.
+    // The move to come from the position shown: the game's next one, else a branch's.
     void ColumnChosen(int Column) override;
     void BuildScene(TBoardScene& Scene) const override;
-    void End() override; // the variation and the lines dropped
+    void End() override; // the lines dropped, the game shown; the branches kept
+    // The continuation, one ball at a time.
+    void StepLine(int Steps) override;
+    bool CanStepLine(int Steps) const override;
 
     // The lines follow the position shown and the settings; called by the model when
     // either moves.
     void Refresh();
-    bool InVariation() const { return Variation.Active(); }
-    bool DropVariation(); // returns whether there was one
+    bool InVariation() const { return Variation.Active(); } // a branch's position shown
+    bool HasBranches() const { return Variation.HasBranches(); }
+    bool DropVariation(); // every branch; returns whether there was one
     void VariationBack() { Variation.Back(); }
+    bool VariationOn() { return Variation.On(); }
+    bool ShowBranch(int Index, int Depth) { return Variation.Show(Index, Depth); }
+    void LeaveVariation() { Variation.Leave(); }
     bool CanPlayOn() const { return Variation.Active() && !Variation.Over(); }
-    void StepLine(int Steps) { Line.StepBy(Steps); }
     const TQuorvelRevueVariation& Sketch() const { return Variation; }
     const TQuorvelRevueLine& BoardLine() const { return Line; }
     const TQuorvelRevueLine& KeptLine() const { return BestLine; }

@@ -520,7 +520,10 @@ QString TQuorvelRevueModel::StatusText() const {
 
 std::optional<TColumnChoices> TQuorvelRevueModel::ShownChoices() const {
     const int number = Current + 1; // the move to come
-    if (number > MoveCount() || !Move(number).Scored) {
+    if (number > MoveCount()) {
+        return Reviewing_.EndChoices();
+    }
+    if (!Move(number).Scored) {
         return std::nullopt;
     }
     const TMoveReview& move = Move(number);

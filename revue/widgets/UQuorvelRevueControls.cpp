@@ -9,6 +9,7 @@
 #include <QShortcut>
 
 #include "UQuorvelCommon.h"
+#include "UQuorvelRevueLine.h"
 
 namespace Quorvel {
 
@@ -65,13 +66,16 @@ TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefi
     steps.Where = new QLabel;
     steps.Where->setObjectName(Prefix + "StepLabel");
     steps.Where->setTextFormat(Qt::PlainText);
-    steps.Where->setFont(WindowFont(13, false));
+    steps.Where->setFont(WindowFont(12, false));
+    steps.Where->setAlignment(Qt::AlignCenter);
+    // Its room kept for the longest: stepping never moves the buttons.
+    steps.Where->setFixedWidth(steps.Where->fontMetrics().horizontalAdvance("42/42…") + 2);
     steps.On = new QPushButton(QString::fromUtf8("▶"));
     steps.On->setObjectName(Prefix + "OnBtn");
     steps.On->setToolTip(QString::fromUtf8("Une boule de la suite en plus (Ctrl+Droite)"));
     steps.On->setAccessibleName(QString::fromUtf8("Une boule de la suite en plus"));
     for (QPushButton* button : {steps.Back, steps.On}) {
-        button->setMaximumWidth(36);
+        button->setMaximumWidth(30);
     }
     Layout->addWidget(steps.Back);
     Layout->addWidget(steps.Where);
@@ -84,6 +88,16 @@ TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefi
         QObject::connect(shortcut, &QShortcut::activated, Panel, [Step, by = by] { Step(by); });
     }
     return steps;
+}
+
+void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool CanBack,
+                   bool CanOn) {
+    Steps.Back->setEnabled(CanBack);
+    Steps.On->setEnabled(CanOn);
+    Steps.Where->setText(Line ? LineStepText(*Line) : QString());
+    const QString words = Line ? LineStepWords(*Line) : QString();
+    Steps.Where->setToolTip(words);
+    Steps.Where->setAccessibleName(words);
 }
 
 } // namespace Quorvel

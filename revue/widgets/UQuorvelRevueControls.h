@@ -16,6 +16,8 @@ class QWidget;
 
 namespace Quorvel {
 
+class TQuorvelRevueLine;
+
 // The property that marks a label as a notice, for the form's accessibility factory.
 inline constexpr const char* NoticeProperty = "quorvelNotice";
 
@@ -40,5 +42,9 @@ struct TLineSteps {
 // Ctrl+Right on Panel (off while it is hidden); each click or key calls Step with -1 or +1.
 TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
                         const std::function<void(int)>& Step);
+// Shows where Line is stepped ("3/9", said "boule 3 sur 9"), nothing without Line, and
+// which steps can be taken.
+void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool CanBack,
+                   bool CanOn);
 
 } // namespace Quorvel

@@ -122,9 +122,8 @@ void TQuorvelRevuePractice::ShowState() {
                           static_cast<QWidget*>(Steps.On)}) {
         step->setVisible(stepped);
     }
-    Steps.Back->setEnabled(practising.CanStepLine(-1));
-    Steps.On->setEnabled(practising.CanStepLine(1));
-    Steps.Where->setText(LineStepText(practising.RefutationLine()));
+    ShowLineSteps(Steps, stepped ? &practising.RefutationLine() : nullptr,
+                  practising.CanStepLine(-1), practising.CanStepLine(1));
     RetryBtn->setVisible(practising.CanRetry());
     SolutionBtn->setEnabled(!practising.Over());
     NextBtn->setEnabled(!practising.Over());

@@ -160,10 +160,8 @@ void TQuorvelRevueSketch::ShowState() {
     VariationLabel->setToolTip(variation);
     // Nothing appears or goes: the board never moves when a variation starts or ends.
     SaveVariationBtn->setEnabled(reviewing.InVariation());
-    LineSteps.Back->setEnabled(reviewing.CanStepLineBack());
-    LineSteps.On->setEnabled(reviewing.CanStepLineOn());
-    LineSteps.Where->setText(settings.Continuation ? LineStepText(reviewing.BoardLine())
-                                                   : QString());
+    ShowLineSteps(LineSteps, settings.Continuation ? &reviewing.BoardLine() : nullptr,
+                  reviewing.CanStepLineBack(), reviewing.CanStepLineOn());
     const QString played = reviewing.PlayedLineText();
     const QString kept = reviewing.KeptLineText();
     LinesArea->setVisible(settings.Continuation);

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(model.Scene().Line.front().Column, 3);
         QCOMPARE(model.Scene().Line.front().Player, 1);
         QVERIFY(!model.Scene().LineFour);
-        QCOMPARE(LineStepText(reviewing.BoardLine()), QString("1 sur 9"));
+        QCOMPARE(LineStepText(reviewing.BoardLine()), QString("1/9"));
 
         struct TStep {
             int By;

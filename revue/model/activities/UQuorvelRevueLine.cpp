@@ -152,10 +152,20 @@ QString LineStepText(const TQuorvelRevueLine& Line) {
     if (!Line.Started() || Line.Moves().empty()) {
         return QString();
     }
-    return QString::fromUtf8("%1 sur %2%3")
+    return QString::fromUtf8("%1/%2%3")
         .arg(Line.Shown())
         .arg(Line.Moves().size())
         .arg(Line.Finished() ? QString() : QString::fromUtf8("…"));
+}
+
+QString LineStepWords(const TQuorvelRevueLine& Line) {
+    if (!Line.Started() || Line.Moves().empty()) {
+        return QString();
+    }
+    return QString::fromUtf8("boule %1 sur %2%3")
+        .arg(Line.Shown())
+        .arg(Line.Moves().size())
+        .arg(Line.Finished() ? QString() : QString::fromUtf8(", d'autres à venir"));
 }
 
 QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line,

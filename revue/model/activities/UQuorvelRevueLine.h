@@ -60,8 +60,10 @@ bool LineFourShown(const TQuorvelRevueLine& Line);
 // "4, 3, 5, …" while more are searched; a long line by its first moves and its end, with
 // Names of player 1 and 2: "4, 3, 5, 2, 6, 1 … puis Marc gagne en 12".
 QString ColumnsText(const TQuorvelRevueLine& Line, const QString Names[2]);
-// Where the stepping is: "3 sur 9", "3 sur 5…" while more are searched; empty with no move.
+// Where the stepping is: "3/9", "3/5…" while more are searched; empty with no move.
 QString LineStepText(const TQuorvelRevueLine& Line);
+// The same in words, for the tooltip and the screen reader: "boule 3 sur 9".
+QString LineStepWords(const TQuorvelRevueLine& Line);
 // What follows Column: "Après la colonne 4, Zoé gagne ainsi : 4, 3, 5, …", or "…, la partie
 // est nulle ainsi : …" when Winner is empty.
 QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line,

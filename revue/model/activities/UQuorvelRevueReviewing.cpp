@@ -2,6 +2,7 @@
 #include "UQuorvelRevueReviewing.h"
 
 #include <algorithm>
+#include <new>
 
 #include "UQuorvelGrade.h"
 #include "UQuorvelRevueModel.h"
@@ -29,7 +30,46 @@ int TQuorvelRevueReviewing::BadMoveShown() const {
     return move.Scored && move.Grade != TGrade::Best && move.Grade != TGrade::Good ? n : 0;
 }
 
+void TQuorvelRevueReviewing::SearchEnd() {
+    const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
+    if (!Model.HasGame() || Model.Mode() != TRevueMode::Review || Variation.Active() ||
+        Model.Selected() != Model.MoveCount() || end.IsOver()) {
+        return;
+    }
+    if ((EndScores || EndWork.Running()) && EndKey == end.Key()) {
+        return;
+    }
+    EndWork.Stop();
+    EndScores.reset();
+    EndKey = end.Key();
+    EndWork.Start([this, end](int Generation) {
+        std::optional<TColumnScores> scores;
+        try {
+            EndWork.Checkpoint();
+            scores = SearchScores(end, EndWork.StopFlag());
+        } catch (const ESearchStopped&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            // the labels stay empty
+        }
+        EndWork.PostLast(Generation, [this, scores] {
+            EndScores = scores;
+            emit changed();
+        });
+    });
+}
+
+std::optional<TColumnChoices> TQuorvelRevueReviewing::EndChoices() const {
+    const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
+    if (!EndScores || EndKey != end.Key() || Model.Selected() != Model.MoveCount()) {
+        return std::nullopt;
+    }
+    TColumnChoices choices = ChoicesOf(*EndScores, end.MoveCount());
+    return choices;
+}
+
 void TQuorvelRevueReviewing::Refresh() {
+    SearchEnd();
     if (!Model.Settings().Continuation || Model.Mode() != TRevueMode::Review) {
         Line.Clear();
         BestLine.Clear();
@@ -49,6 +89,7 @@ void TQuorvelRevueReviewing::Refresh() {
 
 void TQuorvelRevueReviewing::End() {
     // The branches stay: back in the review they are where they were left.
+    EndWork.Stop();
     Variation.Leave();
     Line.Clear();
     BestLine.Clear();

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 #include "UQuorvelRevueActivity.h"
 #include "UQuorvelRevueLine.h"
 #include "UQuorvelRevueVariation.h"
@@ -54,6 +57,9 @@ public:
     QString KeptLineText() const;
     bool CanStepLineBack() const;
     bool CanStepLineOn() const;
+    // The choices of the game's last position when it is not over, which no move of the
+    // review scores: searched once that position is shown; none before.
+    std::optional<TColumnChoices> EndChoices() const;
 
 private:
     // The selected move when it was below "bon coup" and a variation does not hide it, else 0.
@@ -63,6 +69,10 @@ private:
     TQuorvelRevueLine Line;     // from the position shown
     TQuorvelRevueLine BestLine; // after the best column, in place of a move below "bon coup"
     TQuorvelRevueVariation Variation;
+    void SearchEnd();
+    TQuorvelRevueWork EndWork;
+    std::uint64_t EndKey = 0;
+    std::optional<TColumnScores> EndScores;
 };
 
 } // namespace Quorvel

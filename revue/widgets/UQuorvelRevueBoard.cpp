@@ -368,6 +368,13 @@ void TQuorvelRevueBoard::UpdateDescription() {
         }
         parts << QString::fromUtf8("Suite en boules pâles : ") + columns.join(", ");
     }
+    if (!MissedCells.empty()) {
+        QStringList columns;
+        for (const auto& [c, h] : MissedCells) {
+            columns << QString::number(c);
+        }
+        parts << QString::fromUtf8("Case de la meilleure colonne manquée : ") + columns.join(", ");
+    }
     if (!ThreatMarks.empty()) {
         QStringList threats;
         for (const TThreatMark& mark : ThreatMarks) {

@@ -95,6 +95,7 @@ void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool 
     Steps.Back->setEnabled(CanBack);
     Steps.On->setEnabled(CanOn);
     Steps.Where->setText(Line ? LineStepText(*Line) : QString());
+    Steps.Where->setVisible(Line != nullptr); // its room back to the words beside it
     const QString words = Line ? LineStepWords(*Line) : QString();
     Steps.Where->setToolTip(words);
     Steps.Where->setAccessibleName(words);

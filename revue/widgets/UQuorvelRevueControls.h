@@ -42,7 +42,7 @@ struct TLineSteps {
 // Ctrl+Right on Panel (off while it is hidden); each click or key calls Step with -1 or +1.
 TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
                         const std::function<void(int)>& Step);
-// Shows where Line is stepped ("3/9", said "boule 3 sur 9"), nothing without Line, and
+// Shows where Line is stepped ("3/9", said "boule 3 sur 9"), hidden without Line, and
 // which steps can be taken.
 void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool CanBack,
                    bool CanOn);

@@ -384,9 +384,16 @@ private slots:
         QCOMPARE(Form->Model().Selected(), 12);
         QCOMPARE(list->currentItem(), list->topLevelItem(11));
         QCOMPARE(list->topLevelItem(11)->childCount(), 1);
-        // Its row clicked: the branch shown again.
+        // A second branch from the same position is listed beside the first.
+        ClickColumn(6);
+        QCOMPARE(list->topLevelItem(11)->childCount(), 2);
+        QCOMPARE(list->topLevelItem(11)->child(1)->text(0),
+                 QString::fromUtf8("Variante après le coup 12 : 6"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(11)->child(1));
+        // The first one's row clicked: that branch shown again.
         list->setCurrentItem(list->topLevelItem(11)->child(0));
         QVERIFY(Sketch()->InVariation());
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante après le coup 12 : 7"));
         Form->Model().Select(12);
 
         // Played on from the variation, the computer on the side not to move.

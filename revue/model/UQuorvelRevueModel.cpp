@@ -184,6 +184,14 @@ void TQuorvelRevueModel::Step(int Step) {
     Select(Current + Step);
 }
 
+bool TQuorvelRevueModel::KeepLine() {
+    if (Mode() != TRevueMode::Review || !Reviewing_.KeepLine()) {
+        return false;
+    }
+    const TQuorvelRevueVariation& tree = Reviewing_.Sketch();
+    return ShowBranch(tree.ShownIndex(), tree.ShownDepth());
+}
+
 bool TQuorvelRevueModel::ShowBranch(int Index, int Depth) {
     const std::vector<TVariationBranch>& branches = Reviewing_.Sketch().Branches();
     if (Mode() != TRevueMode::Review || Index < 0 || Index >= static_cast<int>(branches.size())) {

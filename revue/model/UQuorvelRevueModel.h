@@ -74,6 +74,9 @@ public:
     // Branch Index of the variations shown after Depth of its moves, the game's position it
     // leaves selected beneath it; false when there is no such branch or position.
     bool ShowBranch(int Index, int Depth);
+    // The continuation shown kept as a branch and shown, at the ball it was stepped to; false
+    // without one, or when the game itself played it.
+    bool KeepLine();
     void Edge(int Edge); // -1 the start, +1 the end
     // The scored mistake Step (-1, +1) away from the selection, 0 when there is none.
     int MistakeFrom(int Step) const;

@@ -364,6 +364,7 @@ void TQuorvelRevueForm::GameChanged() {
         const QSignalBlocker quiet(MoveList);
         MoveList->clear();
         ShownBranches.clear();
+        LineRow = nullptr;
         ShownRows.assign(static_cast<std::size_t>(State.MoveCount()), QString());
         for (int n = 1; n <= State.MoveCount(); ++n) {
             const TMoveReview& move = State.Move(n);
@@ -498,12 +499,13 @@ void TQuorvelRevueForm::UpdateSummary() {
 // those from the start), made again only when they change.
 void TQuorvelRevueForm::UpdateBranches() {
     const std::vector<TVariationBranch>& branches = State.ReviewActivity().Sketch().Branches();
+    const QSignalBlocker quiet(MoveList);
     if (branches != ShownBranches) {
         ShownBranches = branches;
-        const QSignalBlocker quiet(MoveList);
         for (int n = 0; n < MoveList->topLevelItemCount(); ++n) {
             qDeleteAll(MoveList->topLevelItem(n)->takeChildren());
         }
+        LineRow = nullptr; // gone with the rest
         for (std::size_t i = 0; i < branches.size(); ++i) {
             QTreeWidgetItem* parent = MoveList->topLevelItem(std::max(branches[i].From, 1) - 1);
             if (!parent) {
@@ -516,6 +518,39 @@ void TQuorvelRevueForm::UpdateBranches() {
             item->setData(NumberColumn, Qt::UserRole, static_cast<int>(i));
             item->setData(NumberColumn, Qt::AccessibleTextRole, text);
             item->setFirstColumnSpanned(true);
+            parent->setExpanded(true);
+        }
+    }
+    // The continuation shown, after the branches of the position it leaves from: a click
+    // keeps it as a branch of its own.
+    const TQuorvelRevueReviewing& reviewing = State.ReviewActivity();
+    const TQuorvelRevueLine& line = reviewing.BoardLine();
+    QTreeWidgetItem* parent = nullptr;
+    QString text;
+    if (State.Mode() == TRevueMode::Review && State.Settings().Continuation && line.Started() &&
+        !line.Moves().empty()) {
+        const int from = reviewing.InVariation() ? reviewing.Sketch().From() : State.Selected();
+        parent = MoveList->topLevelItem(std::max(from, 1) - 1);
+        const QString names[2] = {State.PlayerName(1), State.PlayerName(2)};
+        // Said from where it leaves, as the branches are.
+        text = (reviewing.InVariation()
+                    ? reviewing.Sketch().Text() + QString::fromUtf8(", puis suite parfaite : ")
+                : from == 0 ? QString::fromUtf8("Suite parfaite depuis le début : ")
+                            : QString::fromUtf8("Suite parfaite après le coup %1 : ").arg(from)) +
+               ColumnsText(line, names);
+    }
+    if (!LineRow || LineRow->parent() != parent || LineRow->text(NumberColumn) != text) {
+        delete LineRow;
+        LineRow = nullptr;
+        if (parent) {
+            LineRow = new QTreeWidgetItem(parent);
+            LineRow->setText(NumberColumn, text);
+            LineRow->setToolTip(NumberColumn, text + QString::fromUtf8(" (cliquer : en variante)"));
+            LineRow->setData(NumberColumn, Qt::UserRole, -1);
+            LineRow->setData(NumberColumn, Qt::AccessibleTextRole, text);
+            LineRow->setForeground(NumberColumn,
+                                   MoveList->palette().brush(QPalette::PlaceholderText));
+            LineRow->setFirstColumnSpanned(true);
             parent->setExpanded(true);
         }
     }
@@ -687,6 +722,11 @@ void TQuorvelRevueForm::ColumnChosen(int Column) {
 
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
     if (!Current) {
+        return;
+    }
+    if (Current == LineRow) {
+        // Later: keeping it makes the list again, this row with it.
+        QTimer::singleShot(0, this, [this] { State.KeepLine(); });
         return;
     }
     if (Current->parent()) {

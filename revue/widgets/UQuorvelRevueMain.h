@@ -89,6 +89,7 @@ private:
     bool WasPlayingOn = false;                   // the mode left, for the focus
     std::vector<QString> ShownRows;              // each row's sentence as shown
     std::vector<TVariationBranch> ShownBranches; // as the list shows them
+    QTreeWidgetItem* LineRow = nullptr;          // the continuation shown, in the list
 
     QPushButton* OpenBtn = nullptr;
     QPushButton* CopyBtn = nullptr;

@@ -384,12 +384,24 @@ private slots:
         QCOMPARE(Form->Model().Selected(), 12);
         QCOMPARE(list->currentItem(), list->topLevelItem(11));
         QCOMPARE(list->topLevelItem(11)->childCount(), 1);
+        // The continuation shown has its row after the branches; a click keeps it as one.
+        Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Sketch()->BoardLine().Finished(), 90000);
+        QTRY_COMPARE(list->topLevelItem(11)->childCount(), 2);
+        QVERIFY(list->topLevelItem(11)->child(1)->text(0).startsWith(
+            QString::fromUtf8("Suite parfaite après le coup 12 : ")));
+        list->setCurrentItem(list->topLevelItem(11)->child(1));
+        QTRY_VERIFY(Sketch()->InVariation());
+        QCOMPARE(Form->Model().ReviewActivity().Sketch().Branches().size(), 2u);
+        Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+        Form->Model().Select(12);
+        QTRY_COMPARE(list->topLevelItem(11)->childCount(), 2);
         // A second branch from the same position is listed beside the first.
         ClickColumn(6);
-        QCOMPARE(list->topLevelItem(11)->childCount(), 2);
-        QCOMPARE(list->topLevelItem(11)->child(1)->text(0),
+        QCOMPARE(list->topLevelItem(11)->childCount(), 3);
+        QCOMPARE(list->topLevelItem(11)->child(2)->text(0),
                  QString::fromUtf8("Variante après le coup 12 : 6"));
-        QCOMPARE(list->currentItem(), list->topLevelItem(11)->child(1));
+        QCOMPARE(list->currentItem(), list->topLevelItem(11)->child(2));
         // The first one's row clicked: that branch shown again.
         list->setCurrentItem(list->topLevelItem(11)->child(0));
         QVERIFY(Sketch()->InVariation());

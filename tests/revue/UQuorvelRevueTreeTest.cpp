@@ -114,6 +114,37 @@ private slots:
         QCOMPARE(Numbers(model.Scene().Line), std::vector<int>{1});
     }
 
+    // The continuation kept as a branch, shown at the ball it was stepped to; the moves the
+    // game itself played are left out of it, and where the game played it all, nothing.
+    void lineKeptAsBranch() {
+        TQuorvelRevueModel model;
+        model.SetGame(Named(Columns(NineToFour + "35")), QString());
+        model.SetContinuation(true);
+        model.Select(26);
+        const TQuorvelRevueReviewing& reviewing = model.ReviewActivity();
+        QTRY_VERIFY_WITH_TIMEOUT(reviewing.BoardLine().Finished(), 60000);
+        model.ActiveActivity().StepLine(2);
+        QVERIFY(model.KeepLine());
+        QCOMPARE(reviewing.Sketch().Branches(),
+                 (std::vector<TVariationBranch>{{28, Columns("2667711")}}));
+        QCOMPARE(reviewing.Sketch().ShownDepth(), 1);
+        QCOMPARE(model.Selected(), 28);
+        QCOMPARE(model.Scene().Position.Key(), After(Columns(NineToFour + "352")).Key());
+        model.Step(-1);
+        QVERIFY(!reviewing.InVariation());
+        QCOMPARE(model.Selected(), 28);
+        // From move 27 the game played the line's first move, then left it.
+        model.Select(27);
+        QTRY_VERIFY_WITH_TIMEOUT(reviewing.BoardLine().Finished(), 60000);
+        QVERIFY(model.KeepLine());
+        QCOMPARE(reviewing.Sketch().Branches().size(), 1u); // the same branch
+        model.SetGame(Named(Columns(NineToFour + "352667711")), QString());
+        model.Select(26);
+        QTRY_VERIFY_WITH_TIMEOUT(reviewing.BoardLine().Finished(), 60000);
+        QVERIFY(!model.KeepLine());
+        QVERIFY(!reviewing.HasBranches());
+    }
+
     // A short line is said whole; a long one that is still searched ends on "…".
     void shortLineSaidWhole() {
         TQuorvelRevueModel model;

@@ -113,6 +113,17 @@ void TQuorvelRevueReviewing::ColumnChosen(int Column) {
     Variation.Begin(Model.Game(), from, Column);
 }
 
+bool TQuorvelRevueReviewing::KeepLine() {
+    if (!LineShown() || Line.Moves().empty()) {
+        return false;
+    }
+    const int from = Variation.Active() ? Variation.From() : Model.Selected();
+    std::vector<int> moves = Variation.Moves();
+    const int shown = static_cast<int>(moves.size()) + std::max(Line.Shown(), 1);
+    moves.insert(moves.end(), Line.Moves().begin(), Line.Moves().end());
+    return Variation.Keep(Model.Game(), from, moves, shown);
+}
+
 bool TQuorvelRevueReviewing::DropVariation() {
     if (!Variation.HasBranches()) {
         return false;

@@ -42,6 +42,9 @@ public:
     bool VariationOn() { return Variation.On(); }
     bool ShowBranch(int Index, int Depth) { return Variation.Show(Index, Depth); }
     void LeaveVariation() { Variation.Leave(); }
+    // The continuation shown kept as a branch from the position shown, shown at the ball the
+    // line was stepped to; false without a line.
+    bool KeepLine();
     bool CanPlayOn() const { return Variation.Active() && !Variation.Over(); }
     const TQuorvelRevueVariation& Sketch() const { return Variation; }
     const TQuorvelRevueLine& BoardLine() const { return Line; }

@@ -50,6 +50,40 @@ bool TQuorvelRevueVariation::Begin(const TGame& Game, int From, int Column) {
     return true;
 }
 
+bool TQuorvelRevueVariation::Keep(const TGame& Game, int From, const std::vector<int>& Moves,
+                                  int Depth) {
+    std::vector<int> moves = Moves;
+    int from = From;
+    const int played = static_cast<int>(Game.Moves.size());
+    while (!moves.empty() && from < played &&
+           Game.Moves[static_cast<std::size_t>(from)] == moves.front()) {
+        moves.erase(moves.begin());
+        ++from;
+        --Depth;
+    }
+    if (from < 0 || from > played || moves.empty()) {
+        return false;
+    }
+    TPosition p = PositionAfter(Game, from);
+    for (const int column : moves) {
+        if (p.IsOver() || !p.CanPlay(column)) {
+            return false;
+        }
+        p.Play(column);
+    }
+    if (Base.Moves != Game.Moves) {
+        Branches_.clear();
+    }
+    Base = Game;
+    int index = Find(from, moves);
+    if (index < 0) {
+        Branches_.push_back({from, moves});
+        index = static_cast<int>(Branches_.size()) - 1;
+    }
+    ShowBranch(index, std::clamp(Depth, 1, static_cast<int>(moves.size())));
+    return true;
+}
+
 bool TQuorvelRevueVariation::Play(int Column) {
     if (!Active() || Over() || !Position_.CanPlay(Column)) {
         return false;

@@ -42,6 +42,10 @@ public:
     // next move, else into the branch that goes so, else a new branch of the moves shown and
     // Column. False for a full column or a position that is over.
     bool Play(int Column);
+    // The moves of Moves after the first From of Game kept as a branch (the one that already
+    // goes so, or a new one) and shown after Depth of them, the moves the game itself played
+    // left out; false when nothing is left of them, or they cannot be played.
+    bool Keep(const TGame& Game, int From, const std::vector<int>& Moves, int Depth);
     // One move back along the shown branch; from its first move, the game shown again.
     void Back();
     // One move on along the shown branch; false at its end.

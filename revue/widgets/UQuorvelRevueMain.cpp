@@ -524,28 +524,17 @@ void TQuorvelRevueForm::UpdateBranches() {
     // The continuation shown, after the branches of the position it leaves from: a click
     // keeps it as a branch of its own.
     const TQuorvelRevueReviewing& reviewing = State.ReviewActivity();
-    const TQuorvelRevueLine& line = reviewing.BoardLine();
-    QTreeWidgetItem* parent = nullptr;
-    QString text;
-    if (State.Mode() == TRevueMode::Review && State.Settings().Continuation && line.Started() &&
-        !line.Moves().empty()) {
-        const int from = reviewing.InVariation() ? reviewing.Sketch().From() : State.Selected();
-        parent = MoveList->topLevelItem(std::max(from, 1) - 1);
-        const QString names[2] = {State.PlayerName(1), State.PlayerName(2)};
-        // Said from where it leaves, as the branches are.
-        text = (reviewing.InVariation()
-                    ? reviewing.Sketch().Text() + QString::fromUtf8(", puis suite parfaite : ")
-                : from == 0 ? QString::fromUtf8("Suite parfaite depuis le début : ")
-                            : QString::fromUtf8("Suite parfaite après le coup %1 : ").arg(from)) +
-               ColumnsText(line, names);
-    }
+    const QString text = State.Mode() == TRevueMode::Review ? reviewing.LineRowText() : QString();
+    QTreeWidgetItem* parent =
+        text.isEmpty() ? nullptr : MoveList->topLevelItem(std::max(reviewing.LineFrom(), 1) - 1);
     if (!LineRow || LineRow->parent() != parent || LineRow->text(NumberColumn) != text) {
         delete LineRow;
         LineRow = nullptr;
         if (parent) {
             LineRow = new QTreeWidgetItem(parent);
             LineRow->setText(NumberColumn, text);
-            LineRow->setToolTip(NumberColumn, text + QString::fromUtf8(" (cliquer : en variante)"));
+            LineRow->setToolTip(NumberColumn,
+                                text + QString::fromUtf8(" — un clic la garde en variante"));
             LineRow->setData(NumberColumn, Qt::UserRole, -1);
             LineRow->setData(NumberColumn, Qt::AccessibleTextRole, text);
             LineRow->setForeground(NumberColumn,

@@ -123,8 +123,14 @@ private slots:
         model.Select(26);
         const TQuorvelRevueReviewing& reviewing = model.ReviewActivity();
         QTRY_VERIFY_WITH_TIMEOUT(reviewing.BoardLine().Finished(), 60000);
+        QCOMPARE(reviewing.LineRowText(),
+                 QString::fromUtf8("Suite parfaite après le coup 26 : 3, 5, 2, 6, 6, 7 … puis "
+                                   "Zoé gagne en 2"));
         model.ActiveActivity().StepLine(2);
         QVERIFY(model.KeepLine());
+        QTRY_VERIFY_WITH_TIMEOUT(reviewing.BoardLine().Finished(), 60000);
+        QVERIFY(reviewing.LineRowText().startsWith(
+            QString::fromUtf8("Variante après le coup 28 : 2, puis suite parfaite : ")));
         QCOMPARE(reviewing.Sketch().Branches(),
                  (std::vector<TVariationBranch>{{28, Columns("2667711")}}));
         QCOMPARE(reviewing.Sketch().ShownDepth(), 1);

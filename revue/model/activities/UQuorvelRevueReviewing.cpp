@@ -64,8 +64,7 @@ std::optional<TColumnChoices> TQuorvelRevueReviewing::EndChoices() const {
     if (!EndScores || EndKey != end.Key() || Model.Selected() != Model.MoveCount()) {
         return std::nullopt;
     }
-    TColumnChoices choices = ChoicesOf(*EndScores, end.MoveCount());
-    return choices;
+    return ChoicesOf(*EndScores, end.MoveCount());
 }
 
 void TQuorvelRevueReviewing::Refresh() {
@@ -117,11 +116,27 @@ bool TQuorvelRevueReviewing::KeepLine() {
     if (!LineShown() || Line.Moves().empty()) {
         return false;
     }
-    const int from = Variation.Active() ? Variation.From() : Model.Selected();
+    const int from = LineFrom();
     std::vector<int> moves = Variation.Moves();
     const int shown = static_cast<int>(moves.size()) + std::max(Line.Shown(), 1);
     moves.insert(moves.end(), Line.Moves().begin(), Line.Moves().end());
     return Variation.Keep(Model.Game(), from, moves, shown);
+}
+
+int TQuorvelRevueReviewing::LineFrom() const {
+    return Variation.Active() ? Variation.From() : Model.Selected();
+}
+
+QString TQuorvelRevueReviewing::LineRowText() const {
+    if (!LineShown() || Line.Moves().empty()) {
+        return QString();
+    }
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
+    const int from = LineFrom();
+    return (Variation.Active() ? Variation.Text() + QString::fromUtf8(", puis suite parfaite : ")
+            : from == 0        ? QString::fromUtf8("Suite parfaite depuis le début : ")
+                        : QString::fromUtf8("Suite parfaite après le coup %1 : ").arg(from)) +
+           ColumnsText(Line, names);
 }
 
 bool TQuorvelRevueReviewing::DropVariation() {

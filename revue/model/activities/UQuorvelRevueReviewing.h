@@ -45,6 +45,11 @@ public:
     // The continuation shown kept as a branch from the position shown, shown at the ball the
     // line was stepped to; false without a line.
     bool KeepLine();
+    // The continuation's row in the move list, said from where it leaves ("Suite parfaite
+    // après le coup 12 : 4, 3, …"), empty when none is shown; the game's move it leaves
+    // after.
+    QString LineRowText() const;
+    int LineFrom() const;
     bool CanPlayOn() const { return Variation.Active() && !Variation.Over(); }
     const TQuorvelRevueVariation& Sketch() const { return Variation; }
     const TQuorvelRevueLine& BoardLine() const { return Line; }

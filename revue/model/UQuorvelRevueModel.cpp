@@ -13,6 +13,7 @@
 #include "UQuorvelErrorText.h"
 #include "UQuorvelGameRecord.h"
 #include "UQuorvelLibrary.h"
+#include "UQuorvelPlayOn.h"
 #include "UQuorvelRWFile.h"
 #include "UQuorvelReason.h"
 #include "UQuorvelReport.h"
@@ -43,9 +44,9 @@ TQuorvelRevueModel::TQuorvelRevueModel(QObject* Parent)
             }
         });
     }
-    // A variation is a sketch of the position it left: another position shown drops it.
+    // Another of the game's positions shown leaves the branch shown; the branches stay.
     connect(this, &TQuorvelRevueModel::selectionChanged, this, [this] {
-        Reviewing_.DropVariation();
+        Reviewing_.LeaveVariation();
         Reviewing_.Refresh();
     });
     connect(this, &TQuorvelRevueModel::moveScored, this, [this] { Reviewing_.Refresh(); });
@@ -102,6 +103,7 @@ void TQuorvelRevueModel::SetGame(const TGame& Game, const QString& FileName) {
         Active = &Reviewing_;
     }
     Reviewing_.End();
+    Reviewing_.DropVariation(); // asked by whoever opened another game
     UnsavedMoves_ = false;
     UnsavedReview_ = false;
     emit gameChanged();
@@ -187,7 +189,7 @@ void TQuorvelRevueModel::Select(int Number) {
         return;
     }
     const int selected = std::clamp(Number, 0, MoveCount());
-    if (selected != Current) {
+    if (selected != Current || Reviewing_.InVariation()) {
         Current = selected;
         emit selectionChanged(Current);
         UpdateScene();
@@ -199,7 +201,39 @@ void TQuorvelRevueModel::Step(int Step) {
         Puzzles_.StepSolution(Step); // Left and Right walk the solution shown
         return;
     }
+    // Along the branch shown, back to the game's position it leaves.
+    if (Mode() == TRevueMode::Review && Reviewing_.InVariation()) {
+        if (Step < 0) {
+            Reviewing_.VariationBack();
+        } else {
+            Reviewing_.VariationOn();
+        }
+        return;
+    }
     Select(Current + Step);
+}
+
+bool TQuorvelRevueModel::KeepLine() {
+    if (Mode() != TRevueMode::Review || !Reviewing_.KeepLine()) {
+        return false;
+    }
+    const TQuorvelRevueVariation& tree = Reviewing_.Sketch();
+    return ShowBranch(tree.ShownIndex(), tree.ShownDepth());
+}
+
+bool TQuorvelRevueModel::ShowBranch(int Index, int Depth) {
+    const std::vector<TVariationBranch>& branches = Reviewing_.Sketch().Branches();
+    if (Mode() != TRevueMode::Review || Index < 0 || Index >= static_cast<int>(branches.size())) {
+        return false;
+    }
+    // The game's position it leaves selected beneath it, so that stepping back comes there.
+    const int from = branches[static_cast<std::size_t>(Index)].From;
+    if (from != Current) {
+        Current = from;
+        emit selectionChanged(Current);
+    }
+    // Its row in the list follows the reviewing activity's change.
+    return Reviewing_.ShowBranch(Index, Depth);
 }
 
 void TQuorvelRevueModel::Edge(int Edge) {
@@ -378,10 +412,17 @@ void TQuorvelRevueModel::ColumnChosen(int Column) {
 }
 
 void TQuorvelRevueModel::Escape() {
-    if (Active == &Reviewing_ && Reviewing_.DropVariation()) {
-        return; // a sketch: dropped without a question
+    if (Active == &Reviewing_ && Reviewing_.HasBranches()) {
+        if (MayDropBranches()) {
+            Reviewing_.DropVariation();
+        }
+        return;
     }
     LeaveMode();
+}
+
+bool TQuorvelRevueModel::MayDropBranches() {
+    return !Reviewing_.HasBranches() || !ConfirmDropBranches || ConfirmDropBranches();
 }
 
 bool TQuorvelRevueModel::PasteMoves(const QString& Text, QString& Message) {
@@ -409,7 +450,7 @@ bool TQuorvelRevueModel::PasteMoves(const QString& Text, QString& Message) {
     return true;
 }
 
-bool TQuorvelRevueModel::MayDiscard() {
+bool TQuorvelRevueModel::MayDiscardMoves() {
     if (!UnsavedMoves()) {
         return true;
     }
@@ -418,6 +459,20 @@ bool TQuorvelRevueModel::MayDiscard() {
     }
     UnsavedMoves_ = false;
     UnsavedReview_ = false;
+    return true;
+}
+
+bool TQuorvelRevueModel::MayDiscard() {
+    const bool unsavedMoves = UnsavedMoves_;
+    const bool unsavedReview = UnsavedReview_;
+    if (!MayDiscardMoves()) {
+        return false;
+    }
+    if (!MayDropBranches()) {
+        UnsavedMoves_ = unsavedMoves; // nothing is dropped: asked again next time
+        UnsavedReview_ = unsavedReview;
+        return false;
+    }
     return true;
 }
 
@@ -573,18 +628,45 @@ QString TQuorvelRevueModel::StatusText() const {
                              : QString::fromUtf8("Analyse en cours…");
 }
 
-std::optional<TColumnChoices> TQuorvelRevueModel::SelectedChoices() const {
-    const int number = std::max(Current, 1);
-    if (number > MoveCount() || !Move(number).Scored) {
+std::optional<TColumnChoices> TQuorvelRevueModel::ShownChoices() const {
+    const int number = Current + 1; // the move to come
+    if (number > MoveCount()) {
+        return Reviewing_.EndChoices();
+    }
+    if (!Move(number).Scored) {
         return std::nullopt;
     }
     const TMoveReview& move = Move(number);
     TColumnChoices choices;
     choices.Scores = move.Scores;
-    choices.Played = Current == 0 ? 0 : move.Column;
+    choices.Played = move.Column;
     choices.Best = BestColumns(move);
     choices.BallsOnBoard = number - 1;
     return choices;
+}
+
+QString TQuorvelRevueModel::BranchSaveName() const {
+    return VariationSaveName(File);
+}
+
+bool TQuorvelRevueModel::SaveBranch(const QString& FileName, QString& Message) {
+    const TQuorvelRevueVariation& variation = Reviewing_.Sketch();
+    if (!variation.Active()) {
+        Message = QString::fromUtf8("Aucune variante montrée");
+        return false;
+    }
+    const TGame game = variation.BranchGame(variation.ShownIndex());
+    try {
+        SavePlayOn(StartPlayOn(game, static_cast<int>(game.Moves.size()), 0),
+                   QFile::encodeName(FileName).toStdString());
+    } catch (const EInOutError& Error) {
+        Message = FileFailureText(QString::fromUtf8("Impossible d'enregistrer"), FileName,
+                                  Error.ErrorCode);
+        return false;
+    }
+    RememberSaveFolder(QFileInfo(FileName).absolutePath());
+    Message = QString::fromUtf8("Variante enregistrée : ") + QFileInfo(FileName).fileName();
+    return true;
 }
 
 int TQuorvelRevueModel::LastColumn() const {
@@ -627,7 +709,10 @@ QString ReplacedFileName(const QString& File) {
     return chosen.isSymLink() ? target.absoluteFilePath() : chosen.fileName();
 }
 
-QString ContinuedSaveName(const QString& File) {
+namespace {
+
+// "GAME-WORD.QRV" beside File, or the first of "GAME-WORD-2.QRV"… that is free.
+QString FreeNameBeside(const QString& File, const QString& Word) {
     if (File.isEmpty()) {
         return QString("GAME.QRV");
     }
@@ -637,12 +722,22 @@ QString ContinuedSaveName(const QString& File) {
     const QString suffix = info.suffix().isEmpty() ? QString("QRV") : info.suffix();
     for (int n = 1;; ++n) {
         const QString name =
-            base + (n == 1 ? QString("-suite") : QString("-suite-%1").arg(n)) + '.' + suffix;
+            base + '-' + Word + (n == 1 ? QString() : QString("-%1").arg(n)) + '.' + suffix;
         if (!QFileInfo::exists(folder.filePath(name)) &&
             !QFileInfo(folder.filePath(name)).isSymLink()) {
             return folder.filePath(name);
         }
     }
+}
+
+} // namespace
+
+QString ContinuedSaveName(const QString& File) {
+    return FreeNameBeside(File, QString("suite"));
+}
+
+QString VariationSaveName(const QString& File) {
+    return FreeNameBeside(File, QString("variante"));
 }
 
 QString NewGameSaveName(const QString& Folder) {

@@ -78,9 +78,16 @@ public:
 
     // The selection: the board shows the position after this many moves.
     int Selected() const { return Current; }
-    void Select(int Number); // clamped to 0..MoveCount; only in the review
-    void Step(int Step);     // a move back or on; in puzzles, the solution's
-    void Edge(int Edge);     // -1 the start, +1 the end
+    void Select(int Number); // clamped to 0..MoveCount; only in the review; leaves a branch
+    // A move back or on, along the branch shown when there is one; in puzzles, the solution's.
+    void Step(int Step);
+    // Branch Index of the variations shown after Depth of its moves, the game's position it
+    // leaves selected beneath it; false when there is no such branch or position.
+    bool ShowBranch(int Index, int Depth);
+    // The continuation shown kept as a branch and shown, at the ball it was stepped to; false
+    // without one, or when the game itself played it.
+    bool KeepLine();
+    void Edge(int Edge); // -1 the start, +1 the end
     // The scored mistake Step (-1, +1) away from the selection, 0 when there is none.
     int MistakeFrom(int Step) const;
     void SelectMistake(int Step);
@@ -106,8 +113,8 @@ public:
     // Back to the review as it was left; asks first when a continued game was not saved.
     // Returns whether the review is shown.
     bool LeaveMode();
-    // Where the board's clicks, the keys 1..7 and Escape go: the active activity; Escape
-    // drops a variation first, without a question.
+    // Where the board's clicks, the keys 1..7 and Escape go: the active activity; in the
+    // review, Escape drops the branches once ConfirmDropBranches agrees.
     void ColumnChosen(int Column);
     void Escape();
 
@@ -153,7 +160,17 @@ public:
     void SetUnsavedMoves(bool Unsaved) { UnsavedMoves_ = Unsaved; }
     bool UnsavedMoves() const { return UnsavedMoves_ || UnsavedReview_; }
     std::function<bool()> ConfirmDiscard; // true: throw the continued game away
-    bool MayDiscard();                    // nothing unsaved, or the user agreed; then cleared
+    // The branches played in the review go only once this agrees (none: they go).
+    std::function<bool()> ConfirmDropBranches; // true: throw the branches away
+    // Nothing unsaved and no branch, or the user agreed to lose them; then cleared.
+    bool MayDiscard();
+    bool MayDropBranches(); // no branch, or the user agreed
+
+    // The branch shown saved as its own game: the name offered beside the opened game
+    // ("GAME-variante.QRV"), and the save to FileName, which the user named; false with
+    // Message saying why.
+    QString BranchSaveName() const;
+    bool SaveBranch(const QString& FileName, QString& Message);
 
     // The sentences.
     QString PlayerName(int Player) const;
@@ -166,9 +183,9 @@ public:
     QString CaptionText() const;    // under the board: the move, or where a variation is
     QString PositionStatus() const; // "Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer"
     QString StatusText() const;     // the status line: progress, done, failed
-    // Over the columns with move N selected: move N's choices (before any move, move 1's),
-    // once scored; nothing after the end.
-    std::optional<TColumnChoices> SelectedChoices() const;
+    // Over the columns: the choices of the position shown, the move to come, once scored,
+    // with the game's own move from there as played; nothing after the end.
+    std::optional<TColumnChoices> ShownChoices() const;
     int LastColumn() const; // of the selected move, 0 at the start
     // The position the board shows in the review: the game's after the selected move. Kept
     // apart from the game, so that a variation or a continuation can be shown over it.
@@ -201,6 +218,7 @@ signals:
 
 private:
     void FinishReview(const TGameReview& Finished, bool Failure);
+    bool MayDiscardMoves(); // the continued game's unsaved moves only
     void Activate(TQuorvelRevueActivity& Activity, const std::function<void()>& Start);
     void UpdateScene();
     bool Keep(const TGameReview& Review); // in the library; notKept when refused
@@ -242,6 +260,8 @@ QString ReplacedFileName(const QString& File);
 // The name offered to save a game continued from File: "GAME-suite.QRV" beside it, or the
 // first of "GAME-suite-2.QRV", "GAME-suite-3.QRV"… that is free. Without a file, "GAME.QRV".
 QString ContinuedSaveName(const QString& File);
+// The same for a branch of the review: "GAME-variante.QRV", "GAME-variante-2.QRV"…
+QString VariationSaveName(const QString& File);
 
 // The name offered to save a new game in Folder: "PARTIE.QRV", or the first of
 // "PARTIE-2.QRV", "PARTIE-3.QRV"… that is free.

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "UQuorvelBoardSize.h"
@@ -51,9 +52,13 @@ struct TBoardScene {
     QString Names[2] = {QString("Joueur 1"), QString("Joueur 2")};
     std::optional<TColumnChoices> Labels; // over the columns; none while not known
     bool LabelsShown = true;              // hidden labels keep their place
-    std::vector<TLineBall> Line;
+    std::vector<TLineBall> Line;          // stepped: the balls played so far of a line
+    bool LineFour = false;                // the line's last ball shown makes four: ringed
     std::vector<TThreatMark> Threats;
     bool Four = false; // the four through the last ball marked, when there is one
+    // Where the best balls the selected move missed would have gone, as (column, height).
+    std::vector<std::pair<int, int>> Missed;
+    int Branch = -1; // the variation's branch shown (0-based), -1 for the game
 };
 
 } // namespace Quorvel

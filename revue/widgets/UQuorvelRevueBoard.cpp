@@ -85,6 +85,8 @@ void TQuorvelRevueBoard::Show(const TBoardScene& Scene) {
     Last = Scene.LastColumn;
     Status = Scene.Text;
     LineBalls = Scene.Line;
+    LineFour = Scene.LineFour;
+    MissedCells = Scene.Missed;
     ThreatMarks = Scene.Threats;
     FourCells = Scene.Four ? FourThrough(Shown, Last) : std::vector<std::pair<int, int>>{};
     ShowChoices(Scene.Labels);
@@ -261,15 +263,13 @@ void TQuorvelRevueBoard::DrawPosition() {
     // and white, so that it shows on either ball.
     // A line shown to its four has it ringed the same way.
     std::vector<std::pair<int, int>> rings = FourCells;
-    if (!LineBalls.empty()) {
+    if (LineFour && !LineBalls.empty()) {
         TPosition end = Shown;
         for (const TLineBall& ball : LineBalls) {
             end.Play(ball.Column);
         }
-        if (end.HasFour()) {
-            const std::vector<std::pair<int, int>> four = FourThrough(end, LineBalls.back().Column);
-            rings.insert(rings.end(), four.begin(), four.end());
-        }
+        const std::vector<std::pair<int, int>> four = FourThrough(end, LineBalls.back().Column);
+        rings.insert(rings.end(), four.begin(), four.end());
     }
     for (const auto& [c, h] : rings) {
         const QPointF centre(Board.left() + (c - 1) * CellSize.width() +
@@ -295,26 +295,39 @@ void TQuorvelRevueBoard::DrawMarks(QPainter& Painter) {
                        Board.top() + (TPosition::Height - 1 - H) * CellSize.height() +
                            (BallTop + BallSize / 2) * scale);
     };
-    // A line's balls faded, so that they are never taken for the game's, each with its number.
+    // Where the selected move's best column would have put its ball: a dashed navy ring
+    // edged in white, on the empty cell.
+    for (const auto& [c, h] : MissedCells) {
+        const QPointF centre = centreOf(c, h);
+        const double radius = BallSize * scale * 0.36;
+        Painter.setBrush(Qt::NoBrush);
+        Painter.setPen(QPen(Qt::white, std::max(3.0, radius / 3.5)));
+        Painter.drawEllipse(centre, radius, radius);
+        Painter.setPen(QPen(MarkColour, std::max(1.5, radius / 7), Qt::DashLine));
+        Painter.drawEllipse(centre, radius, radius);
+    }
+    // A line's balls a little faded, so that they are never taken for the game's, each with
+    // its number white on a navy disc edged in white: it reads on either ball and palette.
     QFont font = this->font();
     font.setBold(true);
-    font.setPixelSize(std::max(8, static_cast<int>(BallSize * scale * 0.42)));
+    font.setPixelSize(std::max(8, static_cast<int>(BallSize * scale * 0.36)));
     Painter.setFont(font);
+    const QFontMetricsF metrics(font);
     for (const TLineBall& ball : LineBalls) {
         const QPointF centre = centreOf(ball.Column, ball.Height);
         const QPointF corner = centre - QPointF(BallSize, BallSize) * scale / 2;
-        Painter.setOpacity(0.45);
+        Painter.setOpacity(0.7);
         Painter.drawImage(corner, BallImages[ball.Player - 1]);
         Painter.setOpacity(1);
-        const QRectF cell(corner, QSizeF(BallSize, BallSize) * scale);
-        // White edged in navy: readable on a pale ball of either colour.
+        const double disc = BallSize * scale * 0.27;
+        Painter.setPen(QPen(Qt::white, std::max(1.5, disc / 6)));
+        Painter.setBrush(MarkColour);
+        Painter.drawEllipse(centre, disc, disc);
         const QString number = QString::number(ball.Number);
-        const QFontMetricsF metrics(font);
         QPainterPath text;
-        text.addText(cell.center() + QPointF(-metrics.horizontalAdvance(number) / 2,
-                                             (metrics.ascent() - metrics.descent()) / 2),
+        text.addText(centre + QPointF(-metrics.horizontalAdvance(number) / 2,
+                                      (metrics.ascent() - metrics.descent()) / 2),
                      font, number);
-        Painter.strokePath(text, QPen(MarkColour, std::max(2.0, font.pixelSize() / 6.0)));
         Painter.fillPath(text, Qt::white);
     }
     // Threats in their player's colour, the first player's ring outside the second's so that
@@ -358,6 +371,13 @@ void TQuorvelRevueBoard::UpdateDescription() {
             columns << QString::number(ball.Column);
         }
         parts << QString::fromUtf8("Suite en boules pâles : ") + columns.join(", ");
+    }
+    if (!MissedCells.empty()) {
+        QStringList columns;
+        for (const auto& [c, h] : MissedCells) {
+            columns << QString::number(c);
+        }
+        parts << QString::fromUtf8("Case de la meilleure colonne manquée : ") + columns.join(", ");
     }
     if (!ThreatMarks.empty()) {
         QStringList threats;

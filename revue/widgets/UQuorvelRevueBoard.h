@@ -41,6 +41,7 @@ public:
     QLabel* ScoreLabel(int Column) const { return ScoreLabels[Column]; }
     const QImage& Picture() const { return Image; } // the whole widget at the screen's ratio
     const std::vector<TLineBall>& LineShown() const { return LineBalls; }
+    const std::vector<std::pair<int, int>>& MissedShown() const { return MissedCells; }
     const std::vector<TThreatMark>& ThreatsShown() const { return ThreatMarks; }
     QRect BoardRect() const { return Board; }
     int ColumnAt(QPoint Point) const; // 1..7 over a column of the board or its score, else 0
@@ -70,6 +71,8 @@ private:
     int Last = 0;
     std::vector<std::pair<int, int>> FourCells;
     std::vector<TLineBall> LineBalls;
+    bool LineFour = false;
+    std::vector<std::pair<int, int>> MissedCells; // the best the selected move missed
     std::vector<TThreatMark> ThreatMarks;
     TIndexedArray<QLabel*, 1, ColumnCount> ScoreLabels{};
     QImage Image;

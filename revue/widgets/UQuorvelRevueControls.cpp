@@ -6,8 +6,10 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "UQuorvelCommon.h"
+#include "UQuorvelRevueLine.h"
 #include "UQuorvelRevueSentences.h"
 
 namespace Quorvel {
@@ -58,6 +60,51 @@ bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn) {
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == goOn;
+}
+
+TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
+                        const std::function<void(int)>& Step) {
+    TLineSteps steps;
+    steps.Back = new QPushButton(QString::fromUtf8("◀"));
+    steps.Back->setObjectName(Prefix + "BackBtn");
+    steps.Back->setToolTip(QString::fromUtf8("Une boule de la suite en moins (Ctrl+Gauche)"));
+    steps.Back->setAccessibleName(QString::fromUtf8("Une boule de la suite en moins"));
+    steps.Where = new QLabel;
+    steps.Where->setObjectName(Prefix + "StepLabel");
+    steps.Where->setTextFormat(Qt::PlainText);
+    steps.Where->setFont(WindowFont(12, false));
+    steps.Where->setAlignment(Qt::AlignCenter);
+    // Its room kept for the longest: stepping never moves the buttons.
+    steps.Where->setFixedWidth(steps.Where->fontMetrics().horizontalAdvance("42/42…") + 2);
+    steps.On = new QPushButton(QString::fromUtf8("▶"));
+    steps.On->setObjectName(Prefix + "OnBtn");
+    steps.On->setToolTip(QString::fromUtf8("Une boule de la suite en plus (Ctrl+Droite)"));
+    steps.On->setAccessibleName(QString::fromUtf8("Une boule de la suite en plus"));
+    for (QPushButton* button : {steps.Back, steps.On}) {
+        button->setMaximumWidth(30);
+    }
+    Layout->addWidget(steps.Back);
+    Layout->addWidget(steps.Where);
+    Layout->addWidget(steps.On);
+    QObject::connect(steps.Back, &QPushButton::clicked, Panel, [Step] { Step(-1); });
+    QObject::connect(steps.On, &QPushButton::clicked, Panel, [Step] { Step(1); });
+    for (const auto& [key, by] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ControlModifier | key), Panel);
+        shortcut->setAutoRepeat(true);
+        QObject::connect(shortcut, &QShortcut::activated, Panel, [Step, by = by] { Step(by); });
+    }
+    return steps;
+}
+
+void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool CanBack,
+                   bool CanOn) {
+    Steps.Back->setEnabled(CanBack);
+    Steps.On->setEnabled(CanOn);
+    Steps.Where->setText(Line ? LineStepText(*Line) : QString());
+    Steps.Where->setVisible(Line != nullptr); // its room back to the words beside it
+    const QString words = Line ? LineStepWords(*Line) : QString();
+    Steps.Where->setToolTip(words);
+    Steps.Where->setAccessibleName(words);
 }
 
 } // namespace Quorvel

@@ -6,11 +6,17 @@
 
 #include <QString>
 
+#include <functional>
+
+class QBoxLayout;
 class QLabel;
 class QLayout;
+class QPushButton;
 class QWidget;
 
 namespace Quorvel {
+
+class TQuorvelRevueLine;
 
 // The property that marks a label as a notice, for the form's accessibility factory.
 inline constexpr const char* NoticeProperty = "quorvelNotice";
@@ -30,5 +36,20 @@ void Announce(QLabel* Notice);
 void ShowErrorBox(QWidget* Parent, const QString& Text);
 // Asks Question over Parent; true when the user chose to go on.
 bool ConfirmBox(QWidget* Parent, const QString& Question, const QString& GoOn);
+
+// A line's steps: one ball back, where it is ("3 sur 9"), one ball on.
+struct TLineSteps {
+    QPushButton* Back = nullptr;
+    QLabel* Where = nullptr;
+    QPushButton* On = nullptr;
+};
+// Adds them to Layout, named Prefix + "BackBtn", "StepLabel", "OnBtn", with Ctrl+Left and
+// Ctrl+Right on Panel (off while it is hidden); each click or key calls Step with -1 or +1.
+TLineSteps AddLineSteps(QBoxLayout* Layout, QWidget* Panel, const QString& Prefix,
+                        const std::function<void(int)>& Step);
+// Shows where Line is stepped ("3/9", said "boule 3 sur 9"), hidden without Line, and
+// which steps can be taken.
+void ShowLineSteps(const TLineSteps& Steps, const TQuorvelRevueLine* Line, bool CanBack,
+                   bool CanOn);
 
 } // namespace Quorvel

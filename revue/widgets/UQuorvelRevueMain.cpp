@@ -106,6 +106,12 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
                                             "L'abandonner ?"),
                           "Abandonner");
     };
+    State.ConfirmDropBranches = [this] {
+        return ConfirmBox(this,
+                          QString::fromUtf8("Les variantes jouées sur cette partie ne sont pas "
+                                            "enregistrées. Les abandonner ?"),
+                          "Abandonner");
+    };
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -194,6 +200,7 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     MoveList->setColumnCount(4);
     MoveList->setHeaderLabels({"Coup", "Joueur", "Col.", "Verdict"});
     MoveList->setRootIsDecorated(false);
+    MoveList->setIndentation(18); // the branches under the move they leave from
     MoveList->setUniformRowHeights(true);
     MoveList->setAllColumnsShowFocus(true);
     MoveList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -327,6 +334,8 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
             &TQuorvelRevueForm::SelectionChanged);
     connect(&State, &TQuorvelRevueModel::modeChanged, this, &TQuorvelRevueForm::ModeChanged);
     connect(&State, &TQuorvelRevueModel::sceneChanged, this, &TQuorvelRevueForm::ShowSelected);
+    connect(&State.ReviewActivity(), &TQuorvelRevueActivity::changed, this,
+            &TQuorvelRevueForm::UpdateBranches);
     GameChanged();
 }
 
@@ -407,6 +416,8 @@ void TQuorvelRevueForm::GameChanged() {
     {
         const QSignalBlocker quiet(MoveList);
         MoveList->clear();
+        ShownBranches.clear();
+        LineRow = nullptr;
         ShownRows.assign(static_cast<std::size_t>(State.MoveCount()), QString());
         for (int n = 1; n <= State.MoveCount(); ++n) {
             const TMoveReview& move = State.Move(n);
@@ -538,11 +549,77 @@ void TQuorvelRevueForm::UpdateSummary() {
     UpdateChartDescription();
 }
 
+// The branches of the review under the game's move they leave from (the first move for
+// those from the start), made again only when they change.
+void TQuorvelRevueForm::UpdateBranches() {
+    const std::vector<TVariationBranch>& branches = State.ReviewActivity().Sketch().Branches();
+    const QSignalBlocker quiet(MoveList);
+    if (branches != ShownBranches) {
+        ShownBranches = branches;
+        for (int n = 0; n < MoveList->topLevelItemCount(); ++n) {
+            qDeleteAll(MoveList->topLevelItem(n)->takeChildren());
+        }
+        LineRow = nullptr; // gone with the rest
+        for (std::size_t i = 0; i < branches.size(); ++i) {
+            QTreeWidgetItem* parent = MoveList->topLevelItem(std::max(branches[i].From, 1) - 1);
+            if (!parent) {
+                continue;
+            }
+            auto* item = new QTreeWidgetItem(parent);
+            const QString text = State.ReviewActivity().Sketch().BranchText(static_cast<int>(i));
+            item->setText(NumberColumn, text);
+            item->setToolTip(NumberColumn, text);
+            item->setData(NumberColumn, Qt::UserRole, static_cast<int>(i));
+            item->setData(NumberColumn, Qt::AccessibleTextRole, text);
+            item->setFirstColumnSpanned(true);
+            parent->setExpanded(true);
+        }
+    }
+    // The continuation shown, after the branches of the position it leaves from: a click
+    // keeps it as a branch of its own.
+    const TQuorvelRevueReviewing& reviewing = State.ReviewActivity();
+    const QString text = State.Mode() == TRevueMode::Review ? reviewing.LineRowText() : QString();
+    QTreeWidgetItem* parent =
+        text.isEmpty() ? nullptr : MoveList->topLevelItem(std::max(reviewing.LineFrom(), 1) - 1);
+    if (!LineRow || LineRow->parent() != parent || LineRow->text(NumberColumn) != text) {
+        delete LineRow;
+        LineRow = nullptr;
+        if (parent) {
+            LineRow = new QTreeWidgetItem(parent);
+            LineRow->setText(NumberColumn, text);
+            LineRow->setToolTip(NumberColumn,
+                                text + QString::fromUtf8(" — un clic la garde en variante"));
+            LineRow->setData(NumberColumn, Qt::UserRole, -1);
+            LineRow->setData(NumberColumn, Qt::AccessibleTextRole, text);
+            LineRow->setForeground(NumberColumn,
+                                   MoveList->palette().brush(QPalette::PlaceholderText));
+            LineRow->setFirstColumnSpanned(true);
+            parent->setExpanded(true);
+        }
+    }
+    SelectionChanged();
+}
+
 void TQuorvelRevueForm::SelectionChanged() {
     const int selected = State.Selected();
+    const int branch = State.Scene().Branch;
     {
         const QSignalBlocker quiet(MoveList);
-        if (selected == 0) {
+        QTreeWidgetItem* shown = nullptr;
+        if (branch >= 0 && State.Mode() == TRevueMode::Review) {
+            for (int n = 0; n < MoveList->topLevelItemCount() && !shown; ++n) {
+                QTreeWidgetItem* row = MoveList->topLevelItem(n);
+                for (int c = 0; c < row->childCount(); ++c) {
+                    if (row->child(c)->data(NumberColumn, Qt::UserRole).toInt() == branch) {
+                        shown = row->child(c);
+                    }
+                }
+            }
+        }
+        if (shown) {
+            MoveList->setCurrentItem(shown);
+            MoveList->scrollToItem(shown);
+        } else if (selected == 0) {
             MoveList->setCurrentItem(nullptr);
             MoveList->clearSelection();
         } else if (QTreeWidgetItem* item = MoveList->topLevelItem(selected - 1)) {
@@ -714,9 +791,22 @@ void TQuorvelRevueForm::ColumnChosen(int Column) {
 }
 
 void TQuorvelRevueForm::MoveListCurrentItemChanged(QTreeWidgetItem* Current) {
-    if (Current) {
-        State.Select(MoveList->indexOfTopLevelItem(Current) + 1);
+    if (!Current) {
+        return;
     }
+    if (Current == LineRow) {
+        // Later: keeping it makes the list again, this row with it.
+        QTimer::singleShot(0, this, [this] { State.KeepLine(); });
+        return;
+    }
+    if (Current->parent()) {
+        // A branch: shown at its end.
+        const int index = Current->data(NumberColumn, Qt::UserRole).toInt();
+        State.ShowBranch(
+            index, static_cast<int>(ShownBranches[static_cast<std::size_t>(index)].Moves.size()));
+        return;
+    }
+    State.Select(MoveList->indexOfTopLevelItem(Current) + 1);
 }
 
 void TQuorvelRevueForm::EscapePressed() {

@@ -85,6 +85,7 @@ private:
     void ModeChanged();
 
     void UpdateRow(int Number);
+    void UpdateBranches();
     void UpdateSummary();
     void UpdateChart();
     void UpdateChartDescription();
@@ -98,9 +99,11 @@ private:
     void ShowLibraryNotice();
 
     TQuorvelRevueModel State;
-    bool ReviewWaiting = false;     // a game opened before the window was painted
-    bool WasPlayingOn = false;      // the mode left, for the focus
-    std::vector<QString> ShownRows; // each row's sentence as shown
+    bool ReviewWaiting = false;                  // a game opened before the window was painted
+    bool WasPlayingOn = false;                   // the mode left, for the focus
+    std::vector<QString> ShownRows;              // each row's sentence as shown
+    std::vector<TVariationBranch> ShownBranches; // as the list shows them
+    QTreeWidgetItem* LineRow = nullptr;          // the continuation shown, in the list
 
     QPushButton* OpenBtn = nullptr;
     QPushButton* CopyBtn = nullptr;

@@ -230,8 +230,8 @@ void TQuorvelRevuePlayOn::SaveBtnClick() {
     emit Message(QString::fromUtf8("Partie enregistrée : ") + QFileInfo(file).fileName());
 }
 
-QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
-                          const TPlayOn& Play) {
+QString ChooseSaveFile(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
+                       const QString& What) {
     if (!Dialog) {
         Dialog = new QFileDialog(Parent, "Enregistrer la partie");
         Dialog->setNameFilter(RevueFileFilter());
@@ -249,13 +249,22 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
     if (file.isEmpty()) {
         return QString();
     }
-    const QFileInfo chosen(file);
     const QString replaced = ReplacedFileName(file);
     if (!replaced.isEmpty() &&
-        !ConfirmBox(Parent,
-                    QString::fromUtf8("« %1 » existe déjà. Le remplacer par la partie continuée ?")
-                        .arg(replaced),
-                    "Remplacer")) {
+        !ConfirmBox(
+            Parent,
+            QString::fromUtf8("« %1 » existe déjà. Le remplacer par %2 ?").arg(replaced, What),
+            "Remplacer")) {
+        return QString();
+    }
+    return file;
+}
+
+QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
+                          const TPlayOn& Play) {
+    const QString file =
+        ChooseSaveFile(Parent, Dialog, Offered, QString::fromUtf8("la partie continuée"));
+    if (file.isEmpty()) {
         return QString();
     }
     try {
@@ -265,7 +274,7 @@ QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& 
                                              Error.ErrorCode));
         return QString();
     }
-    RememberSaveFolder(chosen.absolutePath());
+    RememberSaveFolder(QFileInfo(file).absolutePath());
     return file;
 }
 

@@ -26,6 +26,10 @@ class TQuorvelRevueModel;
 // saved, empty when none was. Dialog is made on first use.
 QString SaveContinuedGame(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
                           const TPlayOn& Play);
+// The file the user chose in Dialog, Offered offered; an existing one only after the
+// question whether to replace it by What ("la variante"). Empty when none was chosen.
+QString ChooseSaveFile(QWidget* Parent, QFileDialog*& Dialog, const QString& Offered,
+                       const QString& What);
 
 class TQuorvelRevuePlayOn : public QWidget {
     Q_OBJECT

@@ -48,6 +48,8 @@ TQuorvelRevuePractice::TQuorvelRevuePractice(TQuorvelRevueModel* Shown) : Model(
     RetryBtn->setToolTip(QString::fromUtf8("Poser de nouveau les questions manquées au "
                                            "premier essai"));
     more->addWidget(WhyBtn);
+    Steps = AddLineSteps(more, this, "Refutation",
+                         [this](int By) { Model->PracticeActivity().StepLine(By); });
     more->addWidget(RetryBtn);
     more->addStretch();
     layout->addLayout(more);
@@ -115,6 +117,13 @@ void TQuorvelRevuePractice::ShowState() {
     }
     WhyLabel->setText(practising.WhyText());
     WhyBtn->setEnabled(practising.CanWhy());
+    const bool stepped = practising.RefutationLine().Started() && !practising.Over();
+    for (QWidget* step : {static_cast<QWidget*>(Steps.Back), static_cast<QWidget*>(Steps.Where),
+                          static_cast<QWidget*>(Steps.On)}) {
+        step->setVisible(stepped);
+    }
+    ShowLineSteps(Steps, stepped ? &practising.RefutationLine() : nullptr,
+                  practising.CanStepLine(-1), practising.CanStepLine(1));
     RetryBtn->setVisible(practising.CanRetry());
     SolutionBtn->setEnabled(!practising.Over());
     NextBtn->setEnabled(!practising.Over());

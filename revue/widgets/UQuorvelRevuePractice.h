@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "UQuorvelPractice.h"
+#include "UQuorvelRevueControls.h"
 
 class QLabel;
 class QPushButton;
@@ -38,6 +39,7 @@ private:
     QPushButton* WhyBtn = nullptr;   // after a wrong answer: its refutation on the board
     QPushButton* RetryBtn = nullptr; // at the end: the questions missed at the first try
     QLabel* WhyLabel = nullptr;      // the refutation in words
+    TLineSteps Steps;                // the refutation one ball at a time
 };
 
 } // namespace Quorvel

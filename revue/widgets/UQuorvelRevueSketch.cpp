@@ -54,16 +54,10 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
     auto* buttons = new QHBoxLayout;
     SuiteBtn = AddButton(buttons, "&Voir la suite", "SuiteBtn",
                          QString::fromUtf8("La suite en jeu parfait depuis la position montrée, "
-                                           "en boules pâles numérotées"));
+                                           "boule par boule, numérotées"));
     SuiteBtn->setCheckable(true);
-    LineBackBtn = AddButton(buttons, QString::fromUtf8("◀"), "LineBackBtn",
-                            QString::fromUtf8("Un coup de la suite en moins (Ctrl+Gauche)"));
-    LineBackBtn->setMaximumWidth(36);
-    LineBackBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en moins"));
-    LineOnBtn = AddButton(buttons, QString::fromUtf8("▶"), "LineOnBtn",
-                          QString::fromUtf8("Un coup de la suite en plus (Ctrl+Droite)"));
-    LineOnBtn->setMaximumWidth(36);
-    LineOnBtn->setAccessibleName(QString::fromUtf8("Un coup de la suite en plus"));
+    LineSteps = AddLineSteps(buttons, this, "Line",
+                             [this](int By) { Model->ReviewActivity().StepLine(By); });
     ThreatsBtn = AddButton(buttons, "M&enaces", "ThreatsBtn",
                            QString::fromUtf8("Les cases où chacun ferait quatre, plus marquées "
                                              "quand elles se jouent tout de suite"));
@@ -103,18 +97,14 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
     VariationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SaveVariationBtn = new QPushButton(QString::fromUtf8("En&registrer…"));
     SaveVariationBtn->setObjectName("SaveVariationBtn");
-    SaveVariationBtn->setToolTip(QString::fromUtf8("Enregistrer la variante comme une partie "
-                                                   "(Ctrl+S)"));
+    SaveVariationBtn->setToolTip(QString::fromUtf8("Enregistrer la variante montrée comme une "
+                                                   "partie à elle (Ctrl+S)"));
     SaveVariationBtn->setEnabled(false);
     buttons->insertWidget(buttons->count() - 2, VariationLabel, 1);
     buttons->insertWidget(buttons->count() - 2, SaveVariationBtn);
 
     connect(SuiteBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetContinuation);
     connect(ThreatsBtn, &QPushButton::toggled, Model, &TQuorvelRevueModel::SetThreats);
-    connect(LineBackBtn, &QPushButton::clicked, this,
-            [this] { Model->ReviewActivity().StepLine(-1); });
-    connect(LineOnBtn, &QPushButton::clicked, this,
-            [this] { Model->ReviewActivity().StepLine(1); });
     connect(SaveVariationBtn, &QPushButton::clicked, this,
             &TQuorvelRevueSketch::SaveVariationClick);
     connect(PictureBtn, &QPushButton::clicked, this, &TQuorvelRevueSketch::PictureClick);
@@ -123,10 +113,6 @@ TQuorvelRevueSketch::TQuorvelRevueSketch(TQuorvelRevueModel* Shown, TQuorvelRevu
     connect(Model, &TQuorvelRevueModel::settingsChanged, this, &TQuorvelRevueSketch::ShowState);
 
     // Shortcuts of a hidden panel are off: these work in the review only.
-    AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Left),
-                [this] { Model->ReviewActivity().StepLine(-1); });
-    AddShortcut(this, QKeySequence(Qt::ControlModifier | Qt::Key_Right),
-                [this] { Model->ReviewActivity().StepLine(1); });
     AddShortcut(this, QKeySequence(Qt::Key_Backspace),
                 [this] { Model->ReviewActivity().VariationBack(); });
     AddShortcut(this, QKeySequence::Copy, [this] { CopyMoves(); });
@@ -174,8 +160,8 @@ void TQuorvelRevueSketch::ShowState() {
     VariationLabel->setToolTip(variation);
     // Nothing appears or goes: the board never moves when a variation starts or ends.
     SaveVariationBtn->setEnabled(reviewing.InVariation());
-    LineBackBtn->setEnabled(reviewing.CanStepLineBack());
-    LineOnBtn->setEnabled(reviewing.CanStepLineOn());
+    ShowLineSteps(LineSteps, settings.Continuation ? &reviewing.BoardLine() : nullptr,
+                  reviewing.CanStepLineBack(), reviewing.CanStepLineOn());
     const QString played = reviewing.PlayedLineText();
     const QString kept = reviewing.KeptLineText();
     LinesArea->setVisible(settings.Continuation);
@@ -266,11 +252,17 @@ void TQuorvelRevueSketch::SaveVariationClick() {
     if (!InVariation()) {
         return;
     }
-    const QString file = SaveContinuedGame(this, SaveDialog, ContinuedSaveName(Model->FileName()),
-                                           Sketch().AsPlayOn());
-    if (!file.isEmpty()) {
-        emit message(QString::fromUtf8("Variante enregistrée : ") + QFileInfo(file).fileName());
+    const QString file =
+        ChooseSaveFile(this, SaveDialog, Model->BranchSaveName(), QString::fromUtf8("la variante"));
+    if (file.isEmpty()) {
+        return;
     }
+    QString said;
+    if (!Model->SaveBranch(file, said)) {
+        ShowErrorBox(this, said);
+        return;
+    }
+    emit message(said);
 }
 
 } // namespace Quorvel

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "UQuorvelRevueControls.h"
 #include "UQuorvelRevueLine.h"
 #include "UQuorvelRevueVariation.h"
 
@@ -60,8 +61,7 @@ private:
     QFileDialog* PictureDialog = nullptr;
 
     QPushButton* SuiteBtn = nullptr;
-    QPushButton* LineBackBtn = nullptr;
-    QPushButton* LineOnBtn = nullptr;
+    TLineSteps LineSteps; // the continuation one ball at a time
     QPushButton* ThreatsBtn = nullptr;
     QPushButton* SaveVariationBtn = nullptr;
     QPushButton* PictureBtn = nullptr;

@@ -159,15 +159,16 @@ private slots:
         model.Select(14);
         QCOMPARE(model.MistakeFrom(-1), 13);
         QCOMPARE(model.MistakeFrom(1), 0);
-        // With move 14 selected, the choices are move 14's, its column played.
-        const std::optional<TColumnChoices> choices = model.SelectedChoices();
+        // With move 13 shown, the choices are those of move 14 to come, its column played.
+        model.Select(13);
+        const std::optional<TColumnChoices> choices = model.ShownChoices();
         QVERIFY(choices);
         QCOMPARE(choices->Played, 4);
         QCOMPARE(choices->Best, std::vector<int>{3});
         QCOMPARE(choices->BallsOnBoard, 13);
         model.Select(0);
-        QCOMPARE(model.SelectedChoices()->Played, 0); // move 1's, none played yet
-        QCOMPARE(model.SelectedChoices()->Scores, model.Move(1).Scores);
+        QCOMPARE(model.ShownChoices()->Played, 4); // move 1's
+        QCOMPARE(model.ShownChoices()->Scores, model.Move(1).Scores);
 
         // Playing on from the end is not allowed: the game is over there.
         model.Select(21);
@@ -237,7 +238,7 @@ private slots:
             const TBoardScene& scene = model.Scene();
             QCOMPARE(scene.Position.Key(), PositionAfter(model.Game(), n).Key());
             QCOMPARE(scene.LastColumn, n == 0 ? 0 : Test::ZoeMarcMoves[n - 1]);
-            QCOMPARE(scene.Labels, model.SelectedChoices());
+            QCOMPARE(scene.Labels, model.ShownChoices());
             QVERIFY(scene.LabelsShown);
             QCOMPARE(scene.Four, n == 21);
             QCOMPARE(scene.Names[0], QString::fromUtf8("Zoé"));
@@ -246,14 +247,14 @@ private slots:
         QVERIFY(scenes.size() >= 5);
     }
 
-    // In the review a click starts a variation in place of the selected move's choice, then
-    // plays on in it; "Jouer d'ici" is allowed from it; Escape drops it without a question,
-    // and leaves a mode only once there is no variation.
+    // In the review a click starts a branch from the position shown, then plays on in it;
+    // "Jouer d'ici" is allowed from it; Escape drops it once agreed, and leaves a mode only
+    // once there is no branch.
     void reviewingRoutesClicksAndEscape() {
         TQuorvelRevueModel model;
         Reviewed(model, ZoeMarc());
-        model.Select(2);
-        model.ColumnChosen(3); // in place of move 2
+        model.Select(1);
+        model.ColumnChosen(3); // after move 1
         QVERIFY(model.ReviewActivity().InVariation());
         QCOMPARE(model.Scene().Position.Key(), After({4, 3}).Key());
         QCOMPARE(model.Scene().LastColumn, 3);
@@ -265,7 +266,7 @@ private slots:
         model.Escape();
         QVERIFY(!model.ReviewActivity().InVariation());
         QCOMPARE(model.Mode(), TRevueMode::Review);
-        QCOMPARE(model.Scene().Position.Key(), PositionAfter(model.Game(), 2).Key());
+        QCOMPARE(model.Scene().Position.Key(), PositionAfter(model.Game(), 1).Key());
         // From a variation, playing on starts at its position, which the game never reached.
         model.ColumnChosen(1);
         QVERIFY(model.PlayOnHere());
@@ -274,6 +275,7 @@ private slots:
         QVERIFY(!model.ReviewActivity().InVariation());
         model.Escape();
         QCOMPARE(model.Mode(), TRevueMode::Review);
+        QVERIFY(model.ReviewActivity().HasBranches()); // waiting in the review
     }
 
     // The settings are the model's: each change is said once, and the board follows them

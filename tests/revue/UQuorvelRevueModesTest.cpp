@@ -238,9 +238,24 @@ private slots:
         QVERIFY(!Button("PlayOnBtn")->isEnabled()); // after the four
         Form->Model().Select(20);
         QVERIFY(Button("PlayOnBtn")->isEnabled());
-        // The modes' keys do nothing in the review.
+        // In the review a column's key plays a branch, and Escape asks before dropping it
+        // rather than leaving a mode.
         Key(Qt::Key_4);
+        QVERIFY(Form->Model().ReviewActivity().InVariation());
+        TModalAnswers answers;
+        answers.Push([](QWidget* Window) {
+            auto* box = qobject_cast<QMessageBox*>(Window);
+            QVERIFY(box);
+            QCOMPARE(box->defaultButton()->text(), QString("Annuler"));
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == "Abandonner") {
+                    button->click();
+                }
+            }
+        });
         Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
+        QVERIFY(!Form->Model().ReviewActivity().HasBranches());
         QCOMPARE(Form->Model().Selected(), 20);
         QCOMPARE(Form->Model().Mode(), TRevueMode::Review);
     }
@@ -559,7 +574,7 @@ private slots:
         Key(Qt::Key_Escape);
         CheckReviewBack(17);
         QVERIFY(
-            ScoresShow(Board(), Form->Model().Review().Moves[16].Scores, 16)); // move 17's choices
+            ScoresShow(Board(), Form->Model().Review().Moves[17].Scores, 17)); // move 18's, to come
 
         // Both players, then left with Terminer: the review as it was.
         Combo("PracticeCombo")->setCurrentIndex(2);
@@ -778,7 +793,7 @@ private slots:
         Key(Qt::Key_Escape);
         CheckReviewBack(13);
         QVERIFY(
-            ScoresShow(Board(), Form->Model().Review().Moves[12].Scores, 12)); // move 13's choices
+            ScoresShow(Board(), Form->Model().Review().Moves[13].Scores, 13)); // move 14's, to come
     }
 
     // From move 8, where the searches take longest: the hints follow the position in play,

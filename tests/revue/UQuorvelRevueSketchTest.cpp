@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
@@ -162,9 +163,24 @@ private slots:
         CheckPerfectLine(kept, Sketch()->KeptLine().Moves());
         QVERIFY(
             Text("BestLineLabel").startsWith(QString::fromUtf8("Avec la colonne %1, ").arg(best)));
-        QVERIFY(Text("BestLineLabel").endsWith(Joined(Sketch()->KeptLine().Moves())));
+        // A long line is said by its first six moves and how it ends.
+        const std::vector<int> keptLine = Sketch()->KeptLine().Moves();
+        if (keptLine.size() <= 8) {
+            QVERIFY(Text("BestLineLabel").endsWith(Joined(keptLine)));
+        } else {
+            QVERIFY(Text("BestLineLabel")
+                        .contains(Joined(First(keptLine, 6)) + QString::fromUtf8(" … puis ")));
+        }
 
-        // Numbered faded balls where each move lands, by whose it is.
+        // The line opens on its first ball; Ctrl+Right steps it to its four.
+        QCOMPARE(Board()->LineShown().size(), 1u);
+        QCOMPARE(Text("LineStepLabel"), QString("1/%1").arg(line.size()));
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            Key(Qt::Key_Right, Qt::ControlModifier);
+        }
+        QCOMPARE(Text("LineStepLabel"), QString("%1/%1").arg(line.size()));
+        QVERIFY(!Test::Find<QPushButton>(Form.get(), "LineOnBtn")->isEnabled());
+        // Numbered balls where each move lands, by whose it is.
         QCOMPARE(Board()->LineShown().size(), line.size());
         TPosition p = after;
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -247,16 +263,16 @@ private slots:
         QVERIFY(!Board()->accessibleDescription().contains("Menaces"));
     }
 
-    // A click in place of move 12, a move on, Backspace, the scores of each position; saved
-    // beside the game under a new name, never over a file without a question; Escape drops
-    // it without one; and it plays on from where it stands.
+    // A click after move 12 starts a branch, a move on, Backspace, the scores of each
+    // position; saved beside the game under a new name, never over a file without a
+    // question; Escape asks before dropping it; and it plays on from where it stands.
     void variationStepBackAndSave() {
         Open(ZoeMarc);
         Form->Model().Select(12);
         ClickColumn(4);
         QVERIFY(Sketch()->InVariation());
-        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
-        std::vector<int> moves = First(Test::ZoeMarcMoves, 11);
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante après le coup 12 : 4"));
+        std::vector<int> moves = First(Test::ZoeMarcMoves, 12);
         moves.push_back(4);
         QCOMPARE(Board()->Position().Key(), Played(moves).Key());
         TSolver solver;
@@ -267,13 +283,13 @@ private slots:
         {
             const TQuorvelRevueWork::THold hold; // the new position's scores are searched again
             ClickColumn(3);
-            QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4, 3"));
-            QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Marc de jouer"));
+            QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante après le coup 12 : 4, 3"));
+            QCOMPARE(Text("MoveLabel"), QString::fromUtf8("Variante : à Zoé de jouer"));
             QTRY_COMPARE_WITH_TIMEOUT(TQuorvelRevueWork::Held(), 1, 90000);
             QVERIFY(Board()->ScoreLabel(1)->text().isEmpty());
         }
         Key(Qt::Key_Backspace);
-        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante : coup 12, puis 4"));
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante après le coup 12 : 4"));
         QCOMPARE(Board()->Position().Key(), Played(moves).Key());
         QTRY_VERIFY_WITH_TIMEOUT(Sketch()->Sketch().Scores().has_value(), 90000);
         QCOMPARE(*Sketch()->Sketch().Scores(), scores);
@@ -293,14 +309,17 @@ private slots:
             QVERIFY(dialog);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
-            QCOMPARE(name->text(), QString("GAME-suite.QRV"));
+            QCOMPARE(name->text(), QString("GAME-variante.QRV"));
             name->setText(saved);
             QTest::keyClick(name, Qt::Key_Return);
         });
         Test::Find<QPushButton>(Form.get(), "SaveVariationBtn")->click();
         QTRY_VERIFY(answers.Done());
+        // The whole branch, though shown a move back.
         const TGame read = TQuorvelRevueModel::ReadGame(saved);
-        QCOMPARE(read.Moves, moves);
+        std::vector<int> branch = moves;
+        branch.push_back(3);
+        QCOMPARE(read.Moves, branch);
         QCOMPARE(read.Player1Name, std::string("Zo\xe9"));
         // The game's own name typed: asked first, Enter keeps the game.
         const TGame original = TQuorvelRevueModel::ReadGame(ZoeMarc);
@@ -316,26 +335,80 @@ private slots:
         Key(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(answers.Done());
         QCOMPARE(answers.Seen.size(), 1u);
-        QCOMPARE(answers.Seen[0].Text, FrenchSpaces(QString::fromUtf8(
-                                           "« GAME.QRV » existe déjà. Le remplacer par la partie "
-                                           "continuée ?")));
+        QCOMPARE(answers.Seen[0].Text,
+                 FrenchSpaces(QString::fromUtf8(
+                     "« GAME.QRV » existe déjà. Le remplacer par la variante ?")));
         QCOMPARE(TQuorvelRevueModel::ReadGame(ZoeMarc), original);
 
-        // Escape drops it, no question asked, the game's position back.
+        // Escape asks first: Enter keeps the branch; Abandonner drops it, the game's
+        // position back.
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
+        answers.PushKey(Qt::Key_Return);
+        Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
+        QCOMPARE(answers.Seen.size(), 2u);
+        QCOMPARE(answers.Seen[1].Text,
+                 FrenchSpaces(QString::fromUtf8("Les variantes jouées sur cette partie ne sont "
+                                                "pas enregistrées. Les abandonner ?")));
+        QVERIFY(Sketch()->InVariation());
+        answers.Push([&](QWidget* Window) {
+            auto* box = qobject_cast<QMessageBox*>(Window);
+            QVERIFY(box);
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == "Abandonner") {
+                    button->click();
+                }
+            }
+        });
         Form->activateWindow();
         QTRY_VERIFY(Form->isActiveWindow());
         Key(Qt::Key_Escape);
+        QTRY_VERIFY(answers.Done());
         QVERIFY(!Sketch()->InVariation());
+        QVERIFY(!Form->Model().ReviewActivity().HasBranches());
         QVERIFY(Text("VariationLabel").isEmpty());
         QVERIFY(!Test::Find<QPushButton>(Form.get(), "SaveVariationBtn")->isEnabled());
         QCOMPARE(Board()->Position().Key(), Played(First(Test::ZoeMarcMoves, 12)).Key());
-        QCOMPARE(answers.Seen.size(), 1u);
-        // Backspace over its only move drops it too.
+        // Backspace over a branch's first move shows the game again and keeps the branch,
+        // listed under move 12.
+        Form->activateWindow();
+        QTRY_VERIFY(Form->isActiveWindow());
         ClickColumn(7);
         QVERIFY(Sketch()->InVariation());
+        auto* list = Test::Find<QTreeWidget>(Form.get(), "MoveList");
+        QCOMPARE(list->topLevelItem(11)->childCount(), 1);
+        QCOMPARE(list->topLevelItem(11)->child(0)->text(0),
+                 QString::fromUtf8("Variante après le coup 12 : 7"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(11)->child(0));
         Key(Qt::Key_Backspace);
         QVERIFY(!Sketch()->InVariation());
         QCOMPARE(Form->Model().Selected(), 12);
+        QCOMPARE(list->currentItem(), list->topLevelItem(11));
+        QCOMPARE(list->topLevelItem(11)->childCount(), 1);
+        // The continuation shown has its row after the branches; a click keeps it as one.
+        Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Sketch()->BoardLine().Finished(), 90000);
+        QTRY_COMPARE(list->topLevelItem(11)->childCount(), 2);
+        QVERIFY(list->topLevelItem(11)->child(1)->text(0).startsWith(
+            QString::fromUtf8("Suite parfaite après le coup 12 : ")));
+        list->setCurrentItem(list->topLevelItem(11)->child(1));
+        QTRY_VERIFY(Sketch()->InVariation());
+        QCOMPARE(Form->Model().ReviewActivity().Sketch().Branches().size(), 2u);
+        Test::Find<QPushButton>(Form.get(), "SuiteBtn")->click();
+        Form->Model().Select(12);
+        QTRY_COMPARE(list->topLevelItem(11)->childCount(), 2);
+        // A second branch from the same position is listed beside the first.
+        ClickColumn(6);
+        QCOMPARE(list->topLevelItem(11)->childCount(), 3);
+        QCOMPARE(list->topLevelItem(11)->child(2)->text(0),
+                 QString::fromUtf8("Variante après le coup 12 : 6"));
+        QCOMPARE(list->currentItem(), list->topLevelItem(11)->child(2));
+        // The first one's row clicked: that branch shown again.
+        list->setCurrentItem(list->topLevelItem(11)->child(0));
+        QVERIFY(Sketch()->InVariation());
+        QCOMPARE(Text("VariationLabel"), QString::fromUtf8("Variante après le coup 12 : 7"));
+        Form->Model().Select(12);
 
         // Played on from the variation, the computer on the side not to move.
         ClickColumn(4);
@@ -343,7 +416,7 @@ private slots:
         QCOMPARE(Form->Model().Mode(), TRevueMode::PlayOn);
         auto* playOn = Test::Find<TQuorvelRevuePlayOn>(Form.get());
         QCOMPARE(playOn->Play().Game.Moves, moves);
-        QCOMPARE(playOn->Play().Start, 12);
+        QCOMPARE(playOn->Play().Start, 13);
     }
 
     // Pourquoi ? after a wrong answer plays its refutation on the board; at the end,
@@ -378,7 +451,14 @@ private slots:
                     ->text()
                     .startsWith(QString::fromUtf8("Après la colonne 4, Zoé gagne ainsi : ")));
         const std::vector<int> line = TSolverLine(after);
-        QCOMPARE(Board()->LineShown().size(), line.size());
+        // Stepped as the continuation is, from its first ball.
+        QCOMPARE(Board()->LineShown().size(), 1u);
+        QCOMPARE(Test::Find<QLabel>(practice, "RefutationStepLabel")->text(),
+                 QString("1/%1").arg(line.size()));
+        Key(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(Board()->LineShown().size(), 2u);
+        Test::Find<QPushButton>(practice, "RefutationBackBtn")->click();
+        QCOMPARE(Board()->LineShown().size(), 1u);
         // Answered right, the question's position is back.
         ClickColumn(bestOf());
         QCOMPARE(Board()->Position().Key(), last.Before.Key());
@@ -469,8 +549,8 @@ private slots:
         QCOMPARE(QFileInfo(QDir(folder).filePath("PARTIE.QRV")).size(), 0);
     }
 
-    // A variation's rules, without the window: where it may start, what it may play, what a
-    // step back leaves, and the game it would save.
+    // A variation's rules, without the window: where a branch may start (never as the game's
+    // own move), what it may play, what a step back leaves, and the game it would save.
     void variationRules() {
         const TGame game{{4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 1}, "Al", "Bo"}; // Al's four at 13
         struct TCase {
@@ -479,10 +559,12 @@ private slots:
             bool Begun;
         };
         const TCase cases[] = {
-            {0, 4, true},   // in place of the first move
+            {0, 3, true},   // from the start
+            {0, 4, false},  // the game's own first move: no branch
             {6, 4, false},  // column 4 is full there
             {6, 5, true},   //
-            {12, 7, true},  // in place of the winning move
+            {12, 7, true},  // beside the winning move
+            {12, 1, false}, // the winning move itself
             {13, 1, false}, // after the four
             {14, 1, false}, // past the game
         };
@@ -492,20 +574,24 @@ private slots:
             QCOMPARE(variation.Active(), c.Begun);
         }
         TQuorvelRevueVariation variation;
-        QVERIFY(variation.Begin(game, 12, 1)); // the four itself: over, nothing more to play
+        QVERIFY(variation.Begin(game, 12, 7));
+        QVERIFY(variation.Play(2)); // Bo's four in column 2: over, nothing more to play
         QVERIFY(variation.Over());
         QVERIFY(!variation.Play(3));
-        QCOMPARE(variation.Text(), QString::fromUtf8("Variante : coup 13, puis 1"));
+        QCOMPARE(variation.Text(), QString::fromUtf8("Variante après le coup 12 : 7, 2"));
         QVERIFY(!variation.Scores().has_value());
         variation.Back();
+        variation.Back();
         QVERIFY(!variation.Active());
+        QVERIFY(variation.HasBranches()); // stepped back to the game, not dropped
         QVERIFY(variation.Begin(game, 12, 7));
-        QVERIFY(variation.Play(1)); // Bo's
+        QVERIFY(variation.Play(1)); // Bo's, a second branch beside 7, 2
         QVERIFY(!variation.Over());
         QCOMPARE(variation.Game().Moves,
                  (std::vector<int>{4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 7, 1}));
         QCOMPARE(variation.Game().Player2Name, std::string("Bo"));
         QCOMPARE(variation.AsPlayOn().Start, 14);
+        QCOMPARE(variation.Branches().size(), 2u);
         variation.Back();
         QCOMPARE(variation.Moves(), (std::vector<int>{7}));
         QCOMPARE(variation.Position().Key(), Played({4, 4, 4, 4, 4, 4, 1, 2, 1, 2, 1, 2, 7}).Key());

@@ -372,9 +372,9 @@ private slots:
             QString::fromUtf8("Après le coup 5 : Zoé, colonne 5 ; à Marc de jouer")));
     }
 
-    // With move N selected the labels over the columns are move N's choices (what each
-    // column would have given its player; at the start, move 1's): the colour says the
-    // outcome, a star the best, an outline the column played.
+    // The labels over the columns are the choices of the position shown, the move to come
+    // (what each column would give its player): the colour says the outcome, a star the
+    // best, an outline the column the game played from there.
     void columnLabelsAreTheScores() {
         OpenZoeMarc();
         TQuorvelRevueBoard* board = Board();
@@ -382,7 +382,7 @@ private slots:
             return QString::fromStdString(ShortOutcome(Score, Balls)) +
                    (Best ? QString::fromUtf8("\u00a0\u2605") : QString());
         };
-        Form->Model().Select(14);
+        Form->Model().Select(13);
         // quorvel-analyse --json, move 14: [-10, -12, 2, -13, -10, -12, -12]
         const int move14[] = {-10, -12, 2, -13, -10, -12, -12};
         for (int c = 1; c <= ColumnCount; ++c) {
@@ -398,29 +398,30 @@ private slots:
         QVERIFY(board->ScoreLabel(4)->styleSheet().contains("solid palette(text)"));
         QVERIFY(!board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
         QVERIFY(board->ScoreLabel(3)->styleSheet() != board->ScoreLabel(4)->styleSheet());
-        QCOMPARE(board->Position().Key(), PositionAfter(Form->Model().Game(), 14).Key());
+        QCOMPARE(board->Position().Key(), PositionAfter(Form->Model().Game(), 13).Key());
 
         TSolver solver;
         for (const int shown : {0, 6, 17}) {
             Form->Model().Select(shown);
             const TColumnScores scores =
-                solver.ScoreMoves(PositionAfter(Form->Model().Game(), std::max(shown - 1, 0)));
+                solver.ScoreMoves(PositionAfter(Form->Model().Game(), shown));
             int best = NoScore;
             for (int c = 1; c <= ColumnCount; ++c) {
                 best = std::max(best, scores[c]);
             }
             for (int c = 1; c <= ColumnCount; ++c) {
-                QCOMPARE(board->ScoreLabel(c)->text(),
-                         label(scores[c], scores[c] == best, std::max(shown - 1, 0)));
+                QCOMPARE(board->ScoreLabel(c)->text(), label(scores[c], scores[c] == best, shown));
                 // A draw is said once: "partie nulle", never "partie nulle (nul)".
                 QVERIFY(board->ScoreLabel(c)->toolTip().startsWith(QString::fromStdString(
-                    OutcomeSentence(scores[c], std::max(shown - 1, 0)) +
+                    OutcomeSentence(scores[c], shown) +
                     (scores[c] != 0 ? " (" + OutcomeText(scores[c]) + ")" : ""))));
             }
         }
-        // The last move's choices, and the winning four marked.
-        Form->Model().Select(21);
+        // The last move's choices before it, then after the four none, and the four marked.
+        Form->Model().Select(20);
         QVERIFY(board->ScoreLabel(5)->styleSheet().contains("solid palette(text)"));
+        Form->Model().Select(21);
+        QVERIFY(board->ScoreLabel(5)->text().isEmpty());
         QCOMPARE(board->Four().size(), 4u);
         Form->Model().Select(20);
         QVERIFY(board->Four().empty());
@@ -463,9 +464,9 @@ private slots:
                           QPoint(static_cast<int>(r.left() + 2.5 * r.width() / 7), r.center().y()));
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks.front().front().toInt(), 3);
-        // The click played a variation; Escape drops it before the board is given another
-        // position.
-        QTest::keyClick(Form.get(), Qt::Key_Escape);
+        // The click played a branch from the position shown; stepping back shows the game's.
+        QCOMPARE(board->Position().MoveCount(), 3);
+        QTest::keyClick(Form.get(), Qt::Key_Left);
         QCOMPARE(board->Position().MoveCount(), 2);
         // Any position, not only the game's.
         TBoardScene other;

@@ -29,6 +29,10 @@ public:
     virtual void BuildScene(TBoardScene& Scene) const = 0;
     // Stops its searches and frees what it holds, once it is no longer active.
     virtual void End() {}
+    // A line on the board stepped one ball back (-1) or on (+1), where the activity shows
+    // one; whether that step can be taken now.
+    virtual void StepLine(int /*Steps*/) {}
+    virtual bool CanStepLine(int /*Steps*/) const { return false; }
 
 signals:
     void changed();                    // its state: the board and its panel follow

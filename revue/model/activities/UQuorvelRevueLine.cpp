@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include "UQuorvelGrade.h"
 #include "UQuorvelLine.h"
 #include "UQuorvelRevueScene.h"
 
@@ -64,10 +65,10 @@ void TQuorvelRevueLine::Clear() {
 }
 
 void TQuorvelRevueLine::Arrived(int Column) {
-    const bool following = Step == static_cast<int>(Found.size());
     Found.push_back(Column);
-    if (following) {
-        Step = static_cast<int>(Found.size());
+    // A line is read one ball at a time: it opens on its first ball, the rest is stepped.
+    if (Step == 0) {
+        Step = 1;
     }
     emit changed();
 }
@@ -86,25 +87,101 @@ std::vector<TLineBall> ShownBalls(const TQuorvelRevueLine& Line) {
     return balls;
 }
 
-QString ColumnsText(const TQuorvelRevueLine& Line) {
-    QStringList columns;
-    for (const int column : Line.Moves()) {
-        columns << QString::number(column);
+bool LineFourShown(const TQuorvelRevueLine& Line) {
+    if (!Line.Started() || Line.Shown() == 0) {
+        return false;
     }
-    if (!Line.Finished()) {
+    TPosition p = Line.From();
+    for (int i = 0; i < Line.Shown(); ++i) {
+        p.Play(Line.Moves()[static_cast<std::size_t>(i)]);
+    }
+    return p.HasFour();
+}
+
+namespace {
+
+// Longer than this, a line is said by its first moves and how it ends.
+constexpr int LongLine = 8;
+constexpr int ListedMoves = 6;
+
+// How a finished line ends after its first Listed moves: "puis Marc gagne en 12", the
+// distance counted as the labels count it, for the winner to move.
+QString EndOfLine(const TQuorvelRevueLine& Line, int Listed, const QString Names[2]) {
+    TPosition p = Line.From();
+    for (int i = 0; i < Listed; ++i) {
+        p.Play(Line.Moves()[static_cast<std::size_t>(i)]);
+    }
+    int rest = static_cast<int>(Line.Moves().size()) - Listed;
+    TPosition end = p;
+    for (int i = Listed; i < static_cast<int>(Line.Moves().size()); ++i) {
+        end.Play(Line.Moves()[static_cast<std::size_t>(i)]);
+    }
+    if (!end.HasFour()) {
+        return QString::fromUtf8("puis la partie est nulle");
+    }
+    int balls = p.MoveCount();
+    if (rest % 2 == 0) {
+        ++balls; // the loser plays first: counted from the winner's turn
+        --rest;
+    }
+    const int winner = 3 - end.PlayerToMove();
+    return QString::fromUtf8("puis %1 %2")
+        .arg(Names[winner - 1],
+             QString::fromStdString(ShortOutcome(WinScore((rest + 1) / 2, balls), balls)));
+}
+
+} // namespace
+
+QString ColumnsText(const TQuorvelRevueLine& Line, const QString Names[2]) {
+    const int count = static_cast<int>(Line.Moves().size());
+    const int listed = count > LongLine ? ListedMoves : count;
+    QStringList columns;
+    for (int i = 0; i < listed; ++i) {
+        columns << QString::number(Line.Moves()[static_cast<std::size_t>(i)]);
+    }
+    if (listed < count && Line.Finished()) {
+        return columns.join(", ") + QString::fromUtf8(" … ") + EndOfLine(Line, listed, Names);
+    }
+    if (!Line.Finished() || listed < count) {
         columns << QString::fromUtf8("…");
     }
     return columns.join(", ");
 }
 
-QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line) {
+QString LineStepText(const TQuorvelRevueLine& Line) {
+    if (!Line.Started() || Line.Moves().empty()) {
+        return QString();
+    }
+    return QString::fromUtf8("%1/%2%3")
+        .arg(Line.Shown())
+        .arg(Line.Moves().size())
+        .arg(Line.Finished() ? QString() : QString::fromUtf8("…"));
+}
+
+QString LineStepWords(const TQuorvelRevueLine& Line) {
+    if (!Line.Started() || Line.Moves().empty()) {
+        return QString();
+    }
+    return QString::fromUtf8("boule %1 sur %2%3")
+        .arg(Line.Shown())
+        .arg(Line.Moves().size())
+        .arg(Line.Finished() ? QString() : QString::fromUtf8(", d'autres à venir"));
+}
+
+QString AfterColumnText(int Column, const QString& Winner, const TQuorvelRevueLine& Line,
+                        const QString Names[2]) {
     return (Winner.isEmpty()
                 ? QString::fromUtf8("Après la colonne %1, la partie est nulle ainsi : %2")
                       .arg(Column)
                 : QString::fromUtf8("Après la colonne %1, %2 gagne ainsi : %3")
                       .arg(Column)
                       .arg(Winner))
-        .arg(ColumnsText(Line));
+        .arg(ColumnsText(Line, Names));
+}
+
+bool TQuorvelRevueLine::CanStep(int Steps) const {
+    const int step = Step + Steps;
+    return Begun && Steps != 0 && step >= 0 && step <= static_cast<int>(Found.size());
 }
 
 void TQuorvelRevueLine::StepBy(int Steps) {

@@ -63,8 +63,13 @@ QString TQuorvelRevuePractising::WhyText() const {
     const TPracticeQuestion& question = Quorvel::OpenQuestion(Practice);
     const int score = question.Scores[WrongColumn];
     const int winner = score > 0 ? question.Player : score < 0 ? 3 - question.Player : 0;
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
     return AfterColumnText(WrongColumn, winner == 0 ? QString() : Model.PlayerName(winner),
-                           Refutation);
+                           Refutation, names);
+}
+
+bool TQuorvelRevuePractising::CanStepLine(int Steps) const {
+    return Refutation.Started() && !Over() && Refutation.CanStep(Steps);
 }
 
 void TQuorvelRevuePractising::BuildScene(TBoardScene& Scene) const {
@@ -84,6 +89,7 @@ void TQuorvelRevuePractising::BuildScene(TBoardScene& Scene) const {
         Scene.LastColumn = WrongColumn;
         Scene.Text = WhyText();
         Scene.Line = ShownBalls(Refutation);
+        Scene.LineFour = LineFourShown(Refutation);
     } else {
         Scene.Position = question.Before;
         Scene.LastColumn =

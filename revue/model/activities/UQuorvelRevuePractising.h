@@ -29,6 +29,10 @@ public:
     void Next();
     void Why(); // the last wrong answer's refutation played out on the board
     void Retry();
+    // The refutation, stepped one ball at a time.
+    void StepLine(int Steps) override { Refutation.StepBy(Steps); }
+    bool CanStepLine(int Steps) const override;
+    const TQuorvelRevueLine& RefutationLine() const { return Refutation; }
 
     const TPractice& Questions() const { return Practice; }
     bool Over() const { return PracticeOver(Practice); }

@@ -2,7 +2,9 @@
 #include "UQuorvelRevueReviewing.h"
 
 #include <algorithm>
+#include <new>
 
+#include "UQuorvelGrade.h"
 #include "UQuorvelRevueModel.h"
 #include "UQuorvelThreats.h"
 
@@ -28,7 +30,45 @@ int TQuorvelRevueReviewing::BadMoveShown() const {
     return move.Scored && move.Grade != TGrade::Best && move.Grade != TGrade::Good ? n : 0;
 }
 
+void TQuorvelRevueReviewing::SearchEnd() {
+    const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
+    if (!Model.HasGame() || Model.Mode() != TRevueMode::Review || Variation.Active() ||
+        Model.Selected() != Model.MoveCount() || end.IsOver()) {
+        return;
+    }
+    if ((EndScores || EndWork.Running()) && EndKey == end.Key()) {
+        return;
+    }
+    EndWork.Stop();
+    EndScores.reset();
+    EndKey = end.Key();
+    EndWork.Start([this, end](int Generation) {
+        std::optional<TColumnScores> scores;
+        try {
+            EndWork.Checkpoint();
+            scores = SearchScores(end, EndWork.StopFlag());
+        } catch (const ESearchStopped&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            // the labels stay empty
+        }
+        EndWork.PostLast(Generation, [this, scores] {
+            EndScores = scores;
+            emit changed();
+        });
+    });
+}
+
+std::optional<TColumnChoices> TQuorvelRevueReviewing::EndChoices() const {
+    const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
+    if (!EndScores || EndKey != end.Key() || Model.Selected() != Model.MoveCount()) {
+        return std::nullopt;
+    }
+    return ChoicesOf(*EndScores, end.MoveCount());
+}
+
 void TQuorvelRevueReviewing::Refresh() {
+    SearchEnd();
     if (!Model.Settings().Continuation || Model.Mode() != TRevueMode::Review) {
         Line.Clear();
         BestLine.Clear();
@@ -47,7 +87,9 @@ void TQuorvelRevueReviewing::Refresh() {
 }
 
 void TQuorvelRevueReviewing::End() {
-    Variation.Drop();
+    // The branches stay: back in the review they are where they were left.
+    EndWork.Stop();
+    Variation.Leave();
     Line.Clear();
     BestLine.Clear();
 }
@@ -57,20 +99,62 @@ void TQuorvelRevueReviewing::ColumnChosen(int Column) {
         Variation.Play(Column);
         return;
     }
-    // In place of move N, the choice its labels describe; never after the game's four.
-    const int from = std::max(Model.Selected(), 1) - 1;
+    // The move to come from the position shown, never after the game's four.
+    const int from = Model.Selected();
     const int end = Model.Review().EndMove;
-    if (from <= Model.MoveCount() && (end == 0 || from < end)) {
-        Variation.Begin(Model.Game(), std::min(from, Model.MoveCount()), Column);
+    if (end != 0 && from >= end) {
+        return;
     }
+    if (from < Model.MoveCount() && Model.Game().Moves[static_cast<std::size_t>(from)] == Column) {
+        Model.Select(from + 1); // the game's own move: its position, no branch
+        return;
+    }
+    Variation.Begin(Model.Game(), from, Column);
+}
+
+bool TQuorvelRevueReviewing::KeepLine() {
+    if (!LineShown() || Line.Moves().empty()) {
+        return false;
+    }
+    const int from = LineFrom();
+    std::vector<int> moves = Variation.Moves();
+    const int shown = static_cast<int>(moves.size()) + std::max(Line.Shown(), 1);
+    moves.insert(moves.end(), Line.Moves().begin(), Line.Moves().end());
+    return Variation.Keep(Model.Game(), from, moves, shown);
+}
+
+int TQuorvelRevueReviewing::LineFrom() const {
+    return Variation.Active() ? Variation.From() : Model.Selected();
+}
+
+QString TQuorvelRevueReviewing::LineRowText() const {
+    if (!LineShown() || Line.Moves().empty()) {
+        return QString();
+    }
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
+    const int from = LineFrom();
+    return (Variation.Active() ? Variation.Text() + QString::fromUtf8(", puis suite parfaite : ")
+            : from == 0        ? QString::fromUtf8("Suite parfaite depuis le début : ")
+                        : QString::fromUtf8("Suite parfaite après le coup %1 : ").arg(from)) +
+           ColumnsText(Line, names);
 }
 
 bool TQuorvelRevueReviewing::DropVariation() {
-    if (!Variation.Active()) {
+    if (!Variation.HasBranches()) {
         return false;
     }
     Variation.Drop();
     return true;
+}
+
+void TQuorvelRevueReviewing::StepLine(int Steps) {
+    if (LineShown()) {
+        Line.StepBy(Steps);
+    }
+}
+
+bool TQuorvelRevueReviewing::CanStepLine(int Steps) const {
+    return LineShown() && Line.CanStep(Steps);
 }
 
 void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
@@ -79,6 +163,7 @@ void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
         const TPosition& p = Variation.Position();
         Scene.Position = p;
         Scene.LastColumn = Variation.Moves().back();
+        Scene.Branch = Variation.ShownIndex();
         Scene.Text = Variation.Text() + ". " + VariationStatus();
         if (!Variation.Over() && Variation.Scores()) {
             Scene.Labels = ChoicesOf(*Variation.Scores(), p.MoveCount());
@@ -88,10 +173,19 @@ void TQuorvelRevueReviewing::BuildScene(TBoardScene& Scene) const {
         Scene.Position = Model.ShownPosition();
         Scene.LastColumn = Model.LastColumn();
         Scene.Text = Model.PositionStatus();
-        Scene.Labels = Model.SelectedChoices();
+        Scene.Labels = Model.ShownChoices();
         Scene.Four = Model.Review().EndMove > 0 && Model.Selected() == Model.Review().EndMove;
+        // The selected move's decision: where the best ball it missed would have gone.
+        if (const int n = Model.Selected();
+            n > 0 && Model.Move(n).Scored && Model.Move(n).Grade != TGrade::Best) {
+            const TPosition before = PositionAfter(Model.Game(), n - 1);
+            for (const int column : BestColumns(Model.Move(n))) {
+                Scene.Missed.push_back({column, before.ColumnHeight(column)});
+            }
+        }
     }
     Scene.Line = ShownBalls(Line);
+    Scene.LineFour = LineFourShown(Line);
     if (Model.Settings().Threats) {
         std::vector<TThreat> leftOpen;
         int opponent = 0; // whose four a blunder left open
@@ -120,27 +214,28 @@ bool TQuorvelRevueReviewing::LineShown() const {
 }
 
 bool TQuorvelRevueReviewing::CanStepLineBack() const {
-    return LineShown() && Line.Shown() > 0;
+    return CanStepLine(-1);
 }
 
 bool TQuorvelRevueReviewing::CanStepLineOn() const {
-    return LineShown() && Line.Shown() < static_cast<int>(Line.Moves().size());
+    return CanStepLine(1);
 }
 
 QString TQuorvelRevueReviewing::PlayedLineText() const {
     if (!LineShown()) {
         return QString();
     }
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
     if (const int bad = BadMoveShown()) {
         const TMoveReview& move = Model.Move(bad);
         const int other = 3 - move.Player;
         return AfterColumnText(
             move.Column,
             move.Score == 0 ? QString() : Model.PlayerName(move.Score > 0 ? move.Player : other),
-            Line);
+            Line, names);
     }
     if (!Line.Finished() || !Line.Moves().empty()) {
-        return QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line);
+        return QString::fromUtf8("Suite parfaite : ") + ColumnsText(Line, names);
     }
     return QString();
 }
@@ -153,9 +248,10 @@ QString TQuorvelRevueReviewing::KeptLineText() const {
     const TMoveReview& move = Model.Move(bad);
     const int other = 3 - move.Player;
     const int best = ComputerColumn(move.Scores);
+    const QString names[2] = {Model.PlayerName(1), Model.PlayerName(2)};
     const QString moves = BestLine.Finished() && BestLine.Moves().empty()
                               ? QString::fromUtf8("aussitôt")
-                              : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine);
+                              : QString::fromUtf8("ainsi : ") + ColumnsText(BestLine, names);
     return move.Forced == 0 ? QString::fromUtf8("Avec la colonne %1, la partie restait nulle %2")
                                   .arg(best)
                                   .arg(moves)

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Reviewing the game, the activity beneath the others: the selected position with its
-// choices, a free variation played on the board in place of a move, the perfect continuation
+// Reviewing the game, the activity beneath the others: the selected position with the
+// choices of the move to come, variations played on the board as branches of the game, the
+// perfect continuation
 // of the position shown ("Voir la suite") with, on a move below "bon coup", what the best
 // column kept, and the threats ("Menaces"); and the position shared as a move string.
 
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 #include "UQuorvelRevueActivity.h"
 #include "UQuorvelRevueLine.h"
@@ -20,19 +24,33 @@ public:
     explicit TQuorvelRevueReviewing(TQuorvelRevueModel& Model);
 
     TRevueMode Mode() const override { return TRevueMode::Review; }
-    // A variation in place of the selected move's choice, or the variation's next move.
+    // The move to come from the position shown: the game's next one, else a branch's.
     void ColumnChosen(int Column) override;
     void BuildScene(TBoardScene& Scene) const override;
-    void End() override; // the variation and the lines dropped
+    void End() override; // the lines dropped, the game shown; the branches kept
+    // The continuation, one ball at a time.
+    void StepLine(int Steps) override;
+    bool CanStepLine(int Steps) const override;
 
     // The lines follow the position shown and the settings; called by the model when
     // either moves.
     void Refresh();
-    bool InVariation() const { return Variation.Active(); }
-    bool DropVariation(); // returns whether there was one
+    bool InVariation() const { return Variation.Active(); } // a branch's position shown
+    bool HasBranches() const { return Variation.HasBranches(); }
+    bool DropVariation(); // every branch; returns whether there was one
     void VariationBack() { Variation.Back(); }
+    bool VariationOn() { return Variation.On(); }
+    bool ShowBranch(int Index, int Depth) { return Variation.Show(Index, Depth); }
+    void LeaveVariation() { Variation.Leave(); }
+    // The continuation shown kept as a branch from the position shown, shown at the ball the
+    // line was stepped to; false without a line.
+    bool KeepLine();
+    // The continuation's row in the move list, said from where it leaves ("Suite parfaite
+    // après le coup 12 : 4, 3, …"), empty when none is shown; the game's move it leaves
+    // after.
+    QString LineRowText() const;
+    int LineFrom() const;
     bool CanPlayOn() const { return Variation.Active() && !Variation.Over(); }
-    void StepLine(int Steps) { Line.StepBy(Steps); }
     const TQuorvelRevueVariation& Sketch() const { return Variation; }
     const TQuorvelRevueLine& BoardLine() const { return Line; }
     const TQuorvelRevueLine& KeptLine() const { return BestLine; }
@@ -47,6 +65,9 @@ public:
     QString KeptLineText() const;
     bool CanStepLineBack() const;
     bool CanStepLineOn() const;
+    // The choices of the game's last position when it is not over, which no move of the
+    // review scores: searched once that position is shown; none before.
+    std::optional<TColumnChoices> EndChoices() const;
 
 private:
     // The selected move when it was below "bon coup" and a variation does not hide it, else 0.
@@ -56,6 +77,10 @@ private:
     TQuorvelRevueLine Line;     // from the position shown
     TQuorvelRevueLine BestLine; // after the best column, in place of a move below "bon coup"
     TQuorvelRevueVariation Variation;
+    void SearchEnd();
+    TQuorvelRevueWork EndWork;
+    std::uint64_t EndKey = 0;
+    std::optional<TColumnScores> EndScores;
 };
 
 } // namespace Quorvel

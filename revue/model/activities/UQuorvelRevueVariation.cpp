@@ -3,19 +3,12 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <new>
 
 #include "UQuorvelReview.h"
 
 namespace Quorvel {
-
-namespace {
-
-bool PositionOver(const TPosition& P) {
-    return P.IsOver();
-}
-
-} // namespace
 
 TQuorvelRevueVariation::TQuorvelRevueVariation(QObject* Parent) : QObject(Parent) {}
 
@@ -23,62 +16,189 @@ TQuorvelRevueVariation::~TQuorvelRevueVariation() {
     Work.Stop();
 }
 
+int TQuorvelRevueVariation::Find(int From, const std::vector<int>& Moves) const {
+    for (std::size_t i = 0; i < Branches_.size(); ++i) {
+        const TVariationBranch& branch = Branches_[i];
+        if (branch.From == From && branch.Moves.size() >= Moves.size() &&
+            std::equal(Moves.begin(), Moves.end(), branch.Moves.begin())) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 bool TQuorvelRevueVariation::Begin(const TGame& Game, int From, int Column) {
     if (From < 0 || From > static_cast<int>(Game.Moves.size())) {
         return false;
     }
     const TPosition start = PositionAfter(Game, From);
-    if (PositionOver(start) || !start.CanPlay(Column)) {
+    const bool played = From < static_cast<int>(Game.Moves.size()) &&
+                        Game.Moves[static_cast<std::size_t>(From)] == Column;
+    if (start.IsOver() || !start.CanPlay(Column) || played) {
         return false;
     }
+    if (Base.Moves != Game.Moves) {
+        Branches_.clear(); // another game: its branches went with the last one
+    }
     Base = Game;
-    From_ = From;
-    Moves_.clear();
-    Position_ = start;
-    return Play(Column);
+    int index = Find(From, {Column});
+    if (index < 0) {
+        Branches_.push_back({From, {Column}});
+        index = static_cast<int>(Branches_.size()) - 1;
+    }
+    ShowBranch(index, 1);
+    return true;
+}
+
+bool TQuorvelRevueVariation::Keep(const TGame& Game, int From, const std::vector<int>& Moves,
+                                  int Depth) {
+    std::vector<int> moves = Moves;
+    int from = From;
+    const int played = static_cast<int>(Game.Moves.size());
+    while (!moves.empty() && from < played &&
+           Game.Moves[static_cast<std::size_t>(from)] == moves.front()) {
+        moves.erase(moves.begin());
+        ++from;
+        --Depth;
+    }
+    if (from < 0 || from > played || moves.empty()) {
+        return false;
+    }
+    TPosition p = PositionAfter(Game, from);
+    for (const int column : moves) {
+        if (p.IsOver() || !p.CanPlay(column)) {
+            return false;
+        }
+        p.Play(column);
+    }
+    if (Base.Moves != Game.Moves) {
+        Branches_.clear();
+    }
+    Base = Game;
+    int index = Find(from, moves);
+    if (index < 0) {
+        Branches_.push_back({from, moves});
+        index = static_cast<int>(Branches_.size()) - 1;
+    }
+    ShowBranch(index, std::clamp(Depth, 1, static_cast<int>(moves.size())));
+    return true;
 }
 
 bool TQuorvelRevueVariation::Play(int Column) {
-    if (Over() || !Position_.CanPlay(Column)) {
+    if (!Active() || Over() || !Position_.CanPlay(Column)) {
         return false;
     }
-    Position_.Play(Column);
-    Moves_.push_back(Column);
-    Changed();
+    const TVariationBranch& branch = Branches_[static_cast<std::size_t>(Shown_)];
+    std::vector<int> moves = Moves();
+    moves.push_back(Column);
+    if (Depth_ == static_cast<int>(branch.Moves.size())) {
+        // At its end: the branch grows.
+        Branches_[static_cast<std::size_t>(Shown_)].Moves.push_back(Column);
+        ShowBranch(Shown_, Depth_ + 1);
+        return true;
+    }
+    int index = Find(branch.From, moves);
+    if (index < 0) {
+        Branches_.push_back({branch.From, moves});
+        index = static_cast<int>(Branches_.size()) - 1;
+    }
+    ShowBranch(index, static_cast<int>(moves.size()));
     return true;
 }
 
 void TQuorvelRevueVariation::Back() {
-    if (Moves_.empty()) {
+    if (!Active()) {
         return;
     }
-    Moves_.pop_back();
-    if (Moves_.empty()) {
-        Drop();
+    if (Depth_ <= 1) {
+        Leave();
         return;
     }
-    Position_ = PositionAfter(Game(), From_ + static_cast<int>(Moves_.size()));
-    Changed();
+    ShowBranch(Shown_, Depth_ - 1);
+}
+
+bool TQuorvelRevueVariation::On() {
+    if (!Active() ||
+        Depth_ >= static_cast<int>(Branches_[static_cast<std::size_t>(Shown_)].Moves.size())) {
+        return false;
+    }
+    ShowBranch(Shown_, Depth_ + 1);
+    return true;
+}
+
+bool TQuorvelRevueVariation::Show(int Index, int Depth) {
+    if (Index < 0 || Index >= static_cast<int>(Branches_.size()) || Depth < 1 ||
+        Depth > static_cast<int>(Branches_[static_cast<std::size_t>(Index)].Moves.size())) {
+        return false;
+    }
+    ShowBranch(Index, Depth);
+    return true;
+}
+
+void TQuorvelRevueVariation::Leave() {
+    Work.Stop();
+    Scores_.reset();
+    if (!Active()) {
+        return;
+    }
+    Shown_ = -1;
+    Depth_ = 0;
+    emit changed();
 }
 
 void TQuorvelRevueVariation::Drop() {
     Work.Stop();
-    const bool was = Active();
-    Moves_.clear();
     Scores_.reset();
-    if (was) {
+    const bool had = HasBranches();
+    Branches_.clear();
+    Shown_ = -1;
+    Depth_ = 0;
+    if (had) {
         emit changed();
     }
 }
 
+void TQuorvelRevueVariation::DropShown() {
+    if (!Active()) {
+        return;
+    }
+    Branches_.erase(Branches_.begin() + Shown_);
+    Shown_ = -1; // Leave's signal says the list changed too
+    Depth_ = 0;
+    Work.Stop();
+    Scores_.reset();
+    emit changed();
+}
+
+int TQuorvelRevueVariation::From() const {
+    return Active() ? Branches_[static_cast<std::size_t>(Shown_)].From : 0;
+}
+
+std::vector<int> TQuorvelRevueVariation::Moves() const {
+    if (!Active()) {
+        return {};
+    }
+    const std::vector<int>& all = Branches_[static_cast<std::size_t>(Shown_)].Moves;
+    return std::vector<int>(all.begin(), all.begin() + Depth_);
+}
+
 bool TQuorvelRevueVariation::Over() const {
-    return PositionOver(Position_);
+    return Position_.IsOver();
 }
 
 TGame TQuorvelRevueVariation::Game() const {
     TGame game = Base;
-    game.Moves.resize(static_cast<std::size_t>(From_));
-    game.Moves.insert(game.Moves.end(), Moves_.begin(), Moves_.end());
+    game.Moves.resize(static_cast<std::size_t>(From()));
+    const std::vector<int> moves = Moves();
+    game.Moves.insert(game.Moves.end(), moves.begin(), moves.end());
+    return game;
+}
+
+TGame TQuorvelRevueVariation::BranchGame(int Index) const {
+    const TVariationBranch& branch = Branches_[static_cast<std::size_t>(Index)];
+    TGame game = Base;
+    game.Moves.resize(static_cast<std::size_t>(branch.From));
+    game.Moves.insert(game.Moves.end(), branch.Moves.begin(), branch.Moves.end());
     return game;
 }
 
@@ -87,20 +207,31 @@ TPlayOn TQuorvelRevueVariation::AsPlayOn() const {
     return StartPlayOn(game, static_cast<int>(game.Moves.size()), 0);
 }
 
-QString TQuorvelRevueVariation::Text() const {
-    if (Moves_.empty()) {
-        return QString();
-    }
+QString BranchWords(int From, const std::vector<int>& Moves) {
     QStringList columns;
-    for (const int column : Moves_) {
+    for (const int column : Moves) {
         columns << QString::number(column);
     }
-    return QString::fromUtf8("Variante : coup %1, puis %2").arg(From_ + 1).arg(columns.join(", "));
+    return (From == 0 ? QString::fromUtf8("Variante depuis le début : ")
+                      : QString::fromUtf8("Variante après le coup %1 : ").arg(From)) +
+           columns.join(", ");
 }
 
-void TQuorvelRevueVariation::Changed() {
+QString TQuorvelRevueVariation::Text() const {
+    return Active() ? BranchWords(From(), Moves()) : QString();
+}
+
+QString TQuorvelRevueVariation::BranchText(int Index) const {
+    const TVariationBranch& branch = Branches_[static_cast<std::size_t>(Index)];
+    return BranchWords(branch.From, branch.Moves);
+}
+
+void TQuorvelRevueVariation::ShowBranch(int Index, int Depth) {
     Work.Stop();
     Scores_.reset();
+    Shown_ = Index;
+    Depth_ = Depth;
+    Position_ = PositionAfter(Game(), From() + Depth_);
     if (!Over()) {
         Work.Start([this, P = Position_](int Generation) {
             std::optional<TColumnScores> scores;

@@ -324,19 +324,29 @@ private slots:
     }
 
     // The puzzles of the player's own games come first, with the game's date; a puzzle tried
-    // already is left out.
+    // already is left out, and so is one whose end lies too far to see (an opening's "gagnent
+    // en 20 coups").
     void OwnGamesFirst() {
         TPuzzleBench bench;
-        TGame game;
-        game.Moves = Test::ZoeMarcMoves;
-        game.Player1Name = "Zo\xe9";
-        game.Player2Name = "Marc";
         const int year = QDate::currentDate().year();
+        TGame far;
+        far.Moves = Test::ZoeMarcMoves; // Zoé's five puzzles are wins in 12 to 21 moves
+        far.Player1Name = "Zo\xe9";
+        far.Player2Name = "Marc";
+        bench.Library().RecordGame(ReviewGame(far),
+                                   QString("%1-12-01T14:03:05Z").arg(year).toStdString());
+        TGame game = far;
+        game.Moves.clear();
+        for (const char c : std::string("34513767454253343356445572")) {
+            game.Moves.push_back(c - '0');
+        }
         bench.Library().RecordGame(ReviewGame(game),
                                    QString("%1-12-12T14:03:05Z").arg(year).toStdString());
-        // Zoé's five (the positions where yellow was to move), then the collection's.
-        const std::set<std::string> zoes = {"44", "443552", "44355263", "4435526336",
-                                            "443552633625"};
+        // Zoé's five near the end (the positions where yellow was to move; not the empty
+        // board's win in 21), then the collection's.
+        const std::set<std::string> zoes = {"3451376745425334", "345137674542533433",
+                                            "34513767454253343356", "3451376745425334335644",
+                                            "345137674542533433564455"};
         QVERIFY(bench.Model->EnterMode(TRevueMode::Puzzles));
         TQuorvelRevuePuzzles& puzzles = bench.Puzzles();
         QCOMPARE(puzzles.OriginText(), QString::fromUtf8("de votre partie du 12 décembre"));

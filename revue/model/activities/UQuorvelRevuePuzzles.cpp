@@ -47,6 +47,18 @@ QString Colours(int Player) {
 
 // The puzzles of the games recorded with Name at either side, that side's only: newest game
 // first, and in each game the easiest first.
+// A puzzle of one's own game is offered when its end under perfect play lies within this many
+// balls (a win in 10 moves at most): a player does not see farther, and an opening's "gagnent
+// en 20 coups" only tires.
+constexpr int OwnFarthestBalls = 19;
+
+bool WithinSight(const TPuzzle& Puzzle) {
+    const int played = static_cast<int>(Puzzle.Moves.size());
+    const int balls =
+        Puzzle.Score > 0 ? 2 * MovesToEnd(Puzzle.Score, played) - 1 : TPosition::Cells - played;
+    return balls <= OwnFarthestBalls;
+}
+
 std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& Name) {
     std::vector<TServedPuzzle> own;
     if (Name.empty()) {
@@ -67,7 +79,7 @@ std::vector<TServedPuzzle> PuzzlesOfGames(TLibrary& Library, const std::string& 
                 break; // its review is not complete: no puzzle is proved yet
             }
             for (const TGamePuzzle& puzzle : GamePuzzles(*review)) {
-                if (puzzle.Player == side) {
+                if (puzzle.Player == side && WithinSight(puzzle.Puzzle)) {
                     own.push_back({puzzle.Puzzle, game.FirstRecorded});
                 }
             }

@@ -178,9 +178,15 @@ void TQuorvelRevueBoard::PlaceBoard() {
     LabelTop = top;
     Board = QRect((width() - boardWidth) / 2, top + LabelHeight + gap, boardWidth, boardHeight);
 
-    QFont font = this->font();
-    font.setPixelSize(fontPixels);
     const double cell = boardWidth / static_cast<double>(ColumnCount);
+    // The board came out narrower than guessed (a small screen, the lines shown over it): a
+    // smaller font rather than "gagne" broken inside the word.
+    QFont font = this->font();
+    int pixels = fontPixels;
+    font.setPixelSize(pixels);
+    while (pixels > 7 && QFontMetrics(font).horizontalAdvance("gagne") + 8 > cell - 4) {
+        font.setPixelSize(--pixels);
+    }
     for (int c = 1; c <= ColumnCount; ++c) {
         const int left = Board.left() + static_cast<int>((c - 1) * cell);
         const int right = Board.left() + static_cast<int>(c * cell);

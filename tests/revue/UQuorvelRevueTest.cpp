@@ -571,6 +571,9 @@ private slots:
                  QString::fromUtf8("Coup 8, Bob, colonne 3 : après la fin de la partie"));
         QCOMPARE(Chart()->Points().size(), 8); // 0 to 7
         Form->Model().Select(8);               // after the four: nothing to play
+        // Bob's move after Ann's four leaves a board where the last mover has none: still no
+        // search of its columns, no labels.
+        QVERIFY(!Form->Model().ReviewActivity().SearchingEnd());
         for (int c = 1; c <= ColumnCount; ++c) {
             QVERIFY(Board()->ScoreLabel(c)->text().isEmpty());
         }

@@ -32,8 +32,9 @@ int TQuorvelRevueReviewing::BadMoveShown() const {
 
 void TQuorvelRevueReviewing::SearchEnd() {
     const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
+    // A four before the last move ends the game too, though the last mover has none.
     if (!Model.HasGame() || Model.Mode() != TRevueMode::Review || Variation.Active() ||
-        Model.Selected() != Model.MoveCount() || end.IsOver()) {
+        Model.Selected() != Model.MoveCount() || end.IsOver() || Model.Review().EndMove != 0) {
         return;
     }
     if ((EndScores || EndWork.Running()) && EndKey == end.Key()) {
@@ -61,7 +62,8 @@ void TQuorvelRevueReviewing::SearchEnd() {
 
 std::optional<TColumnChoices> TQuorvelRevueReviewing::EndChoices() const {
     const TPosition end = PositionAfter(Model.Game(), Model.MoveCount());
-    if (!EndScores || EndKey != end.Key() || Model.Selected() != Model.MoveCount()) {
+    if (!EndScores || EndKey != end.Key() || Model.Selected() != Model.MoveCount() ||
+        Model.Review().EndMove != 0) {
         return std::nullopt;
     }
     return ChoicesOf(*EndScores, end.MoveCount());

@@ -37,6 +37,8 @@ public:
     void Refresh();
     bool InVariation() const { return Variation.Active(); } // a branch's position shown
     bool HasBranches() const { return Variation.HasBranches(); }
+    // The labels of the game's last position, when it is not over, are being searched.
+    bool SearchingEnd() const { return EndWork.Running(); }
     bool DropVariation(); // every branch; returns whether there was one
     void VariationBack() { Variation.Back(); }
     bool VariationOn() { return Variation.On(); }

@@ -366,11 +366,15 @@ bool TQuorvelRevueModel::OpenRecorded(const TGame& Game) {
     return true;
 }
 
-bool TQuorvelRevueModel::StartNewGame() {
+bool TQuorvelRevueModel::StartNewGame(const std::string& Person) {
     if (!CanStartNewGame()) {
         return false;
     }
-    Activate(Playing_, [this] { Playing_.StartNewGame(Shown); });
+    TGame players = Shown;
+    if (!Person.empty()) {
+        players.Player1Name = Person;
+    }
+    Activate(Playing_, [this, &players] { Playing_.StartNewGame(players); });
     return true;
 }
 
@@ -385,6 +389,7 @@ bool TQuorvelRevueModel::AnalysePlayed() {
     const TGame played = Playing_.Play().Game;
     const bool unsaved = UnsavedMoves();
     SetGame(played, QString());
+    KeepShown = true; // kept once over: its review is kept with it
     UnsavedReview_ = unsaved;
     StartReview();
     return true;

@@ -104,8 +104,10 @@ public:
     // From the review only; false when not allowed. Practice is on the mistakes of the
     // settings' players, playing on from the selected move.
     bool EnterMode(TRevueMode NewMode);
-    bool PlayOnHere();   // "Jouer d'ici"
-    bool StartNewGame(); // from the empty board, against the computer
+    bool PlayOnHere(); // "Jouer d'ici"
+    // From the empty board, against the computer, Person (who is at the keyboard, in the
+    // game's encoding) playing first; without one, between the shown game's players.
+    bool StartNewGame(const std::string& Person = {});
     // The game just played on, once over, in the review at once, before any save: leaving
     // it later asks first, as leaving the play would have.
     bool CanAnalysePlayed() const;

@@ -155,7 +155,9 @@ TQuorvelRevueForm::TQuorvelRevueForm() {
     NewGameBtn->setToolTip(QString::fromUtf8("Jouer une partie depuis le plateau vide, contre "
                                              "l'ordinateur au niveau choisi"));
     commands->addWidget(NewGameBtn);
-    connect(NewGameBtn, &QPushButton::clicked, &State, &TQuorvelRevueModel::StartNewGame);
+    // Who is at the keyboard plays it: the library then keeps it among their games.
+    connect(NewGameBtn, &QPushButton::clicked, this,
+            [this] { State.StartNewGame(ToName(State.KeyboardName())); });
     commands->addStretch();
     layout->addLayout(commands);
     connect(OpenBtn, &QPushButton::clicked, this, &TQuorvelRevueForm::OpenBtnClick);

@@ -187,7 +187,11 @@ private slots:
         QCOMPARE(kept.size(), 1u);
         QCOMPARE(kept[0].Game.Moves, Test::ZoeMarcMoves);
         QCOMPARE(kept[0].Result, TReviewResult::Player1);
-        model.LeaveMode();
+        // Analysed at once, without a save: its review is kept with it.
+        QVERIFY(model.AnalysePlayed());
+        QTRY_VERIFY_WITH_TIMEOUT(model.Review().Complete, 90000);
+        QVERIFY(model.Records().RecordedReview(model.Game()).has_value());
+        QCOMPARE(model.Records().Library().Games().size(), 1u);
     }
 
     // The days of the list, in French, from the library's UTC times.

@@ -111,6 +111,11 @@ private slots:
         playing.SetComputer(0);
         QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Joueur 1"));
         QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Marc"));
+        // Who is at the keyboard plays first, whatever game was shown.
+        model.LeaveMode();
+        QVERIFY(model.StartNewGame("Zo\xe9"));
+        QCOMPARE(playing.PlayerName(1), QString::fromUtf8("Zoé"));
+        QCOMPARE(playing.PlayerName(2), QString::fromUtf8("Ordinateur (Débutant)"));
     }
 
     // The selection stays within the game and follows the keys' rules; nothing moves it in

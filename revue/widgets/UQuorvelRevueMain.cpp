@@ -662,6 +662,15 @@ void TQuorvelRevueForm::SelectMistake(int Step) {
 void TQuorvelRevueForm::ModeChanged() {
     const TRevueMode mode = State.Mode();
     const bool review = mode == TRevueMode::Review;
+    // The prompt to open a game means nothing while playing or solving; an activity's own
+    // message stays.
+    if (!State.HasGame()) {
+        if (!review && statusBar()->currentMessage() == State.StatusText()) {
+            statusBar()->clearMessage();
+        } else if (review && statusBar()->currentMessage().isEmpty()) {
+            statusBar()->showMessage(State.StatusText());
+        }
+    }
     const bool wasPractice = PracticePanel->isVisible();
     const bool wasPuzzles = PuzzlePanel->isVisible();
     // What goes is hidden before what comes is shown: the two side by side, even for a

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -265,6 +266,9 @@ private slots:
     // moves played at once, unsaved, and opening another game then asks first.
     void gameAgainstTheComputerThenItsReview() {
         Button("NewGameBtn")->click();
+        // Nothing to open while playing: the window's prompt is gone from the status line.
+        QVERIFY(!Form->Model().HasGame());
+        QVERIFY(Form->statusBar()->currentMessage().isEmpty());
         TQuorvelRevuePlayOn* playOn = PlayOnPanel();
         QCOMPARE(Combo("LevelCombo")->currentText(), QString("Moyen"));
         QCOMPARE(Combo("ComputerCombo")->currentText(), QString("les bleues"));

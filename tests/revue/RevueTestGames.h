@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "UQuorvelPosition.h"
+
 namespace Quorvel::Test {
 
 // The game of the README, played in the game's window: Zoé wins at move 21, Marc's move 14
@@ -41,6 +43,15 @@ inline std::vector<int> SlowMoves() {
         moves.push_back(c - '0');
     }
     return moves;
+}
+
+// The position after Moves, played from the empty board.
+inline TPosition After(const std::vector<int>& Moves) {
+    TPosition p;
+    for (const int column : Moves) {
+        p.Play(column);
+    }
+    return p;
 }
 
 } // namespace Quorvel::Test

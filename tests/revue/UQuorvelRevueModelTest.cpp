@@ -27,14 +27,6 @@ using namespace Quorvel;
 
 namespace {
 
-TPosition After(const std::vector<int>& Moves) {
-    TPosition p;
-    for (const int column : Moves) {
-        p.Play(column);
-    }
-    return p;
-}
-
 // A model on the README's game, its review complete.
 void Reviewed(TQuorvelRevueModel& Model, const TGame& Game) {
     QSignalSpy finished(&Model, &TQuorvelRevueModel::reviewFinished);
@@ -261,11 +253,11 @@ private slots:
         model.Select(1);
         model.ColumnChosen(3); // after move 1
         QVERIFY(model.ReviewActivity().InVariation());
-        QCOMPARE(model.Scene().Position.Key(), After({4, 3}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4, 3}).Key());
         QCOMPARE(model.Scene().LastColumn, 3);
         QVERIFY(model.CaptionText().startsWith("Variante : "));
         model.ColumnChosen(5);
-        QCOMPARE(model.Scene().Position.Key(), After({4, 3, 5}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4, 3, 5}).Key());
         QTRY_VERIFY_WITH_TIMEOUT(model.Scene().Labels.has_value(), 60000); // its scores
         QVERIFY(model.CanPlayOnHere());
         model.Escape();
@@ -276,7 +268,7 @@ private slots:
         model.ColumnChosen(1);
         QVERIFY(model.PlayOnHere());
         QCOMPARE(model.Mode(), TRevueMode::PlayOn);
-        QCOMPARE(model.PlayActivity().Play().Position.Key(), After({4, 1}).Key());
+        QCOMPARE(model.PlayActivity().Play().Position.Key(), Test::After({4, 1}).Key());
         QVERIFY(!model.ReviewActivity().InVariation());
         model.Escape();
         QCOMPARE(model.Mode(), TRevueMode::Review);

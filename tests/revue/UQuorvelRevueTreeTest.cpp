@@ -21,14 +21,6 @@ using namespace Quorvel;
 
 namespace {
 
-TPosition After(const std::vector<int>& Moves) {
-    TPosition p;
-    for (const int column : Moves) {
-        p.Play(column);
-    }
-    return p;
-}
-
 std::vector<int> Columns(const std::string& Moves) {
     std::vector<int> columns;
     for (const char c : Moves) {
@@ -104,7 +96,7 @@ private slots:
         }
         // The balls land where the line plays them: ball 8 is Marc's in column 1, at the
         // height the seven before leave.
-        TPosition p = After(Columns(NineToFour + "3526677"));
+        TPosition p = Test::After(Columns(NineToFour + "3526677"));
         QCOMPARE(model.Scene().Line.back(), (TLineBall{1, p.ColumnHeight(1), 2, 8}));
         QCOMPARE(reviewing.PlayedLineText(),
                  QString::fromUtf8("Suite parfaite : 3, 5, 2, 6, 6, 7 … puis Zoé gagne en 2"));
@@ -135,7 +127,7 @@ private slots:
                  (std::vector<TVariationBranch>{{28, Columns("2667711")}}));
         QCOMPARE(reviewing.Sketch().ShownDepth(), 1);
         QCOMPARE(model.Selected(), 28);
-        QCOMPARE(model.Scene().Position.Key(), After(Columns(NineToFour + "352")).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After(Columns(NineToFour + "352")).Key());
         model.Step(-1);
         QVERIFY(!reviewing.InVariation());
         QCOMPARE(model.Selected(), 28);
@@ -226,12 +218,12 @@ private slots:
         model.Select(1);
         model.ColumnChosen(3);
         QVERIFY(model.ReviewActivity().InVariation());
-        QCOMPARE(model.Scene().Position.Key(), After({4, 3}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4, 3}).Key());
         QCOMPARE(model.Scene().LastColumn, 3);
         QCOMPARE(model.Game().Moves, Test::ZoeMarcMoves);
         QCOMPARE(model.Selected(), 1);
         model.ColumnChosen(5);
-        QCOMPARE(model.Scene().Position.Key(), After({4, 3, 5}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4, 3, 5}).Key());
         QCOMPARE(tree.Branches(), (std::vector<TVariationBranch>{{1, {3, 5}}}));
         QCOMPARE(tree.Text(), QString::fromUtf8("Variante après le coup 1 : 3, 5"));
         QCOMPARE(model.CaptionText(), QString::fromUtf8("Variante : à Marc de jouer"));
@@ -241,10 +233,10 @@ private slots:
         QCOMPARE(model.Scene().Labels->Played, 0);
         // Back along the branch, then to the game's position it leaves.
         model.Step(-1);
-        QCOMPARE(model.Scene().Position.Key(), After({4, 3}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4, 3}).Key());
         model.Step(-1);
         QVERIFY(!model.ReviewActivity().InVariation());
-        QCOMPARE(model.Scene().Position.Key(), After({4}).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After({4}).Key());
         QCOMPARE(tree.Branches().size(), 1u); // kept
         model.ColumnChosen(3); // the same first move: the same branch, from its start
         QCOMPARE(tree.Branches().size(), 1u);
@@ -281,7 +273,7 @@ private slots:
         QCOMPARE(model.Scene().Branch, 0);
         std::vector<int> moves(Test::ZoeMarcMoves.begin(), Test::ZoeMarcMoves.begin() + 12);
         moves.insert(moves.end(), {1, 7});
-        QCOMPARE(model.Scene().Position.Key(), After(moves).Key());
+        QCOMPARE(model.Scene().Position.Key(), Test::After(moves).Key());
         QVERIFY(model.ShowBranch(1, 1));
         QCOMPARE(model.Scene().Branch, 1);
         QVERIFY(!model.ShowBranch(1, 2)); // longer than it is

@@ -43,6 +43,20 @@ TPosition TPosition::Mirror() const {
     return M;
 }
 
+bool TPosition::LastMoverOnTop(int Column) const {
+    const int H = ColumnHeight(Column);
+    return H > 0 && !(Current & Cell(Column, H - 1));
+}
+
+TPosition TPosition::Undone(int Column) const {
+    const std::uint64_t Top = Cell(Column, ColumnHeight(Column) - 1);
+    TPosition Before = *this;
+    Before.Mask = Mask & ~Top;
+    Before.Current = (Current ^ Mask) & ~Top;
+    Before.Moves = Moves - 1;
+    return Before;
+}
+
 int ParseMoves(std::string_view Moves, TPosition& Out) {
     Out = TPosition{};
     for (std::size_t I = 0; I < Moves.size(); ++I) {

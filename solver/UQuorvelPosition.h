@@ -48,6 +48,10 @@ public:
     std::uint64_t Key() const { return Current + Mask; } // unique for the position, below 2^49
     std::uint64_t MirrorKey() const { return MirrorBits(Key()); } // Key with columns reversed
     TPosition Mirror() const;
+    // Whether the top ball of Column is the last mover's, so that it may have been the last
+    // ball dropped; then Undone(Column) is the position before it was.
+    bool LastMoverOnTop(int Column) const;
+    TPosition Undone(int Column) const;
 
     // Moves that do not hand the opponent a four at once, as a bit per landing cell; 0 when
     // every move loses. Only meaningful when the mover cannot win at once.

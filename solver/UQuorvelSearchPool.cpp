@@ -75,8 +75,10 @@ void TSearchPool::Work(TSolver& Solver, const std::function<void(std::size_t, in
                 Done(I, Score);
                 return;
             }
-            S.Min = TSolver::LeastScore(S.Searched);
+            S.Min = Solver.KnownLeast(S.Searched);
             S.Max = TSolver::MostScore(S.Searched);
+            if (S.Min > TSolver::LeastScore(S.Searched))
+                S.First = S.Min; // a bound from the book is often the score
             // A bound often is the score: the first probe asks whether it is. Measured on the
             // bench games' move 12: 5 % fewer positions than a probe in the range's middle.
             if (const int AtMost = T.AtMost ? T.AtMost->load() : NoBound; AtMost != NoBound) {

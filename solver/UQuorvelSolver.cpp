@@ -464,6 +464,21 @@ int TSolver::LeastScore(const TPosition& P) {
     return LoseNextScore(P.MoveCount());
 }
 
+int TSolver::KnownLeast(const TPosition& P) const {
+    int Least = LeastScore(P);
+    if (BookMoves < 0 || P.MoveCount() != BookMoves + 1)
+        return Least;
+    for (int C = 1; C <= TPosition::Width; ++C) {
+        if (!P.LastMoverOnTop(C))
+            continue;
+        const TPosition Before = P.Undone(C);
+        int Score;
+        if (!Before.HasFour() && BookScore(Before, Score))
+            Least = std::max(Least, -Score);
+    }
+    return Least;
+}
+
 int TSolver::MostScore(const TPosition& P) {
     return WinNowScore(P.MoveCount()) - 1;
 }
@@ -513,11 +528,14 @@ int TSolver::Solve(const TPosition& P) {
     int Score;
     if (Immediate(P, Score))
         return Score;
-    int Min = LeastScore(P);
+    int Min = KnownLeast(P);
     int Max = MostScore(P);
-    // Null-window searches narrow Min..Max.
+    // Null-window searches narrow Min..Max. A bound from the book is often the score: the
+    // first probe asks whether it is.
+    bool First = Min > LeastScore(P);
     while (Min < Max) {
-        const int Mid = ProbeValue(Min, Max);
+        const int Mid = First ? Min : ProbeValue(Min, Max);
+        First = false;
         const int R = Probe(P, Mid);
         if (R <= Mid)
             Max = R;

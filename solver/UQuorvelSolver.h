@@ -100,6 +100,9 @@ public:
     // Otherwise the score lies in LeastScore..MostScore, and Probe(P, Value) is at most Value
     // when the score is (an upper bound of it then), and a lower bound above Value when not.
     static int LeastScore(const TPosition& P);
+    // LeastScore, or more when the book proves more: one ball past the book, P's score is at
+    // least minus that of every position its last ball may have been dropped on.
+    int KnownLeast(const TPosition& P) const;
     static int MostScore(const TPosition& P);
     int Probe(const TPosition& P, int Value);
     // The value to probe next when the score lies in Min..Max, Min < Max.

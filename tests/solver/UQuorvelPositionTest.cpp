@@ -84,6 +84,35 @@ TEST(PositionTest, CellsAndHeightsFollowThePlay) {
     EXPECT_EQ(P.Mirror().MirrorKey(), P.Key());
 }
 
+// Taking back a top ball of the last mover gives the position it was dropped on, whichever
+// column it is in; a top ball of the mover's, or an empty column, was not the last ball.
+TEST(PositionTest, UndoneIsThePositionBeforeTheBall) {
+    struct TCase {
+        const char* Moves;
+        int Column;     // a column whose top ball is the last mover's
+        const char* Before; // a move string that reaches the position without it
+    };
+    for (const TCase& c : {TCase{"4452", 2, "445"}, TCase{"4452", 4, "425"},
+                           TCase{"44444", 4, "4444"}, TCase{"1234567", 1, "723456"}}) {
+        SCOPED_TRACE(c.Moves);
+        TPosition P, Before;
+        ASSERT_EQ(ParseMoves(c.Moves, P), 0);
+        ASSERT_EQ(ParseMoves(c.Before, Before), 0);
+        ASSERT_TRUE(P.LastMoverOnTop(c.Column));
+        const TPosition Undone = P.Undone(c.Column);
+        EXPECT_EQ(Undone.Key(), Before.Key());
+        EXPECT_EQ(Undone.MoveCount(), Before.MoveCount());
+        EXPECT_EQ(Undone.PlayerToMove(), Before.PlayerToMove());
+        TPosition Again = Undone;
+        Again.Play(c.Column);
+        EXPECT_EQ(Again.Key(), P.Key());
+    }
+    TPosition P;
+    ASSERT_EQ(ParseMoves("4452", P), 0);
+    EXPECT_FALSE(P.LastMoverOnTop(5)); // the mover's
+    EXPECT_FALSE(P.LastMoverOnTop(1)); // empty
+}
+
 // With every column even, the opponent answering each move on top of it leaves the mover the
 // odd rows' empty cells: whether it then has no four (and the opponent one), on fixed
 // positions of each kind.

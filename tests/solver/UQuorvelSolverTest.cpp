@@ -123,6 +123,46 @@ TEST(SolverTest, FirstMovesOfTheSolvedGame) {
         EXPECT_EQ(Scores[C], Expected[C - 1]) << "column " << C;
 }
 
+// One ball past the book, the positions that ball may have been dropped on bound the score
+// from below, often more tightly than the position it was dropped on, and sometimes exactly;
+// the search from such a bound still finds the score the search without the book does.
+TEST(SolverTest, KnownLeastBoundsFromTheBookOneBallPast) {
+    struct TCase {
+        const char* Moves; // 13 balls
+        int Parent;        // minus the book's score of the 12 first
+        int Known;         // the bound, with a book of 12 balls
+        int Score;
+    };
+    const TCase Cases[] = {
+        {"4456632442332", 5, 13, 13}, {"4456632442337", 5, 13, 13}, {"4444443265533", -4, -2, -2},
+        {"4447355446325", -3, -2, -2}, {"4475452255512", 6, 12, 13}, {"4423244122551", 3, 5, 10},
+        {"4414324456157", 8, 12, 14},
+    };
+    TSolver Book(16, true);
+    TSolver Plain(18, false);
+    for (const TCase& c : Cases) {
+        SCOPED_TRACE(c.Moves);
+        TPosition P;
+        ASSERT_EQ(ParseMoves(c.Moves, P), 0);
+        const int Known = Book.KnownLeast(P);
+        EXPECT_GE(Known, TSolver::LeastScore(P));
+        EXPECT_LE(Known, c.Score);
+        EXPECT_EQ(Plain.Solve(P), c.Score);
+        EXPECT_EQ(Book.Solve(P), c.Score);
+        if (BookDepth() == 12) {
+            TPosition Parent;
+            ASSERT_EQ(ParseMoves(std::string(c.Moves).substr(0, 12), Parent), 0);
+            int ParentScore = 0;
+            ASSERT_TRUE(BookScore(Parent, ParentScore));
+            EXPECT_EQ(-ParentScore, c.Parent);
+            EXPECT_EQ(Known, c.Known);
+            EXPECT_GT(Known, c.Parent);
+        } else {
+            EXPECT_EQ(Known, TSolver::LeastScore(P)); // not one ball past this book
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -89,7 +89,7 @@ TEST(PositionTest, CellsAndHeightsFollowThePlay) {
 TEST(PositionTest, UndoneIsThePositionBeforeTheBall) {
     struct TCase {
         const char* Moves;
-        int Column;     // a column whose top ball is the last mover's
+        int Column;         // a column whose top ball is the last mover's
         const char* Before; // a move string that reaches the position without it
     };
     for (const TCase& c : {TCase{"4452", 2, "445"}, TCase{"4452", 4, "425"},

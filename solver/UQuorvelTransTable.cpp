@@ -62,6 +62,19 @@ TTransTable::TTransTable(int SizeLog2) {
                                                      TFree{Size});
 }
 
+void TTransTable::Populate(const std::atomic<bool>& Stop) const {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t Chunk = std::size_t{2} << 20;
+    auto* const Begin = reinterpret_cast<char*>(Memory.get());
+    const std::size_t Size = Memory.get_deleter().Bytes;
+    for (std::size_t Done = 0; Done < Size && !Stop.load(std::memory_order_relaxed); Done += Chunk)
+        if (madvise(Begin + Done, std::min(Chunk, Size - Done), MADV_POPULATE_WRITE) != 0)
+            return; // an older system, or no memory now: the searches touch it as before
+#else
+    (void)Stop;
+#endif
+}
+
 void TTransTable::Clear() {
     if (++Generation < (std::uint64_t{1} << GenerationBits))
         return;

@@ -49,6 +49,11 @@ public:
         (void)Key;
 #endif
     }
+    // Has the system back the table's memory now, a few megabytes at a time until Stop is
+    // raised, without changing what it holds: safe while others search it. On some machines
+    // fresh memory costs about a millisecond a megabyte to touch the first time, paid by the
+    // search that touches it unless another thread has done it before.
+    void Populate(const std::atomic<bool>& Stop) const;
     // Narrows what is stored for Key by the new bounds, or replaces another position's entry.
     void Store(std::uint64_t Key, TBounds In);
 

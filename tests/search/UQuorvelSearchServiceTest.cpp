@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "SolverTestHelpers.h"
@@ -40,6 +43,13 @@ std::vector<TPosition> Positions(unsigned Seed, int Count, std::uint64_t Least,
             Out.push_back(P);
     }
     return Out;
+}
+
+std::size_t ResidentBytes() {
+    std::ifstream Statm("/proc/self/statm");
+    std::size_t Size = 0, Resident = 0;
+    Statm >> Size >> Resident;
+    return Resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 TSearchOptions NoBook(int Threads = 0) {
@@ -116,6 +126,42 @@ TEST(SearchService, HelpersOnlyForLongSearchesAndMadeOnce) {
     EXPECT_LE(ThreadsOfProcess(), Threads);
     EXPECT_LE(TSolver::MostSearchingThreads(), Service.Budget());
     EXPECT_EQ(TSolver::SearchingThreads(), 0);
+}
+
+// A search past the book has the table's memory had from the system on another thread; a
+// table made again meanwhile waits for that to stop, and searches on the new one agree with
+// a fresh solver. A large table, so that it is most likely still being had.
+TEST(SearchService, TableMadeAgainWhileItsMemoryIsHad) {
+    TSearchService& Service = TSearchService::Instance();
+    const std::vector<TPosition> Some = Positions(5, 2, 1000, 100000);
+    for (const std::size_t Bytes : {std::size_t{256} << 20, std::size_t{8} << 20}) {
+        Service.SetTableBytes(Bytes);
+        for (const TPosition& P : Some) {
+            TSolver Fresh(18, false);
+            EXPECT_EQ(Service.Solve(P, NoBook()), Fresh.Solve(P));
+        }
+    }
+    EXPECT_EQ(Service.TableBytes(), std::size_t{8} << 20);
+
+    // Had to its end: the process holds the whole table soon after a search past the book,
+    // one so short that it touches only a few of the table's pages itself.
+    constexpr std::size_t Big = std::size_t{256} << 20;
+    const TPosition Short = Positions(9, 1, 10, 60)[0];
+    void* Probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(Probe, MAP_FAILED);
+    const bool Populates = madvise(Probe, 4096, MADV_POPULATE_WRITE) == 0;
+    munmap(Probe, 4096);
+    if (Populates) {
+        Service.SetTableBytes(Big);
+        EXPECT_EQ(Service.TableBytes(), Big);
+        const std::size_t Before = ResidentBytes();
+        Service.Solve(Short, NoBook());
+        const auto Until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (ResidentBytes() < Before + Big * 9 / 10 && std::chrono::steady_clock::now() < Until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(ResidentBytes(), Before + Big * 9 / 10);
+    }
+    Service.SetTableBytes(DefaultTableBytes);
 }
 
 // A raised stop flag ends a search on threads as on one; the positions of every thread are

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <atomic>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,30 @@ TEST(LocalTableTest, KeepsTheLastKeyOfEachSlot) {
         Table.Narrow(Key, Lower, Upper);
         EXPECT_EQ(Lower, -30) << Key;
     }
+}
+
+// Having the memory from the system keeps every entry, whether it runs to the end or is
+// stopped at once; the table is searched as before afterwards.
+TEST(TransTableTest, PopulateKeepsWhatTheTableHolds) {
+    TTransTable Table(20); // 8 MiB: several steps of population
+    const std::uint64_t Keys[] = {1, 2, 0x123456789ABCull, (std::uint64_t{1} << 49) - 1};
+    for (const std::uint64_t Key : Keys)
+        Table.Store(Key, {-3, 5, 4});
+    for (const bool Stopped : {true, false}) {
+        const std::atomic<bool> Stop = Stopped;
+        Table.Populate(Stop);
+        for (const std::uint64_t Key : Keys) {
+            TBounds Found{};
+            ASSERT_TRUE(Table.Find(Key, Found)) << Key;
+            EXPECT_EQ(Found.Lower, -3);
+            EXPECT_EQ(Found.Upper, 5);
+            EXPECT_EQ(Found.BestColumn, 4);
+        }
+    }
+    Table.Store(7, {1, 1, 2});
+    TBounds Found{};
+    ASSERT_TRUE(Table.Find(7, Found));
+    EXPECT_EQ(Found.Lower, 1);
 }
 
 } // namespace

@@ -315,7 +315,7 @@ struct TSearchService::TImpl {
                 Populating = false;
                 Changed.notify_all();
             });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             Populating = false; // no thread for it: the searches touch the memory themselves
         }
     }

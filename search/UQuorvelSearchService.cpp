@@ -303,7 +303,8 @@ struct TSearchService::TImpl {
     }
 
     void PopulateLocked() {
-        if (PopulatedEpoch == Epoch || Populating)
+        // On one CPU it would only take turns with the search that touches the memory anyway.
+        if (Budget < 2 || PopulatedEpoch == Epoch || Populating)
             return;
         TTransTable& T = TableLocked();
         Populating = true;

@@ -143,15 +143,15 @@ TEST(SearchService, TableMadeAgainWhileItsMemoryIsHad) {
     }
     EXPECT_EQ(Service.TableBytes(), std::size_t{8} << 20);
 
-    // Had to its end: the process holds the whole table soon after a search past the book,
-    // one so short that it touches only a few of the table's pages itself.
+    // Had to its end, with a CPU to spare: the process holds the whole table soon after a search
+    // past the book, one so short that it touches only a few of the table's pages itself.
     constexpr std::size_t Big = std::size_t{256} << 20;
     const TPosition Short = Positions(9, 1, 10, 60)[0];
     void* Probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(Probe, MAP_FAILED);
     const bool Populates = madvise(Probe, 4096, MADV_POPULATE_WRITE) == 0;
     munmap(Probe, 4096);
-    if (Populates) {
+    if (Populates && Service.Budget() >= 2) { // on one CPU the search touches it itself
         Service.SetTableBytes(Big);
         EXPECT_EQ(Service.TableBytes(), Big);
         const std::size_t Before = ResidentBytes();
